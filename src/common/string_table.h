@@ -1,0 +1,27 @@
+#pragma once
+// The numbered text table every window and message takes its texts from.
+// The table is compiled into the program from resources/strings/fi.tsv.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace strings {
+
+// Number of the text given for a number the table does not hold.
+inline constexpr int kUndefinedText = 2;
+
+// The text with this number, or text 2 when the number is unknown.
+const std::string& Str(int number);
+
+// True when the table holds this number.
+bool Has(int number);
+
+// Every entry, ordered by number.
+const std::map<int, std::string>& All();
+
+// Parses table text (number, tab, escaped text per line). Throws
+// std::runtime_error naming the line on a malformed line or a repeated number.
+std::map<int, std::string> Parse(std::string_view tsv);
+
+}  // namespace strings

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include "platform/language.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+
+namespace {
+
+TEST(Language, SupportedIdsFollowTheAcceptedList) {
+  const int accepted[] = {0, 11, 22, 24, 31, 33, 35, 37, 39, 41, 42, 45, 54, 56};
+  const int refused[] = {23, 32, 34, 38, 40, 43, 44, 46, 53, 55, 57, 82, -1};
+  for (int id : accepted) EXPECT_TRUE(language::IsSupported(id)) << id;
+  for (int id : refused) EXPECT_FALSE(language::IsSupported(id)) << id;
+}
+
+TEST(Language, QtLanguagesMapToPrimaryIds) {
+  EXPECT_EQ(language::PrimaryLanguageId(QLocale::Finnish), 0x0b);
+  EXPECT_EQ(language::PrimaryLanguageId(QLocale::English), 0x09);
+  EXPECT_EQ(language::PrimaryLanguageId(QLocale::Swedish), 0x1d);
+  EXPECT_EQ(language::PrimaryLanguageId(QLocale::Welsh), 0x52);
+  EXPECT_FALSE(language::IsSupported(language::PrimaryLanguageId(QLocale::Welsh)));
+  EXPECT_EQ(language::PrimaryLanguageId(QLocale::Esperanto), 0);
+}
+
+TEST(Paths, LiveUnderTheIsolatedProfile) {
+  EXPECT_TRUE(paths::DatabaseRoot().endsWith("/Menvira/MVDB"));
+  EXPECT_TRUE(paths::DatabaseRoot().startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+  EXPECT_TRUE(QDir(paths::RuntimeFolder()).exists());
+  EXPECT_TRUE(paths::ProgramFolder().endsWith('/'));
+}
+
+TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
+  auto first = std::make_unique<SingleInstance>(QStringLiteral("test.lock"));
+  ASSERT_TRUE(first->Acquire());
+  SingleInstance second(QStringLiteral("test.lock"));
+  EXPECT_FALSE(second.Acquire());
+  first.reset();
+  EXPECT_TRUE(second.Acquire());
+}
+
+}  // namespace
