@@ -61,6 +61,20 @@ std::map<int, std::string> Parse(std::string_view tsv) {
   return table;
 }
 
+std::string Format(const std::string& text, std::initializer_list<long long> args) {
+  std::string out;
+  auto arg = args.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 'd' && arg != args.end()) {
+      out += std::to_string(*arg++);
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 const std::map<int, std::string>& All() { return Table(); }
 
 bool Has(int number) { return Table().count(number) != 0; }

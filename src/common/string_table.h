@@ -2,6 +2,7 @@
 // The numbered text table every window and message takes its texts from.
 // The table is compiled into the program from resources/strings/fi.tsv.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ const std::string& Str(int number);
 
 // True when the table holds this number.
 bool Has(int number);
+
+// The text with each "%d" replaced by the next number of args, in order (further
+// "%d" stay as they are). Only "%d" is replaced, so a text can never read memory.
+std::string Format(const std::string& text, std::initializer_list<long long> args);
 
 // Every entry, ordered by number.
 const std::map<int, std::string>& All();

@@ -1,0 +1,467 @@
+#include "database/dm1.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "common/string_table.h"
+#include "database/participant_schema.h"
+
+namespace db {
+namespace {
+
+constexpr std::int64_t kHighestSeatNumber = 500;
+
+std::int64_t OrZero(const Value& v) {
+  const auto* i = std::get_if<std::int64_t>(&v);
+  return i ? *i : 0;
+}
+
+// Restores a flag when a scope ends, also by an exception.
+class FlagGuard {
+ public:
+  FlagGuard(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+  ~FlagGuard() { flag_ = saved_; }
+  FlagGuard(const FlagGuard&) = delete;
+  FlagGuard& operator=(const FlagGuard&) = delete;
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+// Switches a table's filter and change notices for a scan and restores both.
+class ScanGuard {
+ public:
+  ScanGuard(Table& table, bool filtered) : table_(table), wasFiltered_(table.Filtered()) {
+    table_.DisableControls();
+    if (wasFiltered_ != filtered) table_.SetFiltered(filtered);
+  }
+  ~ScanGuard() {
+    if (table_.Filtered() != wasFiltered_) table_.SetFiltered(wasFiltered_);
+    table_.EnableControls();
+  }
+  ScanGuard(const ScanGuard&) = delete;
+  ScanGuard& operator=(const ScanGuard&) = delete;
+
+ private:
+  Table& table_;
+  bool wasFiltered_;
+};
+
+}  // namespace
+
+TDM1::TDM1(DataModuleHost& host)
+    : delegateStore_(std::make_shared<TableStore>(schema::Delegate())),
+      DelegateTable("DelegateTable", delegateStore_),
+      DelegateLookupTable("DelegateLookupTable", delegateStore_),
+      OrganisationTable("OrganisationTable", std::make_shared<TableStore>(schema::Organisation())),
+      FunctionTable("FunctionTable", std::make_shared<TableStore>(schema::Function())),
+      SpeakingTimeTable("SpeakingTimeTable", std::make_shared<TableStore>(schema::SpeakingTime())),
+      RegionTable("RegionTable", std::make_shared<TableStore>(schema::Region())),
+      FeeTypeTable("FeeTypeTable", std::make_shared<TableStore>(schema::FeeType())),
+      FeeTable("FeeTable", std::make_shared<TableStore>(schema::Fee())),
+      SeatingTable("SeatingTable", std::make_shared<TableStore>(schema::Seating())),
+      AgendaTable("AgendaTable", std::make_shared<TableStore>(schema::Agenda())),
+      DelegateLogTable("DelegateLogTable", std::make_shared<TableStore>(schema::DelegateLog())),
+      host_(host) {
+  DelegateTable.SetOnCalcFields([](const RecordView& r, const std::string&) { return FullName(r); });
+  DelegateLookupTable.SetOnCalcFields([](const RecordView& r, const std::string&) { return FullName(r); });
+  DelegateTable.SetOnFilterRecord([this](const RecordView& r) { return DelegateTableFilterRecord(r); });
+  DelegateTable.SetLookupSource("FeeTypeLookup", &FeeTypeTable);
+  DelegateTable.afterPost = [this](Table&) { SeatingTable.NotifyChanged(); };
+
+  OrganisationTable.SetIndexName("byOrganisationName");
+  FunctionTable.SetIndexName("byFunctionName");
+  SpeakingTimeTable.SetIndexName("bySpeakingTimeData");
+  FeeTypeTable.SetIndexName("byFeeName");
+  const std::pair<Table*, const char*> lookups[] = {{&OrganisationTable, "OrganisationName"},
+                                                    {&FunctionTable, "FunctionName"},
+                                                    {&SpeakingTimeTable, "SpeakingTimeData"},
+                                                    {&RegionTable, "RegionName"}};
+  for (const auto& [table, field] : lookups) {
+    const std::string name = field;
+    table->afterPost = [this, name](Table& t) { LookupTableAfterPost(t, name); };
+    table->afterDelete = table->afterPost;
+  }
+
+  FeeTypeTable.beforePost = [this](Table& t) { return FeeTypeTableBeforePost(t); };
+  FeeTable.SetIndexName("FeeTypeID");
+  FeeTable.SetMaster(&FeeTypeTable, "FeeTypeID", "FeeTypeID");
+
+  SeatingTable.SetIndexName("bySeatNumber");
+  for (const char* field : {"OrdinaryDelegateNameLookup", "OrdinaryDelegateOrganisationLookup", "DelegateNameLookup",
+                            "DelegateOrganisationLookup", "DelegateFunctionLookup", "VoteWeightLookup"})
+    SeatingTable.SetLookupSource(field, &DelegateLookupTable);
+  SeatingTable.SetLookupSource("SpeakingTimeLookup", &DelegateTable);
+  SeatingTable.SetLookupSource("ReplyTimeLookup", &DelegateTable);
+  SeatingTable.afterInsert = [this](Table& t) { SeatingTableAfterInsert(t); };
+  SeatingTable.beforePost = [this](Table& t) { return SeatingTableBeforePost(t); };
+  SeatingTable.afterPost = [this](Table& t) { SeatingTableAfterPost(t); };
+
+  AgendaTable.SetIndexName("byMatterNumber");
+  DelegateLogTable.SetOnFilterRecord([this](const RecordView& r) { return DelegateLogTableFilterRecord(r); });
+  DelegateLogTable.SetFiltered(true);
+}
+
+TDM1::~TDM1() { CloseTables(); }
+
+void TDM1::DataModuleCreate(const std::filesystem::path& folder) {
+  FeeMethodHourText = strings::Str(45);
+  FeeMethodPeriodText = strings::Str(46);
+  SeatRulesActive = true;
+  ParticipantFilterActive = false;
+  LogFilterDelegateID = -1;
+  folder_ = folder;
+  OpenTables();
+}
+
+std::vector<Table*> TDM1::OpenOrder() {
+  return {&DelegateTable, &DelegateLookupTable, &OrganisationTable, &FunctionTable, &SpeakingTimeTable, &FeeTable,
+          &FeeTypeTable,  &SeatingTable,        &AgendaTable,       &RegionTable,   &DelegateLogTable};
+}
+
+void TDM1::SetDatabaseFolder(const std::filesystem::path& folder) {
+  folder_ = folder;
+  for (Table* table : OpenOrder())
+    if (!table->Active()) table->SetDatabaseFolder(folder);
+}
+
+bool TDM1::OpenTables() {
+  SetDatabaseFolder(folder_);
+  try {
+    for (Table* table : OpenOrder()) table->Open();
+  } catch (const DatabaseError&) {
+    CloseTables();
+    return false;
+  }
+  return true;
+}
+
+void TDM1::CloseTables() {
+  for (Table* table : OpenOrder()) table->Close();
+}
+
+Value TDM1::FullName(const RecordView& r) {
+  std::string name;
+  if (!r.IsNull("FirstName")) name = r.AsString("FirstName");
+  if (!r.IsNull("LastName")) {
+    if (!name.empty()) name += ' ';
+    name += r.AsString("LastName");
+  }
+  if (name.empty()) return {};
+  return name;
+}
+
+bool TDM1::DelegateTableFilterRecord(const RecordView& r) const {
+  if (ParticipantFilterActive) return !r.IsNull("VoteResultSeatNumber");
+  const std::pair<const char*, std::string> filters[] = {{"Organisation", host_.FilterOrganisation()},
+                                                         {"Function", host_.FilterFunction()},
+                                                         {"Region", host_.FilterRegion()}};
+  for (const auto& [field, selected] : filters)
+    if (!selected.empty() && r.AsString(field) != selected) return false;
+  return true;
+}
+
+bool TDM1::DelegateLogTableFilterRecord(const RecordView& r) const {
+  return LogFilterDelegateID < 0 || r.AsInteger("DelegateID") == LogFilterDelegateID;
+}
+
+void TDM1::FillListFromField(Table& table, std::vector<std::string>& list, bool leadingEmpty,
+                             const std::string& field) {
+  list.clear();
+  if (leadingEmpty) list.emplace_back();
+  const int count = table.RecordCount();
+  for (int i = 0; i < count; ++i) list.push_back(table.DisplayAt(i, field));
+}
+
+void TDM1::LookupTableAfterPost(Table& table, const std::string& nameField) {
+  std::vector<std::string> items;
+  FillListFromField(table, items, false, nameField);
+  if (nameField == "OrganisationName") host_.LookupListChanged("Organisation", items, true);
+  if (nameField == "FunctionName") host_.LookupListChanged("Function", items, true);
+  if (nameField == "RegionName") host_.LookupListChanged("Region", items, true);
+  if (nameField == "SpeakingTimeData") {
+    host_.LookupListChanged("SpeakingTime", items, false);
+    host_.LookupListChanged("ReplyTime", items, false);
+  }
+}
+
+bool TDM1::FeeTypeTableBeforePost(Table& t) {
+  const std::string method = t.AsString("FeeMethod");
+  if (method.empty()) {
+    t.Set("FeeMethod", FeeMethodHourText);
+    return true;
+  }
+  if (method == FeeMethodHourText || method == FeeMethodPeriodText) return true;
+  host_.ShowMessage(strings::Str(10265), MsgIcon::Stop, MsgButtons::Ok);
+  return false;
+}
+
+void TDM1::SeatingTableAfterInsert(Table& t) {
+  t.Set("Present", NewSeatPresentText);
+  t.Set("Voting", NewSeatVotingText);
+}
+
+bool TDM1::SeatingTableBeforePost(Table& t) {
+  if (!SeatRulesActive) return true;
+  if (t.State() == TableState::Insert &&
+      (!t.IsNull("OrdinaryDelegateID") || !t.IsNull("DelegateID") || t.AsInteger("DelegateUnitID") != 0)) {
+    host_.ShowMessage(strings::Str(11210), MsgIcon::Information, MsgButtons::Ok);
+    return false;
+  }
+  if (t.AsInteger("SeatNumber") > kHighestSeatNumber) {
+    host_.ShowMessage(strings::Format(strings::Str(11214), {kHighestSeatNumber}), MsgIcon::Information,
+                      MsgButtons::Ok);
+    return false;
+  }
+  PostedSeatID = t.State() == TableState::Insert ? 0 : t.AsInteger("SeatNumberID");
+  return true;
+}
+
+void TDM1::SeatingTableAfterPost(Table& t) {
+  if (!SeatRulesActive) return;
+  const std::int64_t postedId = t.AsInteger("SeatNumberID");
+  const std::int64_t s = t.AsInteger("SeatNumber");
+  const std::int64_t u = t.AsInteger("DelegateUnitID");
+  const std::int64_t o = t.AsInteger("OrdinaryDelegateID");
+  const std::int64_t d = t.AsInteger("DelegateID");
+
+  enum class Hit { None, SeatNumber, Unit, Ordinary, Delegate } hit = Hit::None;
+  std::int64_t at = 0;
+  int sameNumber = 0;
+  const int count = t.RecordCount();
+  for (int i = 0; i < count && hit == Hit::None; ++i) {
+    const std::int64_t id = OrZero(t.ValueAt(i, "SeatNumberID"));
+    const std::int64_t number = OrZero(t.ValueAt(i, "SeatNumber"));
+    const Value xOrd = t.ValueAt(i, "OrdinaryDelegateID");
+    const Value xDel = t.ValueAt(i, "DelegateID");
+    const bool other = id != postedId;
+    if (number == s && ++sameNumber == 2) {
+      hit = Hit::SeatNumber;
+    } else if (u != 0 && OrZero(t.ValueAt(i, "DelegateUnitID")) == u && other) {
+      hit = Hit::Unit;
+    } else if (PostedSeatID != 0 && !IsNull(xOrd) && OrZero(xOrd) == o && o != 0 && other) {
+      hit = Hit::Ordinary;
+    } else if (PostedSeatID != 0 && !IsNull(xDel) && d != 0 && (d == OrZero(xDel) || d == OrZero(xOrd)) && other) {
+      hit = Hit::Delegate;
+    }
+    at = number;
+  }
+  t.GotoBookmark(postedId);
+  SeatEditNotes& notes = host_.SeatNotes();
+  const auto previous = [](bool has, std::int64_t id) { return has ? Value{id} : Value{}; };
+  switch (hit) {
+    case Hit::SeatNumber:
+      host_.ShowMessage(strings::Str(12013), MsgIcon::Stop, MsgButtons::Ok);
+      notes.ClearChanges();
+      t.Delete();
+      return;
+    case Hit::Unit:
+      host_.ShowMessage(strings::Format(strings::Str(12010), {at}), MsgIcon::Stop, MsgButtons::Ok);
+      t.Edit();
+      t.Set("DelegateUnitID", std::int64_t{0});
+      t.Post();
+      return;  // the repeated post did the rest
+    case Hit::Ordinary:
+      host_.ShowMessage(strings::Format(strings::Str(12011), {at}), MsgIcon::Stop, MsgButtons::Ok);
+      t.Edit();
+      t.Set("OrdinaryDelegateID", previous(notes.hasPreviousOrdinary, notes.previousOrdinaryId));
+      t.Post();
+      return;
+    case Hit::Delegate:
+      host_.ShowMessage(strings::Format(strings::Str(12012), {at}), MsgIcon::Stop, MsgButtons::Ok);
+      t.Edit();
+      t.Set("DelegateID", previous(notes.hasPreviousDelegate, notes.previousDelegateId));
+      notes.ClearChanges();
+      t.Post();
+      return;
+    case Hit::None: break;
+  }
+  if (host_.MeetingState() == 1 && t.AsString("Present") == strings::Str(11200)) {
+    const std::string time = host_.TimeOfDayText();
+    // An empty seat has nobody to log.
+    if (notes.delegateChanged) {
+      if (notes.changedFrom != 0) LogDeparture(notes.changedFrom, s, time);
+      if (notes.changedTo != 0) LogArrival(notes.changedTo, s, time);
+    }
+    if (notes.substituted && notes.substitutedFrom != 0 && notes.substitutedTo != 0)
+      MoveLogEntries(notes.substitutedFrom, notes.substitutedTo);
+  }
+  notes.ClearChanges();
+}
+
+void TDM1::MakeAllSeatsOrdinary() {
+  FlagGuard rules(SeatRulesActive, false);
+  ScanGuard scan(SeatingTable, SeatingTable.Filtered());
+  const auto bookmark = SeatingTable.GetBookmark();
+  SeatingTable.Store().Batch([&] {
+    for (SeatingTable.First(); !SeatingTable.Eof(); SeatingTable.Next()) {
+      SeatingTable.Edit();
+      SeatingTable.Set("DelegateID", SeatingTable.Get("OrdinaryDelegateID"));
+      SeatingTable.Post();
+    }
+  });
+  SeatingTable.GotoBookmark(bookmark);
+}
+
+void TDM1::SetVotingOnAllSeats(const std::string& text) {
+  FlagGuard rules(SeatRulesActive, false);
+  ScanGuard scan(SeatingTable, SeatingTable.Filtered());
+  const auto bookmark = SeatingTable.GetBookmark();
+  SeatingTable.Store().Batch([&] {
+    for (SeatingTable.First(); !SeatingTable.Eof(); SeatingTable.Next()) {
+      SeatingTable.Edit();
+      SeatingTable.Set("Voting", text);
+      SeatingTable.Post();
+    }
+  });
+  SeatingTable.GotoBookmark(bookmark);
+}
+
+void TDM1::GoToMatter(std::int64_t matterId) {
+  for (AgendaTable.First(); !AgendaTable.Eof(); AgendaTable.Next())
+    if (AgendaTable.AsInteger("MatterID") == matterId) return;
+}
+
+void TDM1::EmptyDelegateLog() { DelegateLogTable.EmptyTable(); }
+
+void TDM1::LogEvent(std::int64_t delegateId, std::int64_t seatNumber, const char* type, const std::string& time) {
+  DelegateLogTable.Append();
+  DelegateLogTable.Set("DelegateID", delegateId);
+  DelegateLogTable.Set("SeatNumber", seatNumber);
+  DelegateLogTable.Set("EventType", std::string(type));
+  DelegateLogTable.Set("EventTime", time);
+  DelegateLogTable.Post();
+}
+
+void TDM1::LogArrival(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time) {
+  LogEvent(delegateId, seatNumber, "Arrived", time);
+}
+
+void TDM1::LogDeparture(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time) {
+  LogEvent(delegateId, seatNumber, "Departed", time);
+}
+
+void TDM1::MoveLogEntries(std::int64_t oldId, std::int64_t newId) {
+  ScanGuard scan(DelegateLogTable, false);
+  DelegateLogTable.Store().Batch([&] {
+    for (DelegateLogTable.First(); !DelegateLogTable.Eof(); DelegateLogTable.Next()) {
+      if (DelegateLogTable.AsInteger("DelegateID") != oldId) continue;
+      DelegateLogTable.Set("DelegateID", newId);
+      DelegateLogTable.Post();
+    }
+  });
+}
+
+void TDM1::DeleteLogEntries(std::int64_t delegateId) {
+  ScanGuard scan(DelegateLogTable, false);
+  DelegateLogTable.Store().Batch([&] {
+    DelegateLogTable.First();
+    while (!DelegateLogTable.Eof()) {
+      if (DelegateLogTable.AsInteger("DelegateID") == delegateId)
+        DelegateLogTable.Delete();  // the next record becomes current
+      else
+        DelegateLogTable.Next();
+    }
+  });
+}
+
+void TDM1::CollectLoggedDelegates(std::vector<std::int64_t>& ids) {
+  ids.clear();
+  ScanGuard scan(DelegateLogTable, false);
+  std::set<std::int64_t> seen;
+  const int count = DelegateLogTable.RecordCount();
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t id = OrZero(DelegateLogTable.ValueAt(i, "DelegateID"));
+    if (seen.insert(id).second) ids.push_back(id);
+  }
+}
+
+void TDM1::MarkParticipants(const std::vector<std::int64_t>& ids) {
+  const std::set<std::int64_t> wanted(ids.begin(), ids.end());
+  ScanGuard scan(DelegateTable, false);
+  const bool progress = host_.ProgressOpen();
+  if (progress) host_.ProgressSetMaximum(DelegateTable.RecordCount());
+  DelegateTable.Store().Batch([&] {
+    for (DelegateTable.First(); !DelegateTable.Eof(); DelegateTable.Next()) {
+      if (wanted.count(DelegateTable.AsInteger("DelegateID"))) {
+        DelegateTable.Set("VoteResultSeatNumber", std::int64_t{1});
+        DelegateTable.Post();
+      }
+      if (progress) host_.ProgressStep();
+    }
+  });
+}
+
+void TDM1::ClearParticipationMarks() {
+  ScanGuard scan(DelegateTable, false);
+  host_.ProgressStart(strings::Str(66), DelegateTable.RecordCount());
+  try {
+    DelegateTable.Store().Batch([&] {
+      for (DelegateTable.First(); !DelegateTable.Eof(); DelegateTable.Next()) {
+        if (!DelegateTable.IsNull("VoteResultSeatNumber")) {
+          DelegateTable.Clear("VoteResultSeatNumber");
+          DelegateTable.Post();
+        }
+        host_.ProgressStep();
+      }
+    });
+  } catch (...) {
+    host_.ProgressClose();
+    throw;
+  }
+  host_.ProgressClose();
+}
+
+bool TDM1::CompareSeatingWithSeatView(bool reportOnly, const std::vector<std::int64_t>& viewSeats,
+                                      const ApplySeatViewChanges& apply) {
+  std::vector<std::int64_t> create, remove;
+  bool cancelled = false, different = false;
+  const int seats = SeatingTable.RecordCount();
+  int i = 0;
+  std::size_t v = 0;
+  const auto ask = [&](int text, std::int64_t seat) {
+    if (reportOnly) return MsgAnswer::No;
+    return host_.ShowMessage(strings::Format(strings::Str(text), {seat}), MsgIcon::Question, MsgButtons::YesNoCancel);
+  };
+  while (!cancelled && (i < seats || v < viewSeats.size())) {
+    const bool haveSeat = i < seats;
+    const std::int64_t seat = haveSeat ? OrZero(SeatingTable.ValueAt(i, "SeatNumber")) : 0;
+    if (haveSeat && v < viewSeats.size() && seat == viewSeats[v]) {
+      ++i;
+      ++v;
+    } else if (haveSeat && (v == viewSeats.size() || seat < viewSeats[v])) {
+      different = true;
+      const MsgAnswer answer = ask(6232, seat);
+      if (answer == MsgAnswer::Yes) create.push_back(seat);
+      cancelled = answer == MsgAnswer::Cancel;
+      ++i;
+    } else {
+      different = true;
+      const MsgAnswer answer = ask(6231, viewSeats[v]);
+      if (answer == MsgAnswer::Yes) remove.push_back(viewSeats[v]);
+      cancelled = answer == MsgAnswer::Cancel;
+      ++v;
+    }
+  }
+  if (!reportOnly && !cancelled) {
+    if (!different) {
+      host_.ShowMessage(strings::Str(6233), MsgIcon::Information, MsgButtons::Ok);
+    } else {
+      if (apply) apply(create, remove);
+      host_.ShowMessage(strings::Format(strings::Str(6234), {static_cast<long long>(create.size()),
+                                                            static_cast<long long>(remove.size())}),
+                        MsgIcon::Information, MsgButtons::Ok);
+    }
+  }
+  SeatingTable.NotifyChanged();
+  return !different;
+}
+
+void TDM1::LocateSeatByID(std::int64_t seatNumberId) {
+  for (SeatingTable.First(); !SeatingTable.Eof(); SeatingTable.Next())
+    if (SeatingTable.AsInteger("SeatNumberID") == seatNumberId) return;
+}
+
+}  // namespace db

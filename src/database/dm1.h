@@ -1,0 +1,93 @@
+#pragma once
+// TDM1: every participant table of the selected database set, the rules that keep the
+// seating list consistent, the record filters, the full name and the bulk operations.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/data_module_host.h"
+#include "database/table.h"
+
+namespace db {
+
+class TDM1 {
+ public:
+  explicit TDM1(DataModuleHost& host);
+  ~TDM1();
+  TDM1(const TDM1&) = delete;
+  TDM1& operator=(const TDM1&) = delete;
+
+  // Start-up: texts, flags and OpenTables in folder (the fee-table upgrade runs before,
+  // with the database manager).
+  void DataModuleCreate(const std::filesystem::path& folder);
+
+  void SetDatabaseFolder(const std::filesystem::path& folder);
+  const std::filesystem::path& DatabaseFolder() const { return folder_; }
+  bool OpenTables();
+  void CloseTables();
+
+  int DelegateCount() { return DelegateTable.RecordCount(); }
+  int AgendaCount() { return AgendaTable.RecordCount(); }
+  int SeatCount() { return SeatingTable.RecordCount(); }
+
+  void SetNewSeatPresent(const std::string& text) { NewSeatPresentText = text; }
+  void SetNewSeatVoting(const std::string& text) { NewSeatVotingText = text; }
+
+  void FillListFromField(Table& table, std::vector<std::string>& list, bool leadingEmpty, const std::string& field);
+  void MakeAllSeatsOrdinary();
+  void SetVotingOnAllSeats(const std::string& text);
+  void GoToMatter(std::int64_t matterId);
+  void EmptyDelegateLog();
+  void LogArrival(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time);
+  void LogDeparture(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time);
+  void MoveLogEntries(std::int64_t oldId, std::int64_t newId);
+  void DeleteLogEntries(std::int64_t delegateId);
+  void CollectLoggedDelegates(std::vector<std::int64_t>& ids);
+  void MarkParticipants(const std::vector<std::int64_t>& ids);
+  void ClearParticipationMarks();
+  // viewSeats ascending. apply creates and removes the recorded seat numbers in the seat
+  // view before the closing message. True when no difference was found.
+  using ApplySeatViewChanges =
+      std::function<void(const std::vector<std::int64_t>& create, const std::vector<std::int64_t>& remove)>;
+  bool CompareSeatingWithSeatView(bool reportOnly, const std::vector<std::int64_t>& viewSeats,
+                                  const ApplySeatViewChanges& apply);
+  void LocateSeatByID(std::int64_t seatNumberId);
+
+  // Full name of first and last name, as the calculated field shows it.
+  static Value FullName(const RecordView& record);
+
+  // State other parts switch.
+  bool SeatRulesActive = true;
+  std::int64_t PostedSeatID = 0;
+  bool ParticipantFilterActive = false;
+  std::int64_t LogFilterDelegateID = -1;
+  std::string NewSeatPresentText, NewSeatVotingText;
+  std::string FeeMethodHourText, FeeMethodPeriodText;
+
+ private:
+  std::shared_ptr<TableStore> delegateStore_;
+
+ public:
+  Table DelegateTable, DelegateLookupTable, OrganisationTable, FunctionTable, SpeakingTimeTable, RegionTable,
+      FeeTypeTable, FeeTable, SeatingTable, AgendaTable, DelegateLogTable;
+
+ private:
+  bool DelegateTableFilterRecord(const RecordView& r) const;
+  bool DelegateLogTableFilterRecord(const RecordView& r) const;
+  void LookupTableAfterPost(Table& table, const std::string& nameField);
+  bool FeeTypeTableBeforePost(Table& t);
+  void SeatingTableAfterInsert(Table& t);
+  bool SeatingTableBeforePost(Table& t);
+  void SeatingTableAfterPost(Table& t);
+  void LogEvent(std::int64_t delegateId, std::int64_t seatNumber, const char* type, const std::string& time);
+  std::vector<Table*> OpenOrder();
+
+  DataModuleHost& host_;
+  std::filesystem::path folder_;
+  bool inAfterPost_ = false;
+};
+
+}  // namespace db

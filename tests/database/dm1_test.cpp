@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dm1_fixture.h"
+
+namespace {
+
+using db::MsgIcon;
+
+TEST_F(DataModuleTest, NewSeatStartsAbsentAndVotingAndMustBeSavedBeforeEditing) {
+  auto& t = dm_->SeatingTable;
+  t.Insert();
+  EXPECT_EQ(t.AsString("Present"), "Ei");
+  EXPECT_EQ(t.AsString("Voting"), "Kyllä");
+  t.Set("SeatNumber", std::int64_t{1});
+  t.Set("DelegateUnitID", std::int64_t{77});
+  EXPECT_FALSE(t.Post());
+  ASSERT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(host_.shown[0].text, strings::Str(11210));
+  t.Set("DelegateUnitID", std::int64_t{0});
+  EXPECT_TRUE(t.Post());
+}
+
+TEST_F(DataModuleTest, SeatNumberLimitIs500) {
+  auto& t = dm_->SeatingTable;
+  t.Insert();
+  t.Set("SeatNumber", std::int64_t{501});
+  EXPECT_FALSE(t.Post());
+  ASSERT_EQ(host_.shown.size(), 1u);
+  EXPECT_EQ(host_.shown[0].text, "Korkein sallitttu paikkamäärä on 500");
+  t.Set("SeatNumber", std::int64_t{500});
+  EXPECT_TRUE(t.Post());
+  EXPECT_EQ(dm_->SeatCount(), 1);
+}
+
+TEST_F(DataModuleTest, SeatNumberClashRemovesThePostedSeat) {
+  AddSeat(3, 33);
+  AddSeat(5, 55);
+  // A new seat with a number in use.
+  auto& t = dm_->SeatingTable;
+  t.Insert();
+  t.Set("SeatNumber", std::int64_t{3});
+  t.Post();
+  EXPECT_EQ(host_.shown.back().text, strings::Str(12013));
+  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3, 5}));
+  GoToSeat(3);
+  EXPECT_EQ(t.AsInteger("DelegateUnitID"), 33);  // the existing seat is untouched
+  // An existing seat changed to a number in use.
+  GoToSeat(5);
+  t.Set("SeatNumber", std::int64_t{3});
+  t.Post();
+  EXPECT_EQ(host_.shown.back().text, strings::Str(12013));
+  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3}));
+}
+
+TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndClearsTheUnit) {
+  AddSeat(4, 1234);
+  AddSeat(7);
+  GoToSeat(7);
+  auto& t = dm_->SeatingTable;
+  t.Set("DelegateUnitID", std::int64_t{1234});
+  t.Post();
+  EXPECT_EQ(host_.shown.back().text, "Koje-ID jo käytössä paikassa 4!");
+  EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
+  GoToSeat(7);
+  EXPECT_EQ(t.AsInteger("DelegateUnitID"), 0);
+  GoToSeat(4);
+  EXPECT_EQ(t.AsInteger("DelegateUnitID"), 1234);
+}
+
+TEST_F(DataModuleTest, OrdinaryMemberSeatedElsewhereIsPutBack) {
+  const auto anna = AddDelegate("Anna", "Aho");
+  const auto bert = AddDelegate("Bert", "Berg");
+  AddSeat(2, 0, anna);
+  AddSeat(6, 0, bert);
+  GoToSeat(6);
+  auto& t = dm_->SeatingTable;
+  host_.notes.hasPreviousOrdinary = true;
+  host_.notes.previousOrdinaryId = bert;
+  t.Set("OrdinaryDelegateID", anna);
+  t.Post();
+  EXPECT_EQ(host_.shown.back().text, "Varsinainen jäsen on jo paikassa 2!");
+  GoToSeat(6);
+  EXPECT_EQ(t.AsInteger("OrdinaryDelegateID"), bert);
+  EXPECT_EQ(t.AsString("OrdinaryDelegateNameLookup"), "Bert Berg");
+}
+
+TEST_F(DataModuleTest, DelegateWhoIsOrdinaryMemberElsewhereCannotBeSeated) {
+  const auto anna = AddDelegate("Anna", "Aho");
+  const auto bert = AddDelegate("Bert", "Berg");
+  const auto cara = AddDelegate("Cara", "Cole");
+  AddSeat(4, 0, anna, bert);  // Anna's seat, Bert sits there
+  AddSeat(7, 0, 0, cara);
+  GoToSeat(7);
+  auto& t = dm_->SeatingTable;
+  host_.notes.hasPreviousDelegate = true;
+  host_.notes.previousDelegateId = cara;
+  host_.notes.delegateChanged = true;
+  t.Set("DelegateID", anna);
+  t.Post();
+  EXPECT_EQ(host_.shown.back().text, "Valtuutettu on jo paikassa 4!");
+  GoToSeat(7);
+  EXPECT_EQ(t.AsInteger("DelegateID"), cara);
+  EXPECT_FALSE(host_.notes.delegateChanged);
+}
+
+TEST_F(DataModuleTest, SeatedDelegateChangeAndSubstitutionDuringMeeting) {
+  const auto anna = AddDelegate("Anna", "Aho");
+  const auto bert = AddDelegate("Bert", "Berg");
+  const auto cara = AddDelegate("Cara", "Cole");
+  AddSeat(1, 0, 0, anna);
+  GoToSeat(1);
+  auto& t = dm_->SeatingTable;
+  t.Set("Present", strings::Str(11200));
+  t.Post();
+  host_.meetingState = 1;
+  dm_->LogArrival(anna, 1, "10:00:00");
+
+  host_.notes.delegateChanged = true;
+  host_.notes.changedFrom = anna;
+  host_.notes.changedTo = bert;
+  t.Set("DelegateID", bert);
+  t.Post();
+  host_.notes.substituted = true;
+  host_.notes.substitutedFrom = bert;
+  host_.notes.substitutedTo = cara;
+  t.Set("DelegateID", cara);
+  t.Post();
+
+  auto& log = dm_->DelegateLogTable;
+  std::vector<std::string> entries;
+  for (log.First(); !log.Eof(); log.Next())
+    entries.push_back(std::to_string(log.AsInteger("DelegateID")) + log.AsString("EventType") +
+                      log.AsString("EventTime"));
+  EXPECT_EQ(entries, (std::vector<std::string>{std::to_string(anna) + "Arrived10:00:00",
+                                               std::to_string(anna) + "Departed14:05:09",
+                                               std::to_string(cara) + "Arrived14:05:09"}));
+}
+
+TEST_F(DataModuleTest, LogOperations) {
+  dm_->LogArrival(5, 1, "09:00:00");
+  dm_->LogArrival(5, 1, "09:10:00");
+  dm_->LogArrival(6, 2, "09:00:00");
+  dm_->LogDeparture(5, 1, "09:20:00");
+  std::vector<std::int64_t> ids;
+  dm_->CollectLoggedDelegates(ids);
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{5, 6}));
+
+  dm_->LogFilterDelegateID = 6;
+  dm_->DelegateLogTable.SetFiltered(true);
+  EXPECT_EQ(dm_->DelegateLogTable.RecordCount(), 1);
+  dm_->DeleteLogEntries(5);  // two consecutive records, then one more
+  dm_->LogFilterDelegateID = -1;
+  dm_->DelegateLogTable.SetFiltered(true);
+  EXPECT_EQ(dm_->DelegateLogTable.RecordCount(), 1);
+  dm_->MoveLogEntries(6, 9);
+  dm_->CollectLoggedDelegates(ids);
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{9}));
+  dm_->EmptyDelegateLog();
+  EXPECT_EQ(dm_->DelegateLogTable.RecordCount(), 0);
+}
+
+TEST_F(DataModuleTest, FullNameRules) {
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* full;
+  };
+  for (const Case& c : {Case{"Anna", "Aho", "Anna Aho"}, Case{nullptr, "Aho", "Aho"}, Case{"Anna", nullptr, "Anna"},
+                        Case{nullptr, nullptr, nullptr}}) {
+    db::Row row(db::schema::Delegate().fields.size());
+    const int first = db::schema::Delegate().FieldIndex("FirstName");
+    const int last = db::schema::Delegate().FieldIndex("LastName");
+    if (c.first) row[static_cast<std::size_t>(first)] = std::string(c.first);
+    if (c.last) row[static_cast<std::size_t>(last)] = std::string(c.last);
+    const db::Value full = db::TDM1::FullName(db::RecordView(dm_->DelegateTable, row));
+    if (c.full)
+      EXPECT_EQ(std::get<std::string>(full), c.full);
+    else
+      EXPECT_TRUE(db::IsNull(full));
+  }
+}
+
+TEST_F(DataModuleTest, FeeMethodRules) {
+  auto& t = dm_->FeeTypeTable;
+  t.Insert();
+  t.Set("FeeName", std::string("Päivä"));
+  EXPECT_TRUE(t.Post());
+  EXPECT_EQ(t.AsString("FeeMethod"), "Tunti");
+  t.Set("FeeMethod", std::string("Jakso"));
+  EXPECT_TRUE(t.Post());
+  EXPECT_TRUE(host_.shown.empty());
+  t.Set("FeeMethod", std::string("Viikko"));
+  EXPECT_FALSE(t.Post());
+  EXPECT_EQ(host_.shown.back().text, "Virheellinen palkkiotyyppi");
+  EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
+  t.Cancel();
+
+  // Fee rows follow the fee type and take its id.
+  const auto typeId = t.AsInteger("FeeTypeID");
+  auto& fee = dm_->FeeTable;
+  fee.Insert();
+  fee.Set("FeeAmount", 50.0);
+  fee.SetText("FeeTime", "01:00:00");
+  EXPECT_TRUE(fee.Post());
+  EXPECT_EQ(fee.AsInteger("FeeTypeID"), typeId);
+  t.Insert();
+  t.Set("FeeName", std::string("Ilta"));
+  t.Post();
+  EXPECT_EQ(fee.RecordCount(), 0);
+}
+
+TEST_F(DataModuleTest, DelegateFilters) {
+  const auto anna = AddDelegate("Anna", "Aho", "Puolue A");
+  AddDelegate("Bert", "Berg", "Puolue B");
+  auto& t = dm_->DelegateTable;
+  t.SetFiltered(true);
+  EXPECT_EQ(dm_->DelegateCount(), 2);
+  host_.organisation = "Puolue B";
+  t.SetFiltered(true);
+  EXPECT_EQ(dm_->DelegateCount(), 1);
+  EXPECT_EQ(t.AsString("FirstName"), "Bert");
+
+  dm_->ParticipantFilterActive = true;  // the lists no longer count
+  dm_->MarkParticipants({anna});
+  t.SetFiltered(true);
+  EXPECT_EQ(dm_->DelegateCount(), 1);
+  EXPECT_EQ(t.AsString("FirstName"), "Anna");
+  dm_->ClearParticipationMarks();
+  EXPECT_EQ(dm_->DelegateCount(), 0);
+}
+
+TEST_F(DataModuleTest, LookupListEditsRefreshThePickLists) {
+  auto& t = dm_->OrganisationTable;
+  for (const char* name : {"Vihreät", "Keskusta"}) {
+    t.Insert();
+    t.Set("OrganisationName", std::string(name));
+    t.Post();
+  }
+  EXPECT_EQ(host_.lists["Organisation"], (std::vector<std::string>{"Keskusta", "Vihreät"}));
+  t.First();
+  t.Delete();
+  EXPECT_EQ(host_.lists["Organisation"], (std::vector<std::string>{"Vihreät"}));
+}
+
+TEST_F(DataModuleTest, BulkSeatOperations) {
+  const auto anna = AddDelegate("Anna", "Aho");
+  const auto bert = AddDelegate("Bert", "Berg");
+  AddSeat(1, 0, anna, bert);
+  AddSeat(2);
+  dm_->SetVotingOnAllSeats(strings::Str(11201));
+  dm_->MakeAllSeatsOrdinary();
+  GoToSeat(1);
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("DelegateID"), anna);
+  EXPECT_EQ(dm_->SeatingTable.AsString("Voting"), "Ei");
+  GoToSeat(2);
+  EXPECT_TRUE(dm_->SeatingTable.IsNull("DelegateID"));
+  EXPECT_TRUE(dm_->SeatRulesActive);
+}
+
+TEST_F(DataModuleTest, CompareWithSeatView) {
+  AddSeat(1);
+  AddSeat(3);
+  std::vector<std::int64_t> create, remove;
+  auto apply = [&](const auto& c, const auto& r) {
+    create = c;
+    remove = r;
+  };
+  EXPECT_TRUE(dm_->CompareSeatingWithSeatView(false, {1, 3}, apply));
+  EXPECT_EQ(host_.shown.back().text, strings::Str(6233));
+
+  host_.answers = {db::MsgAnswer::Yes, db::MsgAnswer::Yes};
+  EXPECT_FALSE(dm_->CompareSeatingWithSeatView(false, {1, 2}, apply));
+  EXPECT_EQ(remove, (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(create, (std::vector<std::int64_t>{3}));
+  EXPECT_EQ(host_.shown.back().text, "Verrattu paikkalistaan. Luotu: 1 paikkaa. Poistettu: 1 paikkaa");
+
+  const auto shown = host_.shown.size();
+  EXPECT_FALSE(dm_->CompareSeatingWithSeatView(true, {}, apply));
+  EXPECT_EQ(host_.shown.size(), shown);
+}
+
+TEST_F(DataModuleTest, MissingOrDamagedTableClosesEverything) {
+  dm_->CloseTables();
+  std::filesystem::remove(folder_ / "Agenda.db");
+  EXPECT_FALSE(dm_->OpenTables());
+  EXPECT_FALSE(dm_->DelegateTable.Active());
+  EXPECT_FALSE(dm_->SeatingTable.Active());
+  {
+    std::ofstream junk(folder_ / "Agenda.db", std::ios::binary);
+    junk << "not a table";
+  }
+  EXPECT_FALSE(dm_->OpenTables());
+  EXPECT_FALSE(dm_->DelegateTable.Active());
+  std::filesystem::remove(folder_ / "Agenda.db");
+  db::schema::CreateSetTables(folder_);
+  EXPECT_TRUE(dm_->OpenTables());
+}
+
+// A process killed while it posts leaves a set that opens with every committed record.
+TEST(DataModuleCrash, KilledWriterLosesNoCommittedRecord) {
+  const auto folder = std::filesystem::path(testsupport::IsolateEnvironment()) / "sets" / "crash";
+  std::filesystem::remove_all(folder);
+  db::schema::CreateSetTables(folder);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    FakeHost host;
+    db::TDM1 dm(host);
+    dm.DataModuleCreate(folder);
+    for (int i = 0;; ++i) {
+      dm.LogArrival(i, 1, "10:00:00");
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+    }
+  }
+  close(fds[1]);
+  int committed = -1, value = 0;
+  while (committed < 200 && read(fds[0], &value, sizeof value) == sizeof value) committed = value;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(fds[0]);
+
+  FakeHost host;
+  db::TDM1 dm(host);
+  dm.DataModuleCreate(folder);
+  ASSERT_TRUE(dm.DelegateLogTable.Active());
+  EXPECT_GE(dm.DelegateLogTable.RecordCount(), committed + 1);
+  std::vector<std::int64_t> ids;
+  dm.CollectLoggedDelegates(ids);
+  for (int i = 0; i <= committed; ++i) ASSERT_EQ(ids[static_cast<std::size_t>(i)], i);
+}
+
+}  // namespace

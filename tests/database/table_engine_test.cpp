@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "database/table.h"
+#include "support/isolated_env.h"
+
+namespace {
+
+using namespace db;
+
+const TableDef& People() {
+  static const TableDef def{"People.DB",
+                            {AutoInc("ID"), Text("Name", 8, true), Int("Group"), Time("Limit"), Currency("Fee")},
+                            {IndexDef{"byName", {"Name"}, false, true}, IndexDef{"byGroup", {"Group", "Name"}}}};
+  return def;
+}
+
+class TableEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(testsupport::IsolateEnvironment()) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::create_directories(folder_);
+    TableStore::Create(folder_, People());
+    table_ = MakeTable();
+    table_->Open();
+  }
+  std::unique_ptr<Table> MakeTable() {
+    auto t = std::make_unique<Table>("People", std::make_shared<TableStore>(People()));
+    t->SetDatabaseFolder(folder_);
+    return t;
+  }
+  void Add(const std::string& name, std::int64_t group) {
+    table_->Insert();
+    table_->Set("Name", name);
+    table_->Set("Group", group);
+    ASSERT_TRUE(table_->Post());
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (table_->First(); !table_->Eof(); table_->Next()) out.push_back(table_->AsString("Name"));
+    return out;
+  }
+  std::filesystem::path folder_;
+  std::unique_ptr<Table> table_;
+};
+
+TEST_F(TableEngine, OrdersByNamedIndexAndPrimaryKey) {
+  Add("bertta", 2);
+  Add("Aino", 2);
+  Add("Cecilia", 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bertta", "Aino", "Cecilia"}));
+  table_->SetIndexName("byName");  // case-insensitive
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Aino", "bertta", "Cecilia"}));
+  table_->SetIndexName("byGroup");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Cecilia", "Aino", "bertta"}));
+  EXPECT_THROW(table_->SetIndexName("byNothing"), DatabaseError);
+}
+
+TEST_F(TableEngine, RecordsSurviveReopenAndBookmarksFollowRecords) {
+  Add("Aino", 1);
+  Add("Bertta", 2);
+  table_->First();
+  const auto bookmark = table_->GetBookmark();
+  table_->SetIndexName("byName");
+  table_->Last();
+  EXPECT_TRUE(table_->GotoBookmark(bookmark));
+  EXPECT_EQ(table_->AsString("Name"), "Aino");
+  table_->Close();
+  auto reopened = MakeTable();
+  reopened->Open();
+  EXPECT_EQ(reopened->RecordCount(), 2);
+  EXPECT_EQ(reopened->AsInteger("ID"), 1);
+}
+
+TEST_F(TableEngine, TableIsExclusiveWhileOpen) {
+  auto second = MakeTable();
+  EXPECT_THROW(second->Open(), DatabaseError);
+  table_->Close();
+  EXPECT_NO_THROW(second->Open());
+}
+
+TEST_F(TableEngine, RefusesBadValuesWithoutCuttingOrLosing) {
+  table_->Insert();
+  EXPECT_THROW(table_->Set("Name", std::string("ninechars")), FieldSizeError);
+  table_->Set("Name", std::string("äöåäöåäö"));  // eight characters, sixteen bytes
+  EXPECT_THROW(table_->SetText("Limit", "25:00:00"), DatabaseError);
+  EXPECT_THROW(table_->SetText("Group", "12x"), DatabaseError);
+  EXPECT_THROW(table_->Set("ID", std::int64_t{5}), DatabaseError);
+  table_->SetText("Limit", "0:05:00");
+  table_->SetText("Fee", "12,50");
+  ASSERT_TRUE(table_->Post());
+  EXPECT_EQ(table_->AsString("Name"), "äöåäöåäö");
+  EXPECT_EQ(table_->DisplayText("Limit"), "00:05:00");
+  EXPECT_EQ(table_->DisplayText("Fee"), "12.50");
+
+  table_->Insert();  // the required name is missing: refused, nothing written
+  EXPECT_THROW(table_->Post(), DatabaseError);
+  EXPECT_EQ(table_->State(), TableState::Insert);
+  table_->Cancel();
+  EXPECT_EQ(table_->RecordCount(), 1);
+}
+
+TEST_F(TableEngine, BeforePostAbortKeepsTheEdit) {
+  Add("Aino", 1);
+  int afterPosts = 0;
+  table_->beforePost = [](Table& t) { return t.AsInteger("Group") < 10; };
+  table_->afterPost = [&](Table&) { ++afterPosts; };
+  table_->Edit();
+  table_->Set("Group", std::int64_t{11});
+  EXPECT_FALSE(table_->Post());
+  EXPECT_EQ(table_->State(), TableState::Edit);
+  EXPECT_EQ(table_->AsInteger("Group"), 11);
+  table_->Cancel();
+  EXPECT_EQ(table_->AsInteger("Group"), 1);
+  EXPECT_EQ(afterPosts, 0);
+}
+
+TEST_F(TableEngine, FilterAndChangeNoticesHeldDuringScan) {
+  Add("Aino", 1);
+  Add("Bertta", 2);
+  Add("Cecilia", 1);
+  table_->SetOnFilterRecord([](const RecordView& r) { return r.AsInteger("Group") == 1; });
+  table_->SetFiltered(true);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"Aino", "Cecilia"}));
+  table_->SetFiltered(false);
+  EXPECT_EQ(table_->RecordCount(), 3);
+
+  int notices = 0;
+  table_->AddListener([&](Notice) { ++notices; });
+  table_->DisableControls();
+  for (table_->First(); !table_->Eof(); table_->Next()) {
+    table_->Set("Group", std::int64_t{3});
+    table_->Post();
+  }
+  EXPECT_EQ(notices, 0);
+  table_->EnableControls();
+  EXPECT_EQ(notices, 1);
+}
+
+TEST_F(TableEngine, DeleteKeepsPositionOnTheNextRecord) {
+  Add("Aino", 1);
+  Add("Bertta", 1);
+  Add("Cecilia", 1);
+  table_->First();
+  table_->Next();
+  table_->Delete();
+  EXPECT_EQ(table_->AsString("Name"), "Cecilia");
+  table_->Delete();
+  EXPECT_EQ(table_->AsString("Name"), "Aino");
+  table_->EmptyTable();
+  EXPECT_TRUE(table_->IsEmpty());
+  EXPECT_THROW(table_->Delete(), DatabaseError);
+}
+
+TEST(TableFile, MissingOrDamagedFileIsADatabaseError) {
+  const auto folder = std::filesystem::path(testsupport::IsolateEnvironment()) / "damaged";
+  std::filesystem::create_directories(folder);
+  Table table("People", std::make_shared<TableStore>(People()));
+  table.SetDatabaseFolder(folder);
+  EXPECT_THROW(table.Open(), DatabaseError);
+  {
+    std::ofstream junk(folder / "People.DB", std::ios::binary);
+    junk << std::string(4096, 'x');
+  }
+  EXPECT_THROW(table.Open(), DatabaseError);
+  EXPECT_FALSE(table.Active());
+}
+
+TEST(TimeText, ParsesAndFormats) {
+  EXPECT_EQ(FormatTime(3725), "01:02:05");
+  EXPECT_EQ(ParseTime("1:02:05"), 3725);
+  EXPECT_EQ(ParseTime("23:59"), 23 * 3600 + 59 * 60);
+  EXPECT_EQ(ParseTime(" 0:05:00"), 300);
+  for (const char* bad : {"", "24:00:00", "12:60:00", "12:00:60", "1:2:3:4", "ab:cd", "12:", "123:00:00"})
+    EXPECT_FALSE(ParseTime(bad).has_value()) << bad;
+}
+
+}  // namespace
