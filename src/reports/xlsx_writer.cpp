@@ -1,0 +1,102 @@
+#include <xlsxwriter.h>
+
+#include <charconv>
+#include <string>
+#include <memory>
+
+#include "reports/writers.h"
+
+namespace report {
+namespace {
+
+// A whole cell text that reads as a number, for numeric columns.
+bool AsNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* wb) const {
+    if (wb) workbook_close(wb);
+  }
+};
+
+}  // namespace
+
+ExportResult WriteXlsx(const Report& r, const std::filesystem::path& file, const Progress& progress) {
+  return WriteAtomically(file, [&](const std::filesystem::path& temp) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(temp.c_str(), &options));
+    if (!book) return ExportResult::Failed("Cannot write " + file.string());
+    lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
+    lxw_format* bold = workbook_add_format(book.get());
+    format_set_bold(bold);
+    lxw_format* title = workbook_add_format(book.get());
+    format_set_bold(title);
+    format_set_font_size(title, 14);
+    lxw_format* wrap = workbook_add_format(book.get());
+    format_set_text_wrap(wrap);
+    format_set_align(wrap, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* head = workbook_add_format(book.get());
+    format_set_bold(head);
+    format_set_underline(head, LXW_UNDERLINE_SINGLE);
+
+    lxw_row_t row = 0;
+    worksheet_write_string(sheet, row, 0, r.heading.c_str(), title);
+    if (!r.dateText.empty()) worksheet_write_string(sheet, row, 2, r.dateText.c_str(), nullptr);
+    ++row;
+    for (const auto& lv : r.headerLines) {
+      worksheet_write_string(sheet, row, 0, lv.label.c_str(), nullptr);
+      worksheet_write_string(sheet, row++, 1, lv.value.c_str(), nullptr);
+    }
+    for (const auto& p : r.intro) {
+      worksheet_write_string(sheet, row++, 0, p.caption.c_str(), bold);
+      worksheet_write_string(sheet, row++, 0, p.text.c_str(), nullptr);
+    }
+    ++row;
+    for (std::size_t c = 0; c < r.columns.size(); ++c) {
+      const auto col = static_cast<lxw_col_t>(c);
+      worksheet_set_column(sheet, col, col, r.columns[c].widthMm / 2.0, nullptr);
+      worksheet_write_string(sheet, row, col, r.columns[c].title.c_str(), head);
+    }
+    ++row;
+    const std::size_t total = r.RowCount();
+    std::size_t done = 0;
+    for (const auto& g : r.groups) {
+      if (!g.caption.empty()) worksheet_write_string(sheet, row++, 0, g.caption.c_str(), bold);
+      for (const auto& line : g.rows) {
+        for (std::size_t c = 0; c < line.cells.size() && c < r.columns.size(); ++c) {
+          const auto col = static_cast<lxw_col_t>(c);
+          std::string text = line.cells[c].text;
+          std::erase(text, '\r');  // line breaks as spreadsheets keep them
+          double number = 0;
+          if (r.columns[c].numeric && AsNumber(text, number))
+            worksheet_write_number(sheet, row, col, number, line.bold ? bold : nullptr);
+          else if (!text.empty())
+            worksheet_write_string(sheet, row, col, text.c_str(),
+                                   text.find('\n') != std::string::npos ? wrap : (line.bold ? bold : nullptr));
+        }
+        ++row;
+        if (progress && !progress(static_cast<int>(++done * 100 / std::max<std::size_t>(total, 1))))
+          return ExportResult::Cancelled();
+      }
+    }
+    ++row;
+    for (const auto& lv : r.totals) {
+      worksheet_write_string(sheet, row, 0, lv.label.c_str(), bold);
+      worksheet_write_string(sheet, row++, 1, lv.value.c_str(), nullptr);
+    }
+    for (const auto& p : r.summary) {
+      worksheet_write_string(sheet, row++, 0, p.caption.c_str(), bold);
+      worksheet_write_string(sheet, row++, 0, p.text.c_str(), nullptr);
+    }
+    const lxw_error error = workbook_close(book.release());
+    if (error != LXW_NO_ERROR)
+      return ExportResult::Failed("Cannot write " + file.string() + ": " + lxw_strerror(error));
+    return ExportResult{};
+  });
+}
+
+}  // namespace report

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "reports/page_layout.h"
+#include "reports/qt_render.h"
+#include "reports/writers.h"
+#include "support/isolated_env.h"
+#include "zip_reader.h"
+
+namespace {
+
+using namespace report;
+
+Report Fixture(int rows = 3) {
+  Report r;
+  r.heading = Heading("Valtuusto", "Palkkio");
+  r.dateText = "12.12.2026";
+  r.pageCaption = "Sivu:";
+  r.headerLines = {{"Aloitusaika:", "10:00:00"}, {"Kesto:", "01:30"}};
+  r.columns = {{"Paikka", 15, Align::Right, true}, {"Nimi", 60, Align::Left, false}, {"Palkkio", 20, Align::Right, true}};
+  Group g;
+  g.caption = "Ryhmä {A}";
+  g.rows.push_back({{{"1"}, {"Aho, \"Anna\""}, {"45"}}, false});
+  g.rows.push_back({{{"2\r\n5"}, {"Öberg\\Åsa"}, {"50\r\n120"}}, false});
+  for (int i = 3; i <= rows; ++i) g.rows.push_back({{{std::to_string(i)}, {"Nimi " + std::to_string(i)}, {"0"}}, false});
+  r.groups.push_back(g);
+  r.totals = {{"Yhteensä:", "215"}};
+  return r;
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::path Folder(const std::string& name) {
+  auto dir = std::filesystem::path(testsupport::IsolateEnvironment()) / "reports" / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(Csv, QuotesFieldsAndStartsWithBom) {
+  EXPECT_EQ(CsvField("plain"), "plain");
+  EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("two\r\nlines"), "\"two\r\nlines\"");
+
+  const auto file = Folder("csv") / "list.csv";
+  ASSERT_TRUE(WriteCsv(Fixture(), file).ok());
+  const std::string text = ReadAll(file);
+  EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0), 0u);
+  EXPECT_NE(text.find("Valtuusto - Palkkio,12.12.2026\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Paikka,Nimi,Palkkio\r\n"), std::string::npos);
+  EXPECT_NE(text.find("1,\"Aho, \"\"Anna\"\"\",45\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\"2\r\n5\",Öberg\\Åsa,\"50\r\n120\"\r\n"), std::string::npos);
+}
+
+// A small reader: checks that braces balance outside escapes and collects plain text.
+struct RtfInfo {
+  bool balanced = true;
+  int cells = 0, rows = 0;
+  std::string text;
+};
+
+RtfInfo ReadRtf(const std::string& rtf) {
+  RtfInfo info;
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (c == '\\') {
+      std::size_t j = i + 1;
+      if (j < rtf.size() && !std::isalpha(static_cast<unsigned char>(rtf[j]))) {
+        info.text += rtf[j];
+        i = j;
+        continue;
+      }
+      std::string word;
+      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
+      std::string num;
+      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-')) num += rtf[j++];
+      if (word == "cell") ++info.cells;
+      if (word == "row") ++info.rows;
+      if (word == "u") {
+        info.text += "<u" + num + ">";
+        if (j < rtf.size() && rtf[j] == '?') ++j;  // the fallback character
+        i = j - 1;
+        continue;
+      }
+      if (j < rtf.size() && rtf[j] == ' ') ++j;
+      i = j - 1;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (--depth < 0) info.balanced = false;
+    } else if (c != '\n' && c != '\r') {
+      info.text += c;
+    }
+  }
+  info.balanced = info.balanced && depth == 0;
+  return info;
+}
+
+TEST(Rtf, WellFormedWithTableAndEncodedText) {
+  EXPECT_EQ(RtfText("ä{}\\"), "\\u228?\\{\\}\\\\");
+  EXPECT_EQ(RtfText("a\r\nb"), "a\\line b");
+  EXPECT_EQ(RtfText("\xF0\x9F\x98\x80"), "\\u-10179?\\u-8704?");  // a surrogate pair
+
+  const auto file = Folder("rtf") / "list.rtf";
+  ASSERT_TRUE(WriteRtf(Fixture(), file).ok());
+  const RtfInfo info = ReadRtf(ReadAll(file));
+  EXPECT_TRUE(info.balanced);
+  EXPECT_EQ(info.rows, 1 + 1 + 3);  // headings, group caption, three rows
+  EXPECT_EQ(info.cells, 3 + 1 + 9);
+  for (const char* text : {"Valtuusto - Palkkio", "Aho, \"Anna\"", "Ryhm<u228> {A}", "<u214>berg\\<u197>sa", "Sivu:"})
+    EXPECT_NE(info.text.find(text), std::string::npos) << text;
+}
+
+TEST(Xlsx, HoldsTheCellValues) {
+  const auto file = Folder("xlsx") / "list.xlsx";
+  ASSERT_TRUE(WriteXlsx(Fixture(), file).ok());
+  const auto sheet = testzip::ReadMember(file.string(), "xl/worksheets/sheet1.xml");
+  const auto shared = testzip::ReadMember(file.string(), "xl/sharedStrings.xml");
+  ASSERT_TRUE(sheet && shared);
+  for (const char* text : {"Valtuusto - Palkkio", "Aho, \"Anna\"", "Öberg\\Åsa", "50\n120", "Paikka"})
+    EXPECT_NE(shared->find(text), std::string::npos) << text;
+  // Numeric columns hold numbers: seat 1 and fee 45 of the first row.
+  EXPECT_NE(sheet->find("<v>45</v>"), std::string::npos);
+  EXPECT_NE(sheet->find("<v>1</v>"), std::string::npos);
+}
+
+// Records what the layout draws, page by page, with fixed text metrics.
+struct RecordingCanvas : Canvas {
+  std::vector<std::vector<std::string>> pages{1};
+  double PageWidthMm() const override { return 210; }
+  double PageHeightMm() const override { return 297; }
+  double TextHeightMm(const std::string& text, double, const TextStyle&) override {
+    return 5.0 * static_cast<double>(Lines(text).size());
+  }
+  void DrawText(double, double y, double, double h, const std::string& text, const TextStyle&) override {
+    EXPECT_LE(y + h, 297 - kMarginMm + 0.01) << text;
+    pages.back().push_back(text);
+  }
+  void DrawLine(double, double, double, double) override {}
+  bool NewPage() override {
+    pages.emplace_back();
+    return true;
+  }
+  static bool Has(const std::vector<std::string>& page, const std::string& text) {
+    return std::find(page.begin(), page.end(), text) != page.end();
+  }
+};
+
+TEST(Pagination, RepeatsHeadingsAndNumbersPages) {
+  for (bool everyPage : {true, false}) {
+    Report r = Fixture(150);
+    r.headingOnEveryPage = everyPage;
+    RecordingCanvas canvas;
+    int pages = 0;
+    ASSERT_TRUE(LayOut(r, canvas, {}, &pages).ok());
+    ASSERT_GE(pages, 3);
+    ASSERT_EQ(static_cast<int>(canvas.pages.size()), pages);
+    for (int p = 0; p < pages; ++p) {
+      const auto& page = canvas.pages[static_cast<std::size_t>(p)];
+      EXPECT_TRUE(RecordingCanvas::Has(page, "Paikka")) << p;
+      EXPECT_TRUE(RecordingCanvas::Has(page, "Sivu: " + std::to_string(p + 1))) << p;
+      EXPECT_EQ(RecordingCanvas::Has(page, "Valtuusto - Palkkio"), everyPage || p == 0) << p;
+    }
+    EXPECT_TRUE(RecordingCanvas::Has(canvas.pages.back(), "Nimi 150"));
+  }
+}
+
+TEST(Export, CancelOrUnwritableFolderLeavesNoFile) {
+  const auto dir = Folder("cancel");
+  const Report r = Fixture(100);
+  const auto stopHalfway = [](int percent) { return percent < 50; };
+  using Writer = ExportResult (*)(const Report&, const std::filesystem::path&, const Progress&);
+  const std::map<std::string, Writer> writers = {
+      {"list.csv", WriteCsv}, {"list.rtf", WriteRtf}, {"list.xlsx", WriteXlsx}, {"list.pdf", WritePdf}};
+  for (const auto& [name, write] : writers) {
+    EXPECT_EQ(write(r, dir / name, stopHalfway).status, ExportResult::Status::Cancelled) << name;
+    const ExportResult failed = write(r, dir / "missing" / name, {});
+    EXPECT_EQ(failed.status, ExportResult::Status::Failed) << name;
+    EXPECT_NE(failed.error.find("missing"), std::string::npos) << failed.error;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST(Pdf, WritesAPdfFile) {
+  const auto file = Folder("pdf") / "list.pdf";
+  int last = 0;
+  ASSERT_TRUE(WritePdf(Fixture(200), file, [&](int p) {
+                last = p;
+                return true;
+              }).ok());
+  EXPECT_EQ(last, 100);
+  EXPECT_EQ(ReadAll(file).rfind("%PDF", 0), 0u);
+}
+
+}  // namespace
