@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "database/seat_snapshot_builder.h"
 #include "dm1_fixture.h"
 
 namespace {
@@ -336,6 +337,62 @@ TEST(DataModuleCrash, KilledWriterLosesNoCommittedRecord) {
   std::vector<std::int64_t> ids;
   dm.CollectLoggedDelegates(ids);
   for (int i = 0; i <= committed; ++i) ASSERT_EQ(ids[static_cast<std::size_t>(i)], i);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DataModuleTest, SeatSnapshotFromTheSeatingTable) {
+  auto& d = dm_->DelegateTable;
+  const auto anna = AddDelegate("Anna", "Aho", "Organisaatio jonka nimi on yli kolmenkymmenen merkin");
+  d.Set("VoteWeight", 1.5);
+  d.SetText("SpeakingTime", "00:02:30");
+  d.Post();
+  const auto bert = AddDelegate("Bert", "Berg");
+  d.Set("VoteWeight", 1.0);
+  d.Post();
+  const auto cara = AddDelegate("Cara", "Cole");  // no weight: not a voter
+  AddSeat(1, 501, 0, anna);
+  AddSeat(2, 0, 0, bert);
+  AddSeat(3, 501, 0, cara);
+  AddSeat(4);
+  for (std::int64_t seat : {1, 2, 3}) {
+    GoToSeat(seat);
+    dm_->SeatingTable.Set("Present", strings::Str(11200));
+    dm_->SeatingTable.Post();
+  }
+  GoToSeat(3);
+  dm_->SeatingTable.Set("DelegateUnitID", std::int64_t{501});  // refused: seat 1 has it
+  dm_->SeatingTable.Post();
+  GoToSeat(2);
+
+  seats::SeatSnapshot snapshot;
+  db::RebuildSeatSnapshot(*dm_, snapshot, strings::Str(11200), strings::Str(11200));
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 2);  // position kept
+  const auto list = snapshot.Current();
+  ASSERT_EQ(list->seatCount, 4);
+  EXPECT_EQ(list->voterCount, 2);
+  EXPECT_EQ(list->presentVoterCount, 2);
+  EXPECT_EQ(list->absentVoterCount, 0);
+  EXPECT_TRUE(list->somePresentAndVoting);
+  EXPECT_TRUE(list->presentVoterWithoutUnit);  // seat 2 votes without a unit
+  EXPECT_EQ(list->voters, (std::vector<int>{0, 1}));
+  ASSERT_EQ(list->presentVoters.size(), 2u);
+  EXPECT_EQ(list->presentVoters[1].seatIndex, 1);
+  EXPECT_EQ(list->presentVoters[1].voterIndex, 1);
+
+  const seats::seatinfo& first = list->seats[0];
+  EXPECT_EQ(first.delegateId, anna);
+  EXPECT_EQ(first.name, "Anna Aho");
+  EXPECT_EQ(first.organisation, "Organisaatio jonka nimi on yli ");
+  EXPECT_EQ(first.speakingTime, 1500);
+  EXPECT_FLOAT_EQ(first.voteWeight, 1.5f);
+  EXPECT_EQ(first.unitId, 501u);
+  EXPECT_EQ(list->seats[3].delegateId, 0);
+  int index = -1;
+  ASSERT_TRUE(snapshot.FindSeatByUnit(501, index));
+  EXPECT_EQ(index, 0);
 }
 
 }  // namespace
