@@ -1,0 +1,53 @@
+#pragma once
+// The controller's notices to the user-interface side and the list rows it hands over.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace controller {
+
+enum class Notice {
+  SpeakerListGrown,    // entry count
+  SpeakerListChanged,  // entry count
+  ReplyListGrown,      // entry count
+  ReplyListChanged,    // entry count
+  ChannelChanged,      // channel 1..3 (4 = platform), unit (0 = free)
+  ChannelTimeUp,       // channel 1..4
+  SpeakerTalkRefused,
+  ReplyTalkRefused,
+  BatteryRowChanged,   // row index, row count
+  UnitKeyPressed,      // unit, battery level
+  StatusPanelText,     // panel, string number
+  WarningSound,        // 1: play the warning sound file, 0: system beep
+};
+
+// Where notices go. The real sink queues them for the user-interface thread and
+// repeats a refused post every 10 ms; tests record them.
+class NoticeSink {
+ public:
+  virtual ~NoticeSink() = default;
+  virtual void Post(Notice notice, std::int32_t first, std::int32_t second) = 0;
+};
+
+// One row of the speaker, reply or vote list as the main window shows it.
+struct showdelegateintable {
+  std::string name, organisation, function, result;
+  std::uint32_t unit = 0;
+};
+
+// A list published by the controller for the main window: the newest complete copy.
+class ListSnapshot {
+ public:
+  using Rows = std::vector<showdelegateintable>;
+  ListSnapshot() : rows_(std::make_shared<const Rows>()) {}
+  void Publish(Rows rows) { rows_.store(std::make_shared<const Rows>(std::move(rows)), std::memory_order_release); }
+  std::shared_ptr<const Rows> Current() const { return rows_.load(std::memory_order_acquire); }
+
+ private:
+  std::atomic<std::shared_ptr<const Rows>> rows_;
+};
+
+}  // namespace controller
