@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "dialogs/modal.h"
 #include "mainwindow/main_form.h"
 #include "platform/language.h"
 #include "platform/qt_strings.h"
@@ -13,6 +14,7 @@ namespace app {
 int Run(QApplication& application) {
   QApplication::setOrganizationName(QStringLiteral("Menvira"));
   QApplication::setApplicationName(QStringLiteral("VERevedev"));
+  modal::SetApplicationTitle(kApplicationTitle);
 
   if (!language::IsSupported(language::UserPrimaryLanguageId()))
     QMessageBox::information(nullptr, QString(),

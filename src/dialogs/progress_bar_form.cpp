@@ -1,0 +1,39 @@
+#include "dialogs/progress_bar_form.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt_strings.h"
+
+namespace {
+
+TProgressBarForm* current = nullptr;
+
+}  // namespace
+
+TProgressBarForm::TProgressBarForm(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                         Qt::WindowTitleHint),
+      progressBar_(new QProgressBar(this)) {
+  setObjectName(QStringLiteral("ProgressBarForm"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStr(12800));
+  progressBar_->setObjectName(QStringLiteral("ProgressBar"));
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(progressBar_);
+  resize(320, sizeHint().height());
+  current = this;
+}
+
+TProgressBarForm::~TProgressBarForm() {
+  if (current == this) current = nullptr;
+}
+
+TProgressBarForm* TProgressBarForm::Current() { return current; }
+
+void TProgressBarForm::StepIt() {
+  progressBar_->setValue(std::min(progressBar_->maximum(), progressBar_->value() + 1));
+}

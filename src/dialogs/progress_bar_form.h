@@ -1,0 +1,26 @@
+#pragma once
+// The stay-on-top progress window (arming the units before a vote). At most one exists;
+// Current names it. Closing it by any path releases it.
+
+#include <QDialog>
+
+class QProgressBar;
+
+class TProgressBarForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Becomes the current progress window. Caption "the vote starts" unless changed.
+  explicit TProgressBarForm(QWidget* owner = nullptr);
+  ~TProgressBarForm() override;
+
+  // The progress window that exists, or none.
+  static TProgressBarForm* Current();
+
+  QProgressBar& ProgressBar() { return *progressBar_; }
+  // Moves the bar one step on.
+  void StepIt();
+
+ private:
+  QProgressBar* progressBar_;
+};

@@ -1,0 +1,81 @@
+#include "dialogs/prompt_time_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimeEdit>
+
+#include "dialogs/modal.h"
+#include "platform/qt_strings.h"
+
+TDialogPromptTimeForm::TDialogPromptTimeForm(QWidget* owner)
+    : QDialog(owner),
+      messageLabel_(new QLabel(this)),
+      selectCurrent_(new QRadioButton(QStr(12405), this)),
+      selectCustom_(new QRadioButton(QStr(12406), this)),
+      timeEdit_(new QTimeEdit(this)) {
+  setObjectName(QStringLiteral("DialogPromptTimeForm"));
+  setWindowTitle(modal::ApplicationTitle());
+  auto* timeCaption = new QLabel(QStr(12400), this);
+  timeCaption->setObjectName(QStringLiteral("TimeCaptionLabel"));
+  messageLabel_->setObjectName(QStringLiteral("MessageLabel"));
+  QFont bold = messageLabel_->font();
+  bold.setBold(true);
+  messageLabel_->setFont(bold);
+  selectCurrent_->setObjectName(QStringLiteral("SelectCurrentRadioButton"));
+  selectCustom_->setObjectName(QStringLiteral("SelectCustomRadioButton"));
+  timeEdit_->setObjectName(QStringLiteral("TimeEdit"));
+  timeEdit_->setDisplayFormat(QStringLiteral("HH:mm"));
+  auto* okButton = new QPushButton(QStr(12402), this);
+  okButton->setObjectName(QStringLiteral("OKButton"));
+  okButton->setDefault(true);
+  auto* cancelButton = new QPushButton(QStr(12403), this);
+  cancelButton->setObjectName(QStringLiteral("CancelButton"));
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(messageLabel_, 0, 0, 1, 3);
+  grid->addWidget(selectCurrent_, 1, 0, 1, 3);
+  grid->addWidget(selectCustom_, 2, 0, 1, 3);
+  grid->addWidget(timeCaption, 3, 0);
+  grid->addWidget(timeEdit_, 3, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(okButton);
+  buttons->addWidget(cancelButton);
+  grid->addLayout(buttons, 4, 0, 1, 3);
+
+  connect(selectCustom_, &QRadioButton::toggled, timeEdit_, &QTimeEdit::setEnabled);
+  connect(okButton, &QPushButton::clicked, this, &TDialogPromptTimeForm::OKButtonClick);
+  connect(cancelButton, &QPushButton::clicked, this, &TDialogPromptTimeForm::reject);
+}
+
+void TDialogPromptTimeForm::SetQuestion(const QString& question) {
+  messageLabel_->setText(question);
+}
+
+void TDialogPromptTimeForm::reject() { done(modal::kCancel); }
+
+void TDialogPromptTimeForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  timeEdit_->setTime(clock_());
+  selectCurrent_->setChecked(true);
+  timeEdit_->setEnabled(false);
+}
+
+void TDialogPromptTimeForm::OKButtonClick() {
+  chosenTime_ = timeEdit_->isEnabled() ? timeEdit_->time() : clock_();
+  done(modal::kOk);
+}
+
+namespace dialogs {
+
+std::optional<QTime> PromptTime(QWidget* owner, const QString& question) {
+  TDialogPromptTimeForm form(owner);
+  form.SetQuestion(question);
+  if (form.exec() != modal::kOk) return std::nullopt;
+  return form.ChosenTime();
+}
+
+}  // namespace dialogs

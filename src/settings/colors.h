@@ -1,0 +1,19 @@
+#pragma once
+// Stored colours (0x00BBGGRR, or 0x80000000 plus a system colour index) and QColor.
+
+#include <QColor>
+#include <QPalette>
+
+namespace colors {
+
+// The colour a stored value stands for. A system colour index takes the colour of the
+// matching role of the palette (button face: Button, window text: WindowText, ...); an
+// unknown index gives the palette's window colour.
+QColor ToQColor(int stored, const QPalette& palette);
+// The same with the application's palette.
+QColor ToQColor(int stored);
+
+// The stored form of an RGB colour: 0x00BBGGRR.
+int ToStored(const QColor& color);
+
+}  // namespace colors

@@ -1,0 +1,46 @@
+#include "uiqueue/vcl_synch_thread.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+VCLSynchThread::VCLSynchThread(QObject* parent) : QObject(parent) {
+  setObjectName(QStringLiteral("VCLSynchThread"));
+  tickTimer_.setInterval(kTickIntervalMs);
+  connect(&tickTimer_, &QTimer::timeout, this, &VCLSynchThread::CountTick);
+}
+
+VCLSynchThread::~VCLSynchThread() { Terminate(); }
+
+bool VCLSynchThread::Post(uiqueue::Handler handler, void* target, std::int32_t first,
+                          std::int32_t second) {
+  return queue_.Post(handler, target, first, second);
+}
+
+void VCLSynchThread::SetPeriodicHandler(uiqueue::TickHandler handler, void* target) {
+  queue_.SetPeriodicHandler(handler, target);
+}
+
+void VCLSynchThread::Resume() {
+  if (started_) return;
+  started_ = true;
+  // Called on the queue's thread: the event runs the drain on this object's thread.
+  queue_.Start([this] { QCoreApplication::postEvent(this, new QEvent(kDrainEvent)); });
+}
+
+void VCLSynchThread::Terminate() {
+  tickTimer_.stop();
+  disconnect(&tickTimer_, &QTimer::timeout, this, &VCLSynchThread::CountTick);
+  queue_.Stop();
+}
+
+void VCLSynchThread::CountTick() { queue_.CountTick(); }
+
+void VCLSynchThread::customEvent(QEvent* event) {
+  if (event->type() == kDrainEvent) queue_.ServeDrain();
+}

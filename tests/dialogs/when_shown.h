@@ -1,0 +1,35 @@
+#pragma once
+// Drives a modal window in a test: runs an action on the next window of a given object
+// name once it is shown and its own event loop runs, so that exec() can be called
+// normally.
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class WhenShown : public QObject {
+ public:
+  static void Next(const QString& objectName, std::function<void(QWidget*)> action) {
+    qApp->installEventFilter(new WhenShown(objectName, std::move(action)));
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        watched->objectName() == objectName_ && static_cast<QWidget*>(watched)->isWindow()) {
+      qApp->removeEventFilter(this);
+      auto* window = static_cast<QWidget*>(watched);
+      QTimer::singleShot(0, window, [action = std::move(action_), window] { action(window); });
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  WhenShown(const QString& objectName, std::function<void(QWidget*)> action)
+      : objectName_(objectName), action_(std::move(action)) {}
+
+  QString objectName_;
+  std::function<void(QWidget*)> action_;
+};
