@@ -67,10 +67,11 @@ bool SpeakerEngine::Add(std::deque<speaker>& list, std::size_t size, std::uint32
   return true;
 }
 
-speaker* SpeakerEngine::EntryAt(std::deque<speaker>& list, int row) {
-  if (row < 0) return nullptr;
+std::optional<std::size_t> SpeakerEngine::IndexAt(const std::deque<speaker>& list, int row) {
+  if (row < 0) return std::nullopt;
   const std::size_t index = row == 0 ? 0 : static_cast<std::size_t>(row - 1);
-  return index < list.size() ? &list[index] : nullptr;
+  if (index >= list.size()) return std::nullopt;
+  return index;
 }
 
 bool SpeakerEngine::TakeKeyPress(std::uint32_t unit, std::uint8_t replyKey) {
@@ -109,7 +110,8 @@ bool SpeakerEngine::ToPlatform(const speaker& entry) {
 
 void SpeakerEngine::ServeReplyTalk() {
   if (!replyTalk_.pending.load(std::memory_order_acquire)) return;
-  if (speaker* entry = EntryAt(replies_, replyTalk_.row)) {
+  if (const auto index = IndexAt(replies_, replyTalk_.row)) {
+    const speaker* entry = &replies_[*index];
     bool taken;
     if (replyTalk_.platform) {
       taken = ToPlatform(*entry);
@@ -119,7 +121,7 @@ void SpeakerEngine::ServeReplyTalk() {
                             limited ? settings_.forewarning.load() : 0);
     }
     if (taken) {
-      replies_.erase(replies_.begin() + (entry - &replies_.front()));
+      replies_.erase(replies_.begin() + static_cast<std::ptrdiff_t>(*index));
       Publish(true, Notice::ReplyListChanged);
     } else {
       notices_.Post(Notice::ReplyTalkRefused, 0, 0);
@@ -152,13 +154,14 @@ void SpeakerEngine::ServeSpeakerList() {
     return;
   }
   if (!speakerTalk_.pending.load(std::memory_order_acquire)) return;
-  if (speaker* entry = EntryAt(speakers_, speakerTalk_.row)) {
+  if (const auto index = IndexAt(speakers_, speakerTalk_.row)) {
+    const speaker* entry = &speakers_[*index];
     const bool taken = speakerTalk_.platform
                            ? ToPlatform(*entry)
                            : table_.Assign(entry->unit, static_cast<std::uint16_t>(entry->speakingTime),
                                            settings_.forewarning);
     if (taken) {
-      speakers_.erase(speakers_.begin() + (entry - &speakers_.front()));
+      speakers_.erase(speakers_.begin() + static_cast<std::ptrdiff_t>(*index));
       Publish(false, Notice::SpeakerListChanged);
     } else {
       notices_.Post(Notice::SpeakerTalkRefused, 0, 0);
@@ -245,15 +248,14 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
   RangeSlot& slot = replyList ? replyRange_ : speakerRange_;
   if (!slot.pending.load(std::memory_order_acquire)) return;
   auto& list = replyList ? replies_ : speakers_;
-  const auto indexOf = [&](speaker* entry) { return static_cast<std::size_t>(entry - &list.front()); };
   std::deque<speaker> holding;
   for (std::size_t i = 0; i < slot.rows.size(); ++i) {
     const int row = slot.rows[i];
     const int shifted = row - static_cast<int>(i);
     if (slot.operation == 1 || slot.operation == 2) {
-      speaker* entry = EntryAt(list, row);
-      if (!entry) break;
-      const std::size_t at = indexOf(entry);
+      const auto index = IndexAt(list, row);
+      if (!index) break;
+      const std::size_t at = *index;
       if (slot.operation == 1) {
         if (at > 0) std::swap(list[at], list[at - 1]);
       } else {
@@ -262,10 +264,10 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
       }
       continue;
     }
-    speaker* entry = EntryAt(list, shifted);
-    if (!entry) break;
-    const speaker taken = *entry;
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(indexOf(entry)));
+    const auto index = IndexAt(list, shifted);
+    if (!index) break;
+    const speaker taken = list[*index];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
     if (slot.operation == 0) holding.push_back(taken);
     if (slot.operation == 3) list.push_back(taken);
     if (slot.operation == 4) Command(taken.unit, {9});  // the entry goes whatever the answer

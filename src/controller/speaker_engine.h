@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,8 @@ class SpeakerEngine {
  private:
   static bool FillTalk(TalkSlot& slot, int row, bool platform);
   bool Add(std::deque<speaker>& list, std::size_t size, std::uint32_t unit);
-  static speaker* EntryAt(std::deque<speaker>& list, int row);
+  // Index of the entry at a 1-based row; row 0 is the first entry.
+  static std::optional<std::size_t> IndexAt(const std::deque<speaker>& list, int row);
   void Publish(bool replyList, Notice notice);
   bool Command(std::uint32_t address, std::initializer_list<std::uint8_t> data);
   bool ToPlatform(const speaker& entry);

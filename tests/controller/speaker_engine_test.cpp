@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <set>
+
+#include "controller/speaker_engine.h"
+#include "fake_link.h"
+
+namespace {
+
+using namespace controller;
+using testlink::Frame;
+using testlink::RecordedNotice;
+
+constexpr std::uint32_t kChairman = 900, kPriority = 901;
+
+// The engine with a central unit whose microphones follow the console's commands.
+class Engine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seats::SeatList list;
+    for (std::uint32_t unit = 101; unit <= 110; ++unit) {
+      seats::seatinfo s;
+      s.unitId = unit;
+      s.seatNumber = static_cast<std::int32_t>(unit - 100);
+      s.name = "Delegate " + std::to_string(unit);
+      s.speakingTime = unit == 105 ? 600 : 0;  // 60 s
+      s.replyTime = 300;
+      list.seats.push_back(s);
+    }
+    seats.Publish(std::move(list));
+    settings.meetingState = 1;
+    engine.Table().count = 3;
+    engine.Table().chairmanUnit = kChairman;
+    engine.Table().priorityUnit = kPriority;
+  }
+
+  // Passes of the engine; after each, the central unit switches microphones as told
+  // and reports them in the channel status.
+  void Run(int passes = 1) {
+    for (int i = 0; i < passes; ++i) {
+      engine.Pass();
+      for (; applied < link.sent.size(); ++applied) {
+        const Frame& f = link.sent[applied];
+        if (f.data[0] == 8 && !deaf.count(f.address)) mic[f.data[1] - 1] = f.address;
+        if (f.data[0] == 1 && f.address != 0) mic[f.data[1] - 1] = 0;
+      }
+      for (int k = 1; k <= 3; ++k) engine.SetChannelBusy(k, mic[static_cast<std::size_t>(k - 1)] != 0);
+    }
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) engine.CountDown();
+  }
+  // The delegate on channel k switches his microphone off.
+  void Off(int k) {
+    mic[static_cast<std::size_t>(k - 1)] = 0;
+    engine.SetChannelBusy(k, false);
+  }
+  void Press(std::uint32_t unit, std::uint8_t reply = 0) { engine.TakeKeyPress(unit, reply); }
+  std::vector<Frame> Sent(std::uint8_t type) const { return link.OfType(type); }
+  std::uint32_t OnChannel(int k) { return engine.Table().Channel(k).unit; }
+
+  testlink::FakeLink link;
+  testlink::NoticeRecorder notices;
+  seats::SeatSnapshot seats;
+  EngineSettings settings;
+  SpeakerEngine engine{link, notices, seats, settings};
+  std::array<std::uint32_t, 3> mic{};
+  std::set<std::uint32_t> deaf;  // units that never switch their microphone on
+  std::size_t applied = 0;
+};
+
+TEST_F(Engine, AutomaticListFillsFreeChannelsInOrder) {
+  for (std::uint32_t u : {101u, 102u, 103u, 104u}) Press(u);
+  EXPECT_EQ(engine.SpeakerList().size(), 4u);
+  Run(3);
+  EXPECT_EQ(Sent(8), (std::vector<Frame>{{101, {8, 1, 0}}, {102, {8, 2, 0}}, {103, {8, 3, 0}}}));
+  ASSERT_EQ(engine.SpeakerList().size(), 1u);
+  EXPECT_EQ(engine.SpeakerList().front().unit, 104u);
+  EXPECT_EQ(engine.Table().order, (std::vector<std::uint16_t>{1, 2, 3}));
+  EXPECT_EQ(notices.Count(Notice::ChannelChanged), 3);
+  // The second speaker finishes: the next in line gets his channel.
+  Off(2);
+  Run(3);
+  EXPECT_EQ(OnChannel(2), 104u);
+  EXPECT_EQ(engine.Table().order, (std::vector<std::uint16_t>{1, 3, 2}));
+  const auto snapshot = engine.SpeakerSnapshot().Current();
+  EXPECT_TRUE(snapshot->empty());
+}
+
+TEST_F(Engine, KeyPressRules) {
+  settings.meetingState = 0;
+  EXPECT_FALSE(engine.TakeKeyPress(101, 0));  // no meeting running
+  settings.meetingState = 1;
+  settings.speakerListLocked = true;
+  EXPECT_FALSE(engine.TakeKeyPress(101, 0));
+  EXPECT_TRUE(engine.TakeKeyPress(kChairman, 0));
+  EXPECT_TRUE(engine.TakeKeyPress(kChairman, 0));  // already listed: taken, no new entry
+  EXPECT_EQ(engine.SpeakerList().size(), 1u);
+  settings.speakerListLocked = false;
+  settings.speakerListSize = 2;
+  EXPECT_TRUE(engine.TakeKeyPress(101, 0));
+  EXPECT_FALSE(engine.TakeKeyPress(102, 0));  // full
+  EXPECT_EQ(notices.Count(Notice::SpeakerListGrown), 4);
+  settings.replyFunction = 1;
+  EXPECT_FALSE(engine.TakeKeyPress(103, 1));
+  settings.replyFunction = 0;
+  EXPECT_TRUE(engine.TakeKeyPress(103, 1));
+  const auto rows = engine.SpeakerSnapshot().Current();
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].name, "Puheenjohtaja");
+  EXPECT_EQ((*rows)[1].name, "Delegate 101");
+  settings.voteDashOpen = true;
+  EXPECT_FALSE(engine.TakeKeyPress(104, 0));
+}
+
+TEST_F(Engine, ManualTalkFromARowAndRefusalWhenNoChannelIsFree) {
+  settings.speakerListControl = 1;
+  for (std::uint32_t u : {101u, 102u, 103u, 104u, 105u}) Press(u);
+  Run(2);
+  EXPECT_TRUE(Sent(8).empty());  // the manual list waits for the operator
+  for (int row : {3, 1, 1}) {
+    ASSERT_TRUE(engine.TalkFromSpeakerList(row, false));
+    EXPECT_FALSE(engine.TalkFromSpeakerList(1, false));  // the slot is still pending
+    Run(2);
+  }
+  EXPECT_EQ(OnChannel(1), 103u);
+  EXPECT_EQ(OnChannel(2), 101u);
+  EXPECT_EQ(OnChannel(3), 102u);
+  engine.TalkFromSpeakerList(1, false);
+  Run();
+  EXPECT_EQ(notices.Count(Notice::SpeakerTalkRefused), 1);
+  EXPECT_EQ(engine.SpeakerList().size(), 2u);
+}
+
+TEST_F(Engine, OwnChannelModeKeepsChannelThreeForTheChairman) {
+  engine.Table().mode = 2;
+  for (std::uint32_t u : {101u, 102u, 103u}) Press(u);
+  Run(3);
+  EXPECT_EQ(OnChannel(1), 101u);
+  EXPECT_EQ(OnChannel(2), 102u);
+  EXPECT_EQ(OnChannel(3), 0u);
+  Press(kChairman);
+  Run(3);
+  EXPECT_EQ(OnChannel(3), kChairman);
+  EXPECT_EQ(Sent(8).back(), (Frame{kChairman, {8, 3, 0}}));
+  EXPECT_TRUE(Sent(1).empty());
+}
+
+TEST_F(Engine, ChairmanTakesTheOldestChannel) {
+  for (std::uint32_t u : {101u, 102u, 103u}) Press(u);
+  Run(3);
+  Press(kChairman);
+  Run();
+  EXPECT_EQ(Sent(1), (std::vector<Frame>{{101, {1, 1, 1}}}));
+  Run(3);
+  EXPECT_EQ(OnChannel(1), kChairman);
+  EXPECT_EQ(Sent(8).back(), (Frame{kChairman, {8, 1, 0}}));
+  // When the chairman finishes, the taken speaker does not come back.
+  Off(1);
+  Run(3);
+  EXPECT_EQ(OnChannel(1), 0u);
+}
+
+TEST_F(Engine, ChairmanBorrowsAndPutsTheSpeakerBack) {
+  engine.Table().mode = 1;
+  for (std::uint32_t u : {101u, 102u, 103u}) Press(u);
+  Run(3);
+  Press(kChairman);
+  Run(3);
+  EXPECT_EQ(Sent(1), (std::vector<Frame>{{101, {1, 1, 0}}}));
+  EXPECT_EQ(OnChannel(1), kChairman);
+  Off(1);  // the chairman finishes
+  Run(3);
+  EXPECT_EQ(Sent(8).back(), (Frame{101, {8, 1, 0}}));
+  EXPECT_EQ(OnChannel(1), 101u);
+  EXPECT_EQ(engine.Table().order.front(), 1);  // still the oldest
+}
+
+TEST_F(Engine, PriorityUnitPreemptsWithItsFlag) {
+  for (std::uint32_t u : {101u, 102u, 103u}) Press(u);
+  Run(3);
+  Press(kPriority);
+  Run(3);
+  EXPECT_EQ(Sent(1), (std::vector<Frame>{{101, {1, 1, 1}}}));
+  EXPECT_EQ(Sent(8).back(), (Frame{kPriority, {8, 1, 1}}));
+}
+
+TEST_F(Engine, UnconfirmedOpenFreesTheChannelAfterFourSeconds) {
+  deaf.insert(101);
+  Press(101);
+  Press(102);
+  settings.speakerListControl = 1;
+  engine.TalkFromSpeakerList(1, false);
+  Run();
+  EXPECT_EQ(OnChannel(1), 101u);
+  Ticks(39);
+  Run();
+  EXPECT_EQ(OnChannel(1), 101u);
+  Ticks(1);
+  Run();
+  EXPECT_EQ(OnChannel(1), 0u);
+  engine.TalkFromSpeakerList(1, false);
+  Run(2);
+  EXPECT_EQ(OnChannel(1), 102u);
+}
+
+TEST_F(Engine, ForewarningOnceAndTimeUp) {
+  settings.useWarningSound = true;
+  settings.forewarning = 100;
+  for (bool interrupt : {true, false}) {
+    SCOPED_TRACE(interrupt);
+    settings.interruptSpeaker = interrupt;
+    notices.notices.clear();
+    Press(105);  // 60 s limit
+    Run(3);
+    ASSERT_EQ(OnChannel(1), 105u);
+    Ticks(500);
+    Run();
+    EXPECT_EQ(notices.Count(Notice::WarningSound), 0);
+    Ticks(1);
+    Run(3);
+    EXPECT_EQ(notices.Count(Notice::WarningSound), 1);
+    Ticks(99);
+    Run(3);
+    if (interrupt) {
+      EXPECT_EQ(Sent(1).back(), (Frame{105, {1, 1, 1}}));
+      EXPECT_EQ(OnChannel(1), 0u);
+      EXPECT_EQ(notices.Count(Notice::ChannelTimeUp), 0);
+    } else {
+      EXPECT_EQ(notices.Count(Notice::ChannelTimeUp), 1);
+      EXPECT_EQ(OnChannel(1), 105u);
+      EXPECT_EQ(notices.Count(Notice::WarningSound), 1);
+      Off(1);
+      Run();
+    }
+  }
+}
+
+TEST_F(Engine, DelegateSwitchingOffFreesTheChannel) {
+  Press(101);
+  Run(3);
+  Off(1);
+  Run();
+  EXPECT_EQ(OnChannel(1), 0u);
+  EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::ChannelChanged, 1, 0}));
+  EXPECT_TRUE(engine.Table().order.empty());
+}
+
+TEST_F(Engine, ReplyListWithAndWithoutTheReplyTimeLimit) {
+  for (bool limit : {false, true}) {
+    settings.limitReplyTime = limit;
+    Press(106, 1);
+    engine.TalkFromReplyList(1, false);
+    Run(3);
+    EXPECT_EQ(engine.Table().Channel(1).limit, limit ? 300 : 0);
+    EXPECT_EQ(notices.Count(Notice::ReplyListChanged), limit ? 2 : 1);
+    Off(1);
+    Run();
+  }
+}
+
+TEST_F(Engine, TalkToThePlatform) {
+  Press(105);
+  settings.speakerListControl = 1;
+  engine.TalkFromSpeakerList(1, true);
+  Run();
+  EXPECT_EQ(engine.PlatformUnit(), 105u);
+  EXPECT_EQ(Sent(9), (std::vector<Frame>{{105, {9}}}));
+  EXPECT_EQ(notices.Count(Notice::ChannelChanged), 1);
+  Ticks(600);
+  Run();
+  EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::ChannelTimeUp, 4, 0}));
+  EXPECT_TRUE(engine.FreePlatform());
+  Run();
+  EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::ChannelChanged, 4, 0}));
+  EXPECT_FALSE(engine.FreePlatform());
+}
+
+TEST_F(Engine, RangeOperations) {
+  settings.speakerListControl = 1;
+  for (std::uint32_t u : {101u, 102u, 103u, 104u, 105u}) Press(u);
+  auto units = [&] {
+    std::vector<std::uint32_t> out;
+    for (const auto& s : engine.SpeakerList()) out.push_back(s.unit);
+    return out;
+  };
+  auto op = [&](int operation, std::vector<int> rows) {
+    engine.SpeakerRange().operation = operation;
+    engine.SpeakerRange().rows = rows;
+    engine.SpeakerRange().pending = true;
+    engine.ServeRangeOperation(false);
+  };
+  op(0, {3, 4});
+  EXPECT_EQ(units(), (std::vector<std::uint32_t>{103, 104, 101, 102, 105}));
+  op(2, {1});
+  EXPECT_EQ(units(), (std::vector<std::uint32_t>{104, 103, 101, 102, 105}));
+  op(1, {1, 3});
+  EXPECT_EQ(units(), (std::vector<std::uint32_t>{104, 101, 103, 102, 105}));
+  op(3, {1, 2});
+  EXPECT_EQ(units(), (std::vector<std::uint32_t>{103, 102, 105, 104, 101}));
+  op(4, {2, 3});
+  EXPECT_EQ(units(), (std::vector<std::uint32_t>{103, 104, 101}));
+  EXPECT_EQ(Sent(9), (std::vector<Frame>{{102, {9}}, {105, {9}}}));
+  EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::SpeakerListChanged, 3, 0}));
+}
+
+TEST_F(Engine, FailedOpenLosesTheChannelAndLatchesTheError) {
+  link.responder = [](const Frame& f) -> std::optional<LinkMessage> {
+    if (f.data[0] == 8) return std::nullopt;
+    return testlink::Reply(2);
+  };
+  Press(101);
+  Run();
+  EXPECT_EQ(OnChannel(1), 0u);
+  EXPECT_EQ(link.latch, kMessageTypeError);
+  EXPECT_GE(link.flushes, 1);
+}
+
+}  // namespace
