@@ -77,6 +77,7 @@ class SpeakerEngine {
   bool TalkFromReplyList(int row, bool platform) { return FillTalk(replyTalk_, row, platform); }
 
   ChannelTable& Table() { return table_; }
+  const ChannelTable& Table() const { return table_; }
   const std::deque<speaker>& SpeakerList() const { return speakers_; }
   const std::deque<speaker>& ReplyList() const { return replies_; }
   RangeSlot& SpeakerRange() { return speakerRange_; }

@@ -1,0 +1,334 @@
+#include "controller/conference_controller.h"
+
+#include <chrono>
+
+#include "common/string_table.h"
+
+namespace controller {
+
+namespace {
+constexpr std::uint32_t kMaxUnit = 0xFFFFFF;
+}
+
+ConferenceController::ConferenceController(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
+                                           central_unit_information& mirror, std::array<bool, 3> blockedChannels)
+    : link_(link),
+      notices_(notices),
+      mirror_(mirror),
+      blocked_(blockedChannels),
+      engine_(link, notices, seats, settings_) {
+  engine_.Table().openTimeout = 40;
+  for (int number : {50, 51, 52, 53, 3361, 3360}) voteResultTexts_.push_back(seats::CutText(strings::Str(number), 63));
+  for (int k = 1; k <= 3; ++k) engine_.SetChannelBusy(k, blocked_[static_cast<std::size_t>(k - 1)]);
+}
+
+ConferenceController::~ConferenceController() { Terminate(); }
+
+void ConferenceController::Resume() {
+  if (threadRunning_.exchange(true)) return;
+  terminate_ = false;
+  thread_ = std::thread([this] { Execute(); });
+}
+
+void ConferenceController::Terminate() {
+  if (!thread_.joinable()) return;
+  terminate_ = true;
+  Wake();
+  thread_.join();
+  threadRunning_ = false;
+}
+
+void ConferenceController::Wake() {
+  {
+    std::lock_guard lock(sleepMutex_);
+    wake_ = true;
+  }
+  sleepWake_.notify_one();
+}
+
+void ConferenceController::Execute() {
+  while (!terminate_.load(std::memory_order_acquire)) {
+    RunPass();
+    std::unique_lock lock(sleepMutex_);
+    sleepWake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return wake_; });
+    wake_ = false;
+  }
+}
+
+// ---- Setters ----------------------------------------------------------------------------
+
+bool ConferenceController::SetSpeakerListControl(std::uint8_t mode, bool privileged, bool test) {
+  if (mode > 1) return false;
+  if (test) return true;
+  settings_.speakerListControl = mode;
+  settings_.privilegedAutomatic = privileged;
+  MarkChanged(test);
+  if (statusPanelText) statusPanelText(0, 1800 + mode);
+  return true;
+}
+
+void ConferenceController::GetSpeakerListControl(std::uint8_t& mode, bool& privileged) const {
+  mode = settings_.speakerListControl;
+  privileged = settings_.privilegedAutomatic;
+}
+
+bool ConferenceController::SetChairmanMode(std::uint8_t mode, bool test) {
+  if (mode > 2) return false;
+  if (test) return true;
+  engine_.Table().mode = mode;
+  MarkChanged(test);
+  if (statusPanelText) statusPanelText(1, 1820 + mode);
+  return true;
+}
+
+bool ConferenceController::SetChairmanUnit(std::uint32_t unit, bool test) {
+  if (unit > kMaxUnit) return false;
+  if (test) return true;
+  engine_.Table().chairmanUnit = unit;
+  MarkChanged(test);
+  return true;
+}
+
+bool ConferenceController::SetPriorityUnit(std::uint32_t unit, bool test) {
+  if (unit > kMaxUnit) return false;
+  if (test) return true;
+  engine_.Table().priorityUnit = unit;
+  MarkChanged(test);
+  return true;
+}
+
+bool ConferenceController::SetVoteMode(std::uint8_t mode, bool test) {
+  if (mode > 1) return false;
+  if (test) return true;
+  voteMode_ = mode;
+  MarkChanged(test);
+  return true;
+}
+
+bool ConferenceController::SetVoteType(std::uint8_t type, bool test) {
+  if (type > 1) return false;
+  if (!test) voteType_ = type;
+  return true;
+}
+
+bool ConferenceController::SetSpeakerListSize(std::uint16_t size, bool test) {
+  if (size > 511) return false;
+  if (!test) settings_.speakerListSize = size;
+  return true;
+}
+
+bool ConferenceController::SetReplyListSize(std::uint16_t size, bool test) {
+  if (size > 63) return false;
+  if (!test) settings_.replyListSize = size;
+  return true;
+}
+
+bool ConferenceController::SetReplyFunction(std::uint8_t function, bool test) {
+  if (function > 1) return false;
+  if (test) return true;
+  settings_.replyFunction = function;
+  MarkChanged(test);
+  return true;
+}
+
+bool ConferenceController::SetConcurrentSpeakers(std::uint8_t value, bool test) {
+  if (value > 2) return false;
+  if (test) return true;
+  engine_.Table().count = static_cast<std::uint16_t>(value + 1);
+  MarkChanged(test);
+  return true;
+}
+
+std::uint8_t ConferenceController::GetConcurrentSpeakers() const {
+  return static_cast<std::uint8_t>(engine_.Table().count - 1);
+}
+
+bool ConferenceController::SetForewarningTime(int seconds, bool test) {
+  if (seconds < 0 || seconds > 6553) return false;
+  if (!test) settings_.forewarning = static_cast<std::uint16_t>(seconds * 10);
+  return true;
+}
+
+bool ConferenceController::SetVoteTime(int seconds, bool test) {
+  if (seconds < 0 || seconds > 1800) return false;
+  if (!test) voteTime_ = seconds;
+  return true;
+}
+
+// ---- Operations of the user-interface thread --------------------------------------------
+
+void ConferenceController::StopPolling() {
+  if (!Running() || Suspended()) return;
+  stopRequest_.store(true, std::memory_order_release);
+  Wake();
+  stopRequest_.wait(true, std::memory_order_acquire);
+}
+
+bool ConferenceController::Request(std::atomic<bool>& flag) {
+  if (Suspended() || flag.load(std::memory_order_acquire)) return false;
+  flag.store(true, std::memory_order_release);
+  Wake();
+  flag.wait(true, std::memory_order_acquire);
+  return true;
+}
+
+void ConferenceController::RangeOp(RangeSlot& slot, int operation, const std::vector<int>& rows) {
+  if (Suspended() || slot.pending.load(std::memory_order_acquire)) return;
+  slot.operation = operation;
+  slot.rows = rows;
+  Request(slot.pending);
+}
+
+std::array<std::uint8_t, 10> ConferenceController::GetChannelStatus() const {
+  const auto busy = [&](int k) -> std::uint8_t { return engine_.Table().Channel(k).busy ? 1 : 0; };
+  return {busy(1), levels_[0], blocked_[0], busy(2), levels_[1], blocked_[1], busy(3), levels_[2], levels_[3],
+          blocked_[2]};
+}
+
+bool ConferenceController::GetChannelInfo(int channel, std::uint32_t& unit, std::uint8_t& kind) {
+  if (channel < 0 || channel > 2) return false;
+  channelInfoChannel_ = channel;
+  if (!Request(channelInfoSlot_)) return false;
+  unit = channelInfoUnit_;
+  kind = channelInfoKind_;
+  return true;
+}
+
+void ConferenceController::SendUnitTest(std::uint32_t unit, std::uint8_t value) {
+  unitTestUnit_ = unit;
+  unitTestValue_ = value;
+  Request(unitTestSlot_);
+}
+
+bool ConferenceController::ReadMuteLevels(std::array<std::uint8_t, 4>& levels) {
+  if (!Request(muteSlot_) || !muteOk_) return false;
+  levels = mute_;
+  return true;
+}
+
+// ---- The loop ---------------------------------------------------------------------------
+
+void ConferenceController::Failed() {
+  link_.SetLinkError(kMessageTypeError);
+  link_.FlushReceived();
+}
+
+bool ConferenceController::Exchange(std::uint32_t address, std::uint8_t type, LinkMessage& reply) {
+  if (controller::Request(link_, address, type, reply)) return true;
+  Failed();
+  return false;
+}
+
+bool ConferenceController::Command(std::uint32_t address, const std::vector<std::uint8_t>& data) {
+  if (SendCommand(link_, address, data.data(), static_cast<std::uint8_t>(data.size()))) return true;
+  Failed();
+  return false;
+}
+
+void ConferenceController::Tick() {
+  if (!Running()) return;
+  DecrementIfPositive(channelPoll_);
+  DecrementIfPositive(requestPoll_);
+  engine_.CountDown();
+  DecrementIfPositive(mirrorPoll_);
+  DecrementIfPositive(unitPoll_);
+}
+
+void ConferenceController::PollChannelStatus() {
+  if (!settings_.voteDashOpen) {
+    LinkMessage m;
+    if (Exchange(kCentralUnit, 39, m)) {
+      for (int k = 1; k <= 3; ++k)
+        engine_.SetChannelBusy(k, m.payload[static_cast<std::size_t>(k - 1)] != 0 || blocked_[static_cast<std::size_t>(k - 1)]);
+      for (std::size_t i = 0; i < 4; ++i) levels_[i] = m.payload[3 + i];
+    }
+  }
+  channelPoll_ = 5;
+}
+
+void ConferenceController::PollRequests() {
+  for (;;) {
+    LinkMessage m;
+    if (!Exchange(kCentralUnit, 41, m) || m.address == 0) break;
+    const std::uint32_t unit = m.address;
+    const int row = batteries_.Update(unit, m.payload[1]);
+    notices_.Post(Notice::BatteryRowChanged, row, static_cast<std::int32_t>(batteries_.Current()->size()));
+    const bool taken = engine_.TakeKeyPress(unit, m.payload[0]);
+    notices_.Post(Notice::UnitKeyPressed, static_cast<std::int32_t>(unit), m.payload[1]);
+    if (!taken) {
+      Command(unit, {9});
+      break;
+    }
+  }
+  requestPoll_ = 2;
+}
+
+void ConferenceController::SendMirror(std::initializer_list<MirrorGroup> groups) {
+  for (MirrorGroup group : groups) {
+    if (!ChangedFlag(mirror_, group).exchange(false)) continue;
+    Command(kCentralUnit, SetMessage(mirror_, group));
+  }
+}
+
+void ConferenceController::RunPass() {
+  if (Running()) {
+    if (settingsChanged_.exchange(false)) {
+      SendCommand(link_, kCentralUnit, {1, 0, 1});
+      SendCommand(link_, kCentralUnit, {9});
+      engine_.EmptyLists();
+      batteries_.Reset();
+    }
+    if (channelPoll_ == 0) PollChannelStatus();
+    if (requestPoll_ == 0) PollRequests();
+    if (settings_.voteDashOpen) {
+      if (votePass) votePass();
+    } else {
+      engine_.Pass();
+    }
+    if (mirrorPoll_ == 0) {
+      SendMirror({MirrorGroup::Tone, MirrorGroup::Volume, MirrorGroup::LineIn, MirrorGroup::LineToLine,
+                  MirrorGroup::TeleIn, MirrorGroup::LineToTele, MirrorGroup::RoomType, MirrorGroup::Compensation});
+      mirrorPoll_ = 5;
+    }
+    if (unitPoll_ == 0) SendMirror({MirrorGroup::Speaker, MirrorGroup::Headphone, MirrorGroup::LooseTalk});
+    if (stopRequest_.load(std::memory_order_acquire)) {
+      running_.store(false, std::memory_order_release);
+      stopRequest_.store(false, std::memory_order_release);
+      stopRequest_.notify_all();
+    }
+  }
+  ServeSlots();
+}
+
+void ConferenceController::ServeSlots() {
+  const auto done = [](std::atomic<bool>& flag) {
+    flag.store(false, std::memory_order_release);
+    flag.notify_all();
+  };
+  if (channelInfoSlot_.load(std::memory_order_acquire)) {
+    const ChannelTable& table = engine_.Table();
+    const int k = channelInfoChannel_ + 1;
+    channelInfoUnit_ = table.Channel(k).busy ? table.Channel(k).unit.load() : 0;
+    channelInfoKind_ = table.chairmanChannel == k ? 1 : (table.priorityChannel == k ? 2 : 0);
+    done(channelInfoSlot_);
+  }
+  for (bool replyList : {true, false}) {
+    RangeSlot& slot = replyList ? engine_.ReplyRange() : engine_.SpeakerRange();
+    if (!slot.pending.load(std::memory_order_acquire)) continue;
+    engine_.ServeRangeOperation(replyList);  // clears the flag
+    slot.pending.notify_all();
+  }
+  if (unitTestSlot_.load(std::memory_order_acquire)) {
+    Command(unitTestUnit_, {73, unitTestValue_});
+    done(unitTestSlot_);
+  }
+  if (muteSlot_.load(std::memory_order_acquire)) {
+    LinkMessage m;
+    muteOk_ = Exchange(kCentralUnit, 72, m);
+    if (muteOk_) mute_ = {m.payload[0], m.payload[1], m.payload[2], m.payload[3]};
+    done(muteSlot_);
+  }
+  if (voteSlots) voteSlots();
+}
+
+}  // namespace controller

@@ -1,0 +1,179 @@
+#pragma once
+// The controller thread: polls the central unit for channel status and key presses,
+// runs the speaker engine (or the voting job while the vote dashboard is open), sends
+// changed settings of the mirror, and serves the requests of the user-interface thread.
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/seat_snapshot.h"
+#include "controller/battery_list.h"
+#include "controller/central_unit.h"
+#include "controller/speaker_engine.h"
+
+namespace controller {
+
+class ConferenceController {
+ public:
+  // blockedChannels: channels 1..3 that count as busy and are never given out.
+  ConferenceController(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
+                       central_unit_information& mirror, std::array<bool, 3> blockedChannels);
+  ~ConferenceController();
+  ConferenceController(const ConferenceController&) = delete;
+  ConferenceController& operator=(const ConferenceController&) = delete;
+
+  // The thread is created suspended: Resume starts it, Terminate ends it and waits.
+  void Resume();
+  void Terminate();
+  bool Suspended() const { return !threadRunning_.load(std::memory_order_acquire); }
+
+  // Status-panel texts (panel, string number) the setters hand to the main window;
+  // called on the caller's thread.
+  std::function<void(int panel, int stringNumber)> statusPanelText;
+
+  // Setters return false for a value out of range and change nothing; with test set
+  // they only check the range.
+  bool SetSpeakerListControl(std::uint8_t mode, bool privilegedAutomatic, bool test = false);
+  void GetSpeakerListControl(std::uint8_t& mode, bool& privilegedAutomatic) const;
+  bool SetChairmanMode(std::uint8_t mode, bool test = false);
+  std::uint8_t GetChairmanMode() const { return engine_.Table().mode; }
+  bool SetChairmanUnit(std::uint32_t unit, bool test = false);
+  std::uint32_t GetChairmanUnit() const { return engine_.Table().chairmanUnit; }
+  bool SetPriorityUnit(std::uint32_t unit, bool test = false);
+  std::uint32_t GetPriorityUnit() const { return engine_.Table().priorityUnit; }
+  bool SetVoteMode(std::uint8_t mode, bool test = false);
+  std::uint8_t GetVoteMode() const { return voteMode_; }
+  bool SetVoteType(std::uint8_t type, bool test = false);
+  std::uint8_t GetVoteType() const { return voteType_; }
+  bool SetSpeakerListSize(std::uint16_t size, bool test = false);
+  std::uint16_t GetSpeakerListSize() const { return settings_.speakerListSize; }
+  bool SetReplyListSize(std::uint16_t size, bool test = false);
+  std::uint16_t GetReplyListSize() const { return settings_.replyListSize; }
+  bool SetReplyFunction(std::uint8_t function, bool test = false);
+  std::uint8_t GetReplyFunction() const { return settings_.replyFunction; }
+  bool SetConcurrentSpeakers(std::uint8_t value, bool test = false);
+  std::uint8_t GetConcurrentSpeakers() const;
+  void SetUseWarningSound(bool on) { settings_.useWarningSound = on; }
+  bool GetUseWarningSound() const { return settings_.useWarningSound; }
+  void SetWarningSoundFile(const std::string& file) { warningSoundFile_ = file; }
+  const std::string& GetWarningSoundFile() const { return warningSoundFile_; }
+  void SetInterruptSpeaker(bool on) { settings_.interruptSpeaker = on; }
+  bool GetInterruptSpeaker() const { return settings_.interruptSpeaker; }
+  void SetLimitReplyTime(bool on) { settings_.limitReplyTime = on; }
+  bool GetLimitReplyTime() const { return settings_.limitReplyTime; }
+  bool SetForewarningTime(int seconds, bool test = false);
+  int GetForewarningTime() const { return settings_.forewarning / 10; }
+  bool SetVoteTime(int seconds, bool test = false);
+  int GetVoteTime() const { return voteTime_; }
+  void LockSpeakerList(bool locked) { settings_.speakerListLocked = locked; }
+  void LockReplyList(bool locked) { settings_.replyListLocked = locked; }
+
+  // Values of the main window the engine reads.
+  void SetMeetingState(int state) { settings_.meetingState = state; }
+  void SetVoteDashOpen(bool open) { settings_.voteDashOpen = open; }
+  void SetWaveDevices(int count) { settings_.waveDevices = count; }
+  void SetSoundReady() { settings_.soundReady = true; }
+
+  void StartPolling() { running_.store(true, std::memory_order_release); }
+  void StopPolling();
+  bool Running() const { return running_.load(std::memory_order_acquire); }
+
+  // Busy, level and blocked of channel 1, of channel 2, busy and level of channel 3,
+  // the data channel's level, blocked of channel 3.
+  std::array<std::uint8_t, 10> GetChannelStatus() const;
+  // The unit on channel 0..2 and its kind (1 chairman, 2 priority unit, 0 other).
+  bool GetChannelInfo(int channel, std::uint32_t& unit, std::uint8_t& kind);
+  bool CloseChannel(int channel) { return engine_.CloseChannel(channel); }
+  bool FreePlatform() { return engine_.FreePlatform(); }
+  bool TalkFromSpeakerList(int row, bool platform) { return engine_.TalkFromSpeakerList(row, platform); }
+  bool TalkFromReplyList(int row, bool platform) { return engine_.TalkFromReplyList(row, platform); }
+  // Range operations on the selected rows (1-based, in selection order); wait for the loop.
+  void SpeakerListRangeOp(int operation, const std::vector<int>& rows) { RangeOp(engine_.SpeakerRange(), operation, rows); }
+  void ReplyListRangeOp(int operation, const std::vector<int>& rows) { RangeOp(engine_.ReplyRange(), operation, rows); }
+  void SendUnitTest(std::uint32_t unit, std::uint8_t value);
+  bool ReadMuteLevels(std::array<std::uint8_t, 4>& levels);
+
+  // The battery levels of the units seen by key presses.
+  BatteryList& Batteries() { return batteries_; }
+
+  // The six vote result texts: not voted, no, abstain, yes, closed, absent.
+  const std::string& VoteResultTexts(int index) const { return voteResultTexts_.at(static_cast<std::size_t>(index)); }
+
+  // The voting job's pass, run instead of the speaker engine while the vote dashboard
+  // is open, and its slot service.
+  std::function<void()> votePass;
+  std::function<void()> voteSlots;
+
+  // The 100 ms tick (user-interface thread, or by hand in tests).
+  void Tick();
+  // One pass of the loop without its sleep (the thread runs it; tests call it).
+  void RunPass();
+
+  SpeakerEngine& Engine() { return engine_; }
+  const SpeakerEngine& Engine() const { return engine_; }
+  EngineSettings& Settings() { return settings_; }
+
+ private:
+  struct WaitSlot {
+    std::atomic<bool> pending{false};
+  };
+  bool Exchange(std::uint32_t address, std::uint8_t type, LinkMessage& reply);
+  bool Command(std::uint32_t address, const std::vector<std::uint8_t>& data);
+  void Failed();
+  void MarkChanged(bool test) {
+    if (!test) settingsChanged_ = true;
+  }
+  void Execute();
+  void Wake();
+  // Sets a slot and waits until the loop has served it; false when refused.
+  bool Request(std::atomic<bool>& flag);
+  void RangeOp(RangeSlot& slot, int operation, const std::vector<int>& rows);
+  void PollChannelStatus();
+  void PollRequests();
+  void SendMirror(std::initializer_list<MirrorGroup> groups);
+  void ServeSlots();
+
+  LinkPort& link_;
+  NoticeSink& notices_;
+  central_unit_information& mirror_;
+  std::array<bool, 3> blocked_;
+  EngineSettings settings_;
+  SpeakerEngine engine_;
+  BatteryList batteries_;
+
+  std::atomic<std::uint8_t> voteMode_{0}, voteType_{0};
+  std::atomic<int> voteTime_{0};
+  std::string warningSoundFile_;
+  std::vector<std::string> voteResultTexts_;
+
+  std::atomic<bool> running_{false}, stopRequest_{false}, settingsChanged_{false};
+  std::atomic<std::uint16_t> requestPoll_{2}, channelPoll_{3}, mirrorPoll_{5}, unitPoll_{4};
+  std::array<std::atomic<std::uint8_t>, 4> levels_{};
+
+  // Request slots with their arguments.
+  std::atomic<bool> channelInfoSlot_{false};
+  int channelInfoChannel_ = 0;
+  std::uint32_t channelInfoUnit_ = 0;
+  std::uint8_t channelInfoKind_ = 0;
+  std::atomic<bool> unitTestSlot_{false};
+  std::uint32_t unitTestUnit_ = 0;
+  std::uint8_t unitTestValue_ = 0;
+  std::atomic<bool> muteSlot_{false};
+  bool muteOk_ = false;
+  std::array<std::uint8_t, 4> mute_{};
+
+  std::thread thread_;
+  std::atomic<bool> threadRunning_{false}, terminate_{false};
+  std::mutex sleepMutex_;
+  std::condition_variable sleepWake_;
+  bool wake_ = false;
+};
+
+}  // namespace controller

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "controller/conference_controller.h"
+#include "fake_link.h"
+
+namespace {
+
+using namespace controller;
+using testlink::Frame;
+using testlink::Reply;
+
+// A central unit with a queue of key presses that answers every poll.
+struct KeyQueueUnit {
+  std::deque<std::pair<std::uint32_t, std::uint8_t>> presses;  // unit, reply key
+  bool answer41 = true;
+  std::optional<LinkMessage> operator()(const Frame& f) {
+    switch (f.data[0]) {
+      case 39: return Reply(39, {0, 0, 0, 10, 20, 30, 40});
+      case 41: {
+        if (!answer41) return std::nullopt;
+        if (presses.empty()) return Reply(41, {0, 200}, 0);
+        const auto [unit, key] = presses.front();
+        presses.pop_front();
+        return Reply(41, {key, 150}, unit);
+      }
+      case 72: return Reply(72, {1, 2, 3, 4});
+      default: return Reply(2);
+    }
+  }
+};
+
+class Controller : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.responder = [this](const Frame& f) { return unit(f); };
+    controller.SetMeetingState(1);
+    controller.SetConcurrentSpeakers(2);
+    controller.StartPolling();
+  }
+  // Ticks and passes as the program runs them: a pass every 10 ms, a tick every 100 ms.
+  void RunFor(int ticks) {
+    for (int t = 0; t < ticks; ++t) {
+      controller.Tick();
+      for (int p = 0; p < 10; ++p) controller.RunPass();
+    }
+  }
+
+  KeyQueueUnit unit;
+  testlink::FakeLink link;
+  testlink::NoticeRecorder notices;
+  seats::SeatSnapshot seats;
+  central_unit_information mirror;
+  ConferenceController controller{link, notices, seats, mirror, {false, false, true}};
+};
+
+TEST_F(Controller, SettersRefuseOutOfRangeValuesAndKeepTheOld) {
+  EXPECT_TRUE(controller.SetSpeakerListSize(100));
+  EXPECT_FALSE(controller.SetSpeakerListSize(512));
+  EXPECT_EQ(controller.GetSpeakerListSize(), 100);
+  EXPECT_TRUE(controller.SetReplyListSize(63));
+  EXPECT_FALSE(controller.SetReplyListSize(64));
+  EXPECT_EQ(controller.GetReplyListSize(), 63);
+  EXPECT_TRUE(controller.SetVoteTime(1800));
+  EXPECT_FALSE(controller.SetVoteTime(1801));
+  EXPECT_EQ(controller.GetVoteTime(), 1800);
+  EXPECT_FALSE(controller.SetChairmanMode(3));
+  EXPECT_FALSE(controller.SetChairmanUnit(0x1000000));
+  EXPECT_TRUE(controller.SetVoteMode(1, true));  // test only: nothing changes
+  EXPECT_EQ(controller.GetVoteMode(), 0);
+  EXPECT_EQ(controller.GetConcurrentSpeakers(), 2);
+  EXPECT_EQ(controller.Engine().Table().count, 3);
+  EXPECT_EQ(controller.VoteResultTexts(3), "Kyllä");
+  EXPECT_EQ(controller.VoteResultTexts(5), "Poissa");
+}
+
+TEST_F(Controller, ChairmanModeChangeEmptiesTheListsVoteTypeDoesNot) {
+  std::vector<std::pair<int, int>> panels;
+  controller.statusPanelText = [&](int panel, int text) { panels.emplace_back(panel, text); };
+  controller.SetSpeakerListControl(1, false);  // manual: entries stay listed
+  controller.RunPass();
+  unit.presses = {{101, 0}, {102, 1}};
+  RunFor(3);
+  ASSERT_EQ(controller.Engine().SpeakerList().size(), 1u);
+  ASSERT_EQ(controller.Engine().ReplyList().size(), 1u);
+
+  controller.SetVoteType(1);
+  controller.SetSpeakerListSize(20);
+  link.sent.clear();
+  controller.RunPass();
+  EXPECT_EQ(controller.Engine().SpeakerList().size(), 1u);
+  EXPECT_TRUE(link.OfType(9).empty());
+
+  controller.SetChairmanMode(1);
+  controller.RunPass();
+  EXPECT_TRUE(controller.Engine().SpeakerList().empty());
+  EXPECT_TRUE(controller.Engine().ReplyList().empty());
+  EXPECT_EQ(link.sent.at(0), (Frame{0, {1, 0, 1}}));
+  EXPECT_EQ(link.sent.at(1), (Frame{0, {9}}));
+  EXPECT_EQ(panels, (std::vector<std::pair<int, int>>{{0, 1801}, {1, 1821}}));
+}
+
+TEST_F(Controller, RequestPollRepeatsWhileUnitsAreTakenAndCancelsTheOthers) {
+  controller.SetSpeakerListControl(1, false);
+  controller.RunPass();
+  controller.SetMeetingState(0);  // nobody is taken in
+  unit.presses = {{101, 0}, {102, 0}};
+  RunFor(2);
+  EXPECT_EQ(link.OfType(9).back(), (Frame{101, {9}}));
+  EXPECT_EQ(unit.presses.size(), 1u);  // the poll paused after the refusal
+  controller.SetMeetingState(1);
+  unit.presses = {{103, 0}, {104, 0}, {105, 0}};
+  RunFor(2);
+  EXPECT_EQ(controller.Engine().SpeakerList().size(), 3u);  // 103, 104, 105 and then the queue was empty
+  EXPECT_EQ(notices.Count(Notice::UnitKeyPressed), 1 + 3);
+  BatteryRow row;
+  ASSERT_TRUE(controller.Batteries().GetBatteryRow(0, row));
+  EXPECT_EQ(row.unit, 101u);
+}
+
+TEST_F(Controller, FailedKeyPollIsAskedAgainTwoTicksLater) {
+  unit.answer41 = false;
+  RunFor(2);
+  const auto asked = link.OfType(41).size();
+  ASSERT_GE(asked, 1u);
+  EXPECT_EQ(link.latch, kMessageTypeError);
+  controller.Tick();
+  controller.RunPass();
+  EXPECT_EQ(link.OfType(41).size(), asked);
+  controller.Tick();
+  controller.RunPass();
+  EXPECT_EQ(link.OfType(41).size(), asked + 1);
+}
+
+TEST_F(Controller, MirrorGroupsGoOutInOrder) {
+  mirror.cuVersion = 206;
+  mirror.volumeSetting = 33;
+  mirror.lineIn.setting = 7;
+  mirror.lineIn.enabled = false;
+  mirror.lineIn.reply = {5, 0, 64};
+  mirror.speaker.lowerSetting = 150;
+  mirror.speaker.upperSetting = 170;
+  for (auto group : {MirrorGroup::Speaker, MirrorGroup::LooseTalk, MirrorGroup::LineIn, MirrorGroup::Volume,
+                     MirrorGroup::Compensation, MirrorGroup::LineToLine})
+    ChangedFlag(mirror, group) = true;
+  RunFor(5);
+  std::vector<std::vector<std::uint8_t>> sets;
+  for (const auto& f : link.sent)
+    if (f.data[0] != 39 && f.data[0] != 41 && f.data[0] != 1 && f.data[0] != 9) sets.push_back(f.data);
+  EXPECT_EQ(sets, (std::vector<std::vector<std::uint8_t>>{
+                      {11, 150, 170, 1}, {14, 0, 1}, {25, 33}, {29, 64}, {78, 0}, {75, 0, 0}}));
+  EXPECT_FALSE(mirror.volumeChanged);
+}
+
+TEST_F(Controller, NoLinkFailsEveryExchangeAtOnce) {
+  link.responder = [](const Frame&) { return std::nullopt; };
+  RunFor(5);
+  EXPECT_EQ(link.latch, kMessageTypeError);
+  EXPECT_GE(link.flushes, 2);
+  EXPECT_FALSE(link.OfType(39).empty());
+}
+
+TEST_F(Controller, WaitingOperationsWithoutTheThread) {
+  controller.StopPolling();  // suspended: returns at once and stops nothing
+  EXPECT_TRUE(controller.Running());
+  std::uint32_t u = 1;
+  std::uint8_t kind = 1;
+  EXPECT_FALSE(controller.GetChannelInfo(0, u, kind));  // refused while suspended
+  const auto status = controller.GetChannelStatus();
+  EXPECT_EQ(status[9], 1);  // channel 3 blocked
+  EXPECT_EQ(status[6], 1);  // and so busy
+}
+
+TEST(ControllerThread, ServesRequestsAndStopsPollingOnItsThread) {
+  KeyQueueUnit unit;
+  testlink::FakeLink link;
+  link.responder = [&](const Frame& f) { return unit(f); };
+  testlink::NoticeRecorder notices;
+  seats::SeatSnapshot seats;
+  central_unit_information mirror;
+  ConferenceController controller{link, notices, seats, mirror, {false, false, false}};
+  controller.StopPolling();  // not running: returns at once
+  controller.Resume();
+  controller.StartPolling();
+  for (int i = 0; i < 20; ++i) controller.Tick();
+  std::uint32_t u = 7;
+  std::uint8_t kind = 7;
+  EXPECT_TRUE(controller.GetChannelInfo(1, u, kind));
+  EXPECT_EQ(u, 0u);
+  EXPECT_EQ(kind, 0);
+  std::array<std::uint8_t, 4> mute{};
+  EXPECT_TRUE(controller.ReadMuteLevels(mute));
+  EXPECT_EQ(mute, (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+  controller.StopPolling();
+  EXPECT_FALSE(controller.Running());
+  controller.Terminate();
+  EXPECT_TRUE(controller.Suspended());
+}
+
+}  // namespace
