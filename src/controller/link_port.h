@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "link/frame.h"
 #include "link/link_message.h"
 
 namespace controller {
 
 using seriallink::LinkMessage;
 
-inline constexpr std::uint8_t kAnyTypeReply = 0x4F;
+inline constexpr std::uint8_t kAnyTypeReply = seriallink::kAnyType;
 inline constexpr std::uint32_t kReplyTimeoutMs = 2000;
 inline constexpr std::uint8_t kMessageTypeError = 6;
 

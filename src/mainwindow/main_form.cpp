@@ -1,8 +1,277 @@
 #include "mainwindow/main_form.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QSoundEffect>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "mainwindow/list_panel.h"
+#include "platform/qt_strings.h"
+
+using controller::Notice;
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
   resize(1024, 700);
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(BuildChannelArea());
+
+  auto* lists = new QWidget(central);
+  lists->setObjectName(QStringLiteral("ConfSystManagPanel"));
+  auto* listLayout = new QHBoxLayout(lists);
+  listLayout->setContentsMargins(0, 0, 0, 0);
+  ListPanel::Actions speakerActions{
+      [this](int row, bool platform) { return controller_ && controller_->TalkFromSpeakerList(row, platform); },
+      [this](int op, const std::vector<int>& rows) { RangeOperation(false, op, rows); },
+      [this](bool locked) {
+        if (controller_) controller_->LockSpeakerList(locked);
+      },
+      [this] { return speakerListManual_; }};
+  ListPanel::Actions replyActions{
+      [this](int row, bool platform) { return controller_ && controller_->TalkFromReplyList(row, platform); },
+      [this](int op, const std::vector<int>& rows) { RangeOperation(true, op, rows); },
+      [this](bool locked) {
+        if (controller_) controller_->LockReplyList(locked);
+      },
+      {}};
+  static const controller::ListSnapshot empty;
+  speakerPanel_ = new ListPanel(QStringLiteral("SpeakerList"), 576, empty, speakerActions, lists);
+  replyPanel_ = new ListPanel(QStringLiteral("ReplyList"), 577, empty, replyActions, lists);
+  listLayout->addWidget(speakerPanel_, 1);
+  listLayout->addWidget(replyPanel_, 1);
+  layout->addWidget(lists, 1);
+  setCentralWidget(central);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("ConferenceStatusBar"));
+  for (std::size_t i = 0; i < status_.size(); ++i) {
+    status_[i] = new QLabel(bar);
+    status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    bar->addWidget(status_[i], i == 4 ? 1 : 0);
+  }
+  SetStatusText(2, QStr(1853) + QStr(1852));
+
+  mediaPlayer_ = new QSoundEffect(this);
+  mediaPlayer_->setObjectName(QStringLiteral("MediaPlayer"));
+  connect(mediaPlayer_, &QSoundEffect::playingChanged, this, [this] {
+    if (!mediaPlayer_->isPlaying() && controller_) controller_->SetSoundReady();
+  });
 }
 
 TMainForm::~TMainForm() = default;
+
+QWidget* TMainForm::BuildChannelArea() {
+  auto* area = new QWidget(this);
+  area->setObjectName(QStringLiteral("AudioChannelStatusAreaPanel"));
+  auto* grid = new QGridLayout(area);
+  const char* labelNames[] = {"ChannelOneLabel", "ChannelTwoLabel", "ChannelThreeLabel", "ChannelPlatformImage"};
+  const char* showNames[] = {"AudioChannelOneUserShow", "AudioChannelTwoUserShow", "AudioChannelThreeUserShow",
+                             "PlatformUserShow"};
+  const char* buttonNames[] = {"FreeAudioChannel1Button", "FreeAudioChannel2Button", "FreeAudioChannel3Button",
+                               "FreePlatformButton"};
+  const char* imageNames[] = {"ChannelOneSpeakerTimedOutImage", "ChannelTwoSpeakerTimedOutImage",
+                              "ChannelThreeSpeakerTimedOutImage", "PlatformSpeakerTimedOutImage"};
+  const int hints[] = {550, 552, 554, 555};
+  const QString labels[] = {QStringLiteral("1:"), QStringLiteral("2:"), QStringLiteral("3:"), QStringLiteral("▭")};
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    auto* label = new QLabel(labels[slot], area);
+    label->setObjectName(QString::fromLatin1(labelNames[slot]));
+    channelShow_[s] = new QLineEdit(QStr(142), area);
+    channelShow_[s]->setObjectName(QString::fromLatin1(showNames[slot]));
+    channelShow_[s]->setReadOnly(true);
+    channelShow_[s]->setToolTip(QStr(hints[slot]));
+    channelShow_[s]->setMaximumWidth(240);
+    freeButton_[s] = new QToolButton(area);
+    freeButton_[s]->setObjectName(QString::fromLatin1(buttonNames[slot]));
+    freeButton_[s]->setText(QStringLiteral("✕"));
+    freeButton_[s]->setToolTip(QStr(556));
+    freeButton_[s]->setEnabled(false);
+    timeOver_[s] = new QLabel(QStringLiteral("⌛"), area);
+    timeOver_[s]->setObjectName(QString::fromLatin1(imageNames[slot]));
+    timeOver_[s]->setToolTip(QStr(557));
+    timeOver_[s]->setVisible(false);
+    const int row = slot / 2, column = (slot % 2) * 4;
+    grid->addWidget(label, row, column);
+    grid->addWidget(channelShow_[s], row, column + 1);
+    grid->addWidget(freeButton_[s], row, column + 2);
+    grid->addWidget(timeOver_[s], row, column + 3);
+    if (slot < 3)
+      connect(freeButton_[s], &QToolButton::clicked, this, [this, slot] { FreeAudioChannelButtonClick(slot); });
+  }
+  connect(freeButton_[3], &QToolButton::clicked, this, [this] { FreePlatformButtonClick(); });
+  return area;
+}
+
+void TMainForm::AttachController(controller::ConferenceController* controller, const seats::SeatSnapshot* seats) {
+  controller_ = controller;
+  seats_ = seats;
+  if (!controller_) return;
+  auto rebuild = [this](ListPanel*& panel, const QString& prefix, int caption, const controller::ListSnapshot& snap,
+                        ListPanel::Actions actions) {
+    auto* fresh = new ListPanel(prefix, caption, snap, std::move(actions), panel->parentWidget());
+    panel->parentWidget()->layout()->replaceWidget(panel, fresh);
+    fresh->setVisible(panel->isVisible());
+    delete panel;
+    panel = fresh;
+  };
+  ListPanel::Actions speakerActions{
+      [this](int row, bool platform) { return controller_->TalkFromSpeakerList(row, platform); },
+      [this](int op, const std::vector<int>& rows) { RangeOperation(false, op, rows); },
+      [this](bool locked) { controller_->LockSpeakerList(locked); },
+      [this] { return speakerListManual_; }};
+  ListPanel::Actions replyActions{
+      [this](int row, bool platform) { return controller_->TalkFromReplyList(row, platform); },
+      [this](int op, const std::vector<int>& rows) { RangeOperation(true, op, rows); },
+      [this](bool locked) { controller_->LockReplyList(locked); },
+      {}};
+  rebuild(speakerPanel_, QStringLiteral("SpeakerList"), 576, controller_->Engine().SpeakerSnapshot(), speakerActions);
+  rebuild(replyPanel_, QStringLiteral("ReplyList"), 577, controller_->Engine().ReplySnapshot(), replyActions);
+}
+
+void TMainForm::OnNotice(Notice notice, std::int32_t first, std::int32_t second) {
+  switch (notice) {
+    case Notice::SpeakerListGrown: SpeakerListGrown(first); break;
+    case Notice::SpeakerListChanged: SpeakerListChanged(first); break;
+    case Notice::ReplyListGrown: ReplyListGrown(first); break;
+    case Notice::ReplyListChanged: ReplyListChanged(first); break;
+    case Notice::ChannelChanged:
+      if (first >= 1 && first <= 4) ShowChannelOccupant(first - 1, static_cast<std::uint32_t>(second));
+      break;
+    case Notice::ChannelTimeUp:
+      if (first >= 1 && first <= 4) ShowTimeOver(first - 1);
+      break;
+    case Notice::SpeakerTalkRefused: speakerPanel_->EnableTalkButtons(); break;
+    case Notice::ReplyTalkRefused: replyPanel_->EnableTalkButtons(); break;
+    case Notice::UnitKeyPressed:
+      if (unitAnswered) unitAnswered(static_cast<std::uint32_t>(first), second);
+      break;
+    case Notice::StatusPanelText: SetStatusText(first, QStr(second)); break;
+    case Notice::WarningSound: PlayWarning(first != 0); break;
+    case Notice::BatteryRowChanged: break;
+  }
+}
+
+void TMainForm::SpeakerListGrown(int count) {
+  speakerPanel_->Refresh(count);
+  SetStatusText(2, (count == 0 ? QStr(1853) : QString::number(count)) + QStr(1852));
+  emit speakerCountChanged(count);
+}
+
+void TMainForm::SpeakerListChanged(int count) { SpeakerListGrown(count); }
+
+void TMainForm::ReplyListGrown(int count) {
+  replyPanel_->Refresh(count);
+  emit replyCountChanged(count);
+}
+
+void TMainForm::ReplyListChanged(int count) { ReplyListGrown(count); }
+
+void TMainForm::UpdateSpeakerButtons() { speakerPanel_->UpdateButtons(); }
+void TMainForm::UpdateReplyButtons() { replyPanel_->UpdateButtons(); }
+
+QString TMainForm::OccupantText(std::uint32_t unit) const {
+  if (seats_) {
+    const auto list = seats_->Current();
+    const auto it = list->firstSeatOfUnit.find(unit);
+    if (it != list->firstSeatOfUnit.end())
+      return QString::fromStdString(list->seats[static_cast<std::size_t>(it->second)].name);
+  }
+  if (controller_ && unit == controller_->GetChairmanUnit()) return QStr(140);
+  if (controller_ && unit == controller_->GetPriorityUnit()) return QStr(141);
+  return QStringLiteral("%1").arg(unit, 8, 10, QLatin1Char('0'));
+}
+
+void TMainForm::ShowChannelOccupant(int slot, std::uint32_t unit) {
+  if (slot < 0 || slot > 3) return;
+  const auto s = static_cast<std::size_t>(slot);
+  occupant_[s] = unit == 0 ? QString() : OccupantText(unit);
+  channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
+  freeButton_[s]->setEnabled(unit != 0);
+  if (unit == 0) timeOver_[s]->setVisible(false);
+  emit currentSpeakersChanged(CurrentSpeakers());
+}
+
+QString TMainForm::CurrentSpeakers() const {
+  QStringList taken;
+  for (const QString& text : occupant_)
+    if (!text.isEmpty()) taken << text;
+  return taken.join(QStringLiteral(", "));
+}
+
+void TMainForm::ShowTimeOver(int slot) {
+  if (slot >= 0 && slot <= 3) timeOver_[static_cast<std::size_t>(slot)]->setVisible(true);
+}
+
+void TMainForm::SetReplyListShown(bool shown) { replyPanel_->setVisible(shown); }
+
+void TMainForm::SetSpeakerListManual(bool manual) {
+  speakerListManual_ = manual;
+  speakerPanel_->UpdateButtons();
+}
+
+void TMainForm::SetStatusText(int panel, const QString& text) {
+  if (panel >= 0 && panel < 5) status_[static_cast<std::size_t>(panel)]->setText(text);
+}
+
+QString TMainForm::StatusText(int panel) const {
+  return panel >= 0 && panel < 5 ? status_[static_cast<std::size_t>(panel)]->text() : QString();
+}
+
+void TMainForm::RangeOperation(bool replyList, int operation, const std::vector<int>& rows) {
+  if (!controller_) return;
+  if (replyList)
+    controller_->ReplyListRangeOp(operation, rows);
+  else
+    controller_->SpeakerListRangeOp(operation, rows);
+}
+
+void TMainForm::FreeAudioChannelButtonClick(int slot) {
+  if (!controller_) return;
+  std::uint32_t unit = 0;
+  std::uint8_t kind = 0;
+  if (!controller_->GetChannelInfo(slot, unit, kind) || unit == 0) return;
+  if (kind != 0 && dialogs::AskWarningQuestion(QStr(143), 1) != modal::kYes) return;
+  controller_->CloseChannel(slot);
+  freeButton_[static_cast<std::size_t>(slot)]->setEnabled(false);
+}
+
+void TMainForm::FreePlatformButtonClick() {
+  if (controller_) controller_->FreePlatform();
+  freeButton_[3]->setEnabled(false);
+}
+
+bool TMainForm::SetWarningSound(const QString& file, int waveDevices) {
+  if (waveDevices <= 0 || file.isEmpty()) return waveDevices <= 0;
+  mediaPlayer_->setSource(QUrl::fromLocalFile(file));
+  return mediaPlayer_->status() != QSoundEffect::Error;
+}
+
+void TMainForm::PlayWarning(bool wave) {
+  if (!wave) {
+    QApplication::beep();
+    return;
+  }
+  mediaPlayer_->play();
+  if (!mediaPlayer_->isPlaying() && controller_) controller_->SetSoundReady();  // nothing to wait for
+}
+
+void TMainForm::PeriodicTick() {
+  for (const auto& hook : periodicHooks) hook();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  const int width = statusBar()->width();
+  const int shares[] = {15, 15, 25, 25};
+  for (std::size_t i = 0; i < 4; ++i) status_[i]->setFixedWidth(width * shares[i] / 100);
+}

@@ -1,0 +1,140 @@
+#include "mainwindow/list_panel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/qt_strings.h"
+
+ListPanel::ListPanel(const QString& prefix, int captionText, const controller::ListSnapshot& snapshot,
+                     Actions actions, QWidget* parent)
+    : QWidget(parent), model_(snapshot), actions_(std::move(actions)) {
+  setObjectName(prefix + QStringLiteral("Panel"));
+  caption_ = new QLabel(QStr(captionText), this);
+  caption_->setObjectName(prefix + QStringLiteral("TableCaption"));
+  table_ = new QTableView(this);
+  table_->setObjectName(prefix + QStringLiteral("Table"));
+  table_->setModel(&model_);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(20);
+  table_->verticalHeader()->setMinimumWidth(30);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  caption_->setBuddy(table_);
+
+  actionPanel_ = new QWidget(this);
+  actionPanel_->setObjectName(prefix + QStringLiteral("ActionPanel"));
+  auto* buttons = new QVBoxLayout(actionPanel_);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  lock_ = Button(prefix + "LockButton", 579, QStringLiteral("🔒"));
+  lock_->setCheckable(true);
+  platformTalk_ = Button(prefix + "PlatformTalkButton", 578, QStringLiteral("▲"));
+  talk_ = Button(prefix + "TalkButton", 570, QStringLiteral("🎤"));
+  const std::pair<const char*, int> range[] = {{"RangeFirstButton", 571}, {"RangeUpOneLevelButton", 572},
+                                               {"RangeDownOneLevelButton", 573}, {"RangeLastButton", 574},
+                                               {"DeleteRangeButton", 575}};
+  const QString icons[] = {QStringLiteral("⤒"), QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("⤓"),
+                           QStringLiteral("✕")};
+  for (int i = 0; i < 5; ++i) {
+    QToolButton* b = Button(prefix + range[i].first, range[i].second, icons[i]);
+    rangeButtons_.push_back(b);
+    connect(b, &QToolButton::clicked, this, [this, i] { RangeOperation(i); });
+  }
+  for (QToolButton* b : {lock_, platformTalk_, talk_}) buttons->insertWidget(buttons->count(), b);
+  for (QToolButton* b : rangeButtons_) buttons->addWidget(b);
+  buttons->addStretch();
+
+  connect(lock_, &QToolButton::toggled, this, [this](bool down) {
+    if (actions_.lock) actions_.lock(down);
+  });
+  connect(talk_, &QToolButton::clicked, this, [this] { Talk(false); });
+  connect(platformTalk_, &QToolButton::clicked, this, [this] { Talk(true); });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    activeRow_ = current.isValid() ? current.row() + 1 : 0;
+    UpdateButtons();
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateButtons(); });
+
+  auto* layout = new QGridLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setHorizontalSpacing(2);
+  layout->addWidget(caption_, 0, 0);
+  layout->addWidget(table_, 1, 0);
+  layout->addWidget(actionPanel_, 1, 1);
+  UpdateButtons();
+}
+
+QToolButton* ListPanel::Button(const QString& name, int hint, const QString& icon) {
+  auto* b = new QToolButton(actionPanel_);
+  b->setObjectName(name);
+  b->setToolTip(QStr(hint));
+  b->setText(icon);
+  b->setMinimumSize(32, 28);
+  return b;
+}
+
+void ListPanel::Refresh(int count) {
+  const int active = activeRow_;
+  model_.Refresh(count);
+  if (active >= 1 && active <= count) table_->setCurrentIndex(model_.index(active - 1, 0));
+  UpdateButtons();
+}
+
+void ListPanel::UpdateButtons() {
+  std::vector<QToolButton*> all = rangeButtons_;
+  all.push_back(talk_);
+  all.push_back(platformTalk_);
+  if (model_.Count() == 0) {
+    selection_.clear();
+    for (QToolButton* b : all) b->setEnabled(false);
+    return;
+  }
+  // Rows of the selected ranges, in the order they were selected, each once.
+  selection_.clear();
+  const QItemSelection ranges = table_->selectionModel()->selection();
+  int selectedRows = 0;
+  for (const QItemSelectionRange& r : ranges) {
+    for (int row = r.top(); row <= r.bottom(); ++row) {
+      if (row >= model_.Count()) continue;
+      if (std::find(selection_.begin(), selection_.end(), row + 1) == selection_.end()) {
+        selection_.push_back(row + 1);
+        ++selectedRows;
+      }
+    }
+  }
+  const bool range = selectedRows > 1;
+  if (!range) {
+    // A single row, or none, counts as the active row alone.
+    selection_.assign(1, std::max(activeRow_, 1));
+    const bool talk = !actions_.talkAllowed || actions_.talkAllowed();
+    talk_->setEnabled(talk);
+    platformTalk_->setEnabled(talk);
+  } else {
+    talk_->setEnabled(false);
+    platformTalk_->setEnabled(false);
+  }
+  for (QToolButton* b : rangeButtons_) b->setEnabled(true);
+}
+
+void ListPanel::EnableTalkButtons() {
+  talk_->setEnabled(true);
+  platformTalk_->setEnabled(true);
+}
+
+void ListPanel::Talk(bool platform) {
+  talk_->setEnabled(false);
+  platformTalk_->setEnabled(false);
+  if (actions_.talk) actions_.talk(std::max(activeRow_, 1), platform);
+}
+
+void ListPanel::RangeOperation(int operation) {
+  if (actions_.rangeOperation) actions_.rangeOperation(operation, selection_);
+}
