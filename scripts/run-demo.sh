@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the console and starts it in an isolated demo profile.
+# Installs what is missing, builds the console and the central-unit simulator, starts the
+# simulator in demo mode and the console against it, in an isolated demo profile.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -7,4 +8,33 @@ scripts/build.sh build
 demo="${CONSOLE_DEMO_HOME:-$PWD/build/demo-profile}"
 mkdir -p "$demo/config" "$demo/data" "$demo/runtime" && chmod 700 "$demo/runtime"
 export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" XDG_RUNTIME_DIR="$demo/runtime"
-exec build/src/app/verevedev
+
+# The simulator publishes its pseudo-terminal here and takes commands on its socket
+# (scripts/cusim.sh sends them). One that still runs in this profile is used as it is.
+cusim=build/tools/cusim/cusim
+link="$XDG_RUNTIME_DIR/VERevedev-cusim.link"
+if ! "$cusim" --send status >/dev/null 2>&1; then
+  "$cusim" --demo </dev/null >"$demo/cusim.log" 2>&1 &
+  sim=$!
+  trap '"$cusim" --send quit >/dev/null 2>&1 || kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    if [ -L "$link" ] && "$cusim" --send status >/dev/null 2>&1; then break; fi
+    sleep 0.1
+  done
+  [ -L "$link" ] || { echo "The simulator did not start; see $demo/cusim.log" >&2; exit 1; }
+fi
+
+# The demo profile's serial port is the simulator's link.
+conf="$XDG_CONFIG_HOME/Menvira/VERevedev.conf"
+mkdir -p "$(dirname "$conf")"
+touch "$conf"
+if grep -q '^ComPort=' "$conf"; then
+  sed -i "s|^ComPort=.*|ComPort=$link|" "$conf"
+elif grep -q '^\[General\]' "$conf"; then
+  sed -i "/^\[General\]/a ComPort=$link" "$conf"
+else
+  printf '[General]\nComPort=%s\n' "$link" >>"$conf"
+fi
+
+echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
+build/src/app/verevedev
