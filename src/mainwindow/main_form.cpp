@@ -1,6 +1,7 @@
 #include "mainwindow/main_form.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,4 +275,18 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
   const int width = statusBar()->width();
   const int shares[] = {15, 15, 25, 25};
   for (std::size_t i = 0; i < 4; ++i) status_[i]->setFixedWidth(width * shares[i] / 100);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (closeQuery && !closeQuery()) {
+    event->ignore();
+    return;
+  }
+  if (closeAccepted) closeAccepted();
+  event->accept();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && activated) activated();
 }

@@ -63,6 +63,12 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   // Key presses answered by units (roll call, unit test).
   std::function<void(std::uint32_t unit, int value)> unitAnswered;
 
+  // The window's lifecycle handlers, filled by the program: the question before
+  // closing, the work once closing is accepted, and each activation.
+  std::function<bool()> closeQuery;
+  std::function<void()> closeAccepted;
+  std::function<void()> activated;
+
   // The speakers on the channels joined by ", " (for the audience display).
   QString CurrentSpeakers() const;
 
@@ -76,6 +82,8 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QWidget* BuildChannelArea();

@@ -1,0 +1,274 @@
+#include "app/console_app.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QThread>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/app_data_module_host.h"
+#include "app/program_entry.h"
+#include "app/splash_form.h"
+#include "database/seat_snapshot_builder.h"
+#include "dialogs/message_box.h"
+#include "dialogs/message_box_form.h"
+#include "dialogs/modal.h"
+#include "platform/devices.h"
+#include "platform/paths.h"
+#include "platform/qt_strings.h"
+#include "settings/password.h"
+#include "settings/settings_store.h"
+#include "settings/window_place.h"
+
+namespace app {
+namespace {
+
+settings::SettingsStore& Store() { return settings::Store(); }
+
+// Operator values of the central unit, read from the settings store.
+class StoreOperatorSettings : public controller::OperatorSettings {
+ public:
+  int ReadInteger(const std::string& name, int def) override {
+    return Store().ReadIntSetting(QString::fromStdString(name), def);
+  }
+  bool ReadBool(const std::string& name, bool def) override {
+    return Store().ReadBoolSetting(QString::fromStdString(name), def);
+  }
+};
+
+int signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+ConsoleApp::ConsoleApp() = default;
+
+ConsoleApp::~ConsoleApp() { FormDestroy(); }
+
+void ConsoleApp::FormCreate(TSplashForm* splash) {
+  const auto advance = [splash] {
+    if (splash) splash->Advance();
+  };
+  // The program's message box lives as long as the main window.
+  messageBox_ = std::make_unique<TMessageBoxForm>();
+  form_ = std::make_unique<TMainForm>();
+  form_->setWindowTitle(kApplicationTitle);
+  advance();
+
+  waveDevices_ = devices::WaveOutputCount();
+  printers_ = devices::PrinterCount();
+
+  queue_.SetPeriodicHandler([](void* target) { static_cast<TMainForm*>(target)->PeriodicTick(); }, form_.get());
+  queue_.Resume();
+
+  notices_ = std::make_unique<controller::QueuedNoticeSink>(queue_, *form_);
+  const std::array<bool, 3> blocked = {settings::ChannelBlocked(Store(), 1), settings::ChannelBlocked(Store(), 2),
+                                       settings::ChannelBlocked(Store(), 3)};
+  controller_ = std::make_unique<controller::ConferenceController>(link_, *notices_, seats_, mirror_, blocked);
+  controller_->statusPanelText = [this](int panel, int text) { form_->SetStatusText(panel, QStr(text)); };
+  form_->AttachController(controller_.get(), &seats_);
+  controllerTimer_.setInterval(100);
+  connect(&controllerTimer_, &QTimer::timeout, this, [this] { controller_->Tick(); });
+  controllerTimer_.start();
+  HandSettingsOn();
+  advance();
+
+  OpenPortAndConnect();
+  controller_->Resume();
+  advance();
+
+  PrepareDatabase();
+  BuildMenus();
+  form_->closeQuery = [this] { return FormCloseQuery(); };
+  form_->closeAccepted = [this] { FormClose(); };
+  form_->activated = [this] { FormActivate(); };
+  advance();
+}
+
+void ConsoleApp::HandSettingsOn() {
+  using namespace settings;
+  auto& s = Store();
+  auto& c = *controller_;
+  portName_ = s.Read(kComPort);
+  c.SetChairmanUnit(static_cast<std::uint32_t>(s.Read(kChairmanUnit)));
+  c.SetPriorityUnit(static_cast<std::uint32_t>(s.Read(kPriorityUnit)));
+  const int listControl = s.Read(kSpeakerListControl);
+  c.SetSpeakerListControl(static_cast<std::uint8_t>(listControl), s.Read(kPriviligedSpeakersAutomatic));
+  form_->SetSpeakerListManual(listControl == 1);
+  c.SetChairmanMode(static_cast<std::uint8_t>(s.Read(kChairmanMode)));
+  c.SetVoteMode(static_cast<std::uint8_t>(s.Read(kVoteMode)));
+  c.SetVoteType(static_cast<std::uint8_t>(s.Read(kVoteType)));
+  c.SetSpeakerListSize(static_cast<std::uint16_t>(s.Read(kSpeakerListSize)));
+  c.SetVoteTime(s.Read(kDelegateVoteTime));
+  s.Read(kVoteResultDisplayDelayTime);
+  s.Read(kNonVotingVotersAreAbsent);
+  s.Read(kEmphasizeManualVoteResult);
+  bool useWarning = s.Read(kUseSpeakerTimeWarning);
+  if (waveDevices_ > 0) {
+    const QString file = s.Read(kSpeakerTimeWarningSound);
+    c.SetWarningSoundFile(file.toStdString());
+    if (!form_->SetWarningSound(file, waveDevices_)) useWarning = false;
+  }
+  c.SetUseWarningSound(useWarning);
+  c.SetWaveDevices(waveDevices_);
+  c.SetInterruptSpeaker(s.Read(kInterruptSpeakerAutomatically));
+  c.SetForewarningTime(s.Read(kSpeakerTimeForewarning));
+  c.SetLimitReplyTime(s.Read(kLimitReplyTime));
+  shutDownMode_ = s.Read(kShutDownMode);
+  s.Read(kShowReplyList);
+  const int replyFunction = s.Read(kReplyFunction);
+  c.SetReplyFunction(static_cast<std::uint8_t>(replyFunction));
+  form_->SetReplyListShown(replyFunction != 1);
+  c.SetReplyListSize(static_cast<std::uint16_t>(s.Read(kReplyListSize)));
+  c.SetConcurrentSpeakers(static_cast<std::uint8_t>(s.Read(kNumberOfConcSpeakers)));
+  windowplace::Restore(s, kMainFormPlace, *form_);
+  for (const auto* value : {&kDisplayFormShown, &kStatusFormShown, &kCentralUnitFormShown, &kDelegateUnitFormShown,
+                            &kBattStatFormShown, &kRestoreCentralUnitAtQuit, &kDelegateUnitPowerOffEnabled,
+                            &kShowNamesAtFreeArrival, &kOnlyShowMainDisplayDuringVote, &kShowMatterOrder})
+    s.Read(*value);
+  s.Read(kReportHeader);
+  s.Read(kFeeMethod);
+  s.Read(kBasicSDAFData_22);
+  for (const auto* value : {&kBasicSDAFData_22a, &kMVDB_1a, &kMVDB_1b, &kMVDB_2a, &kMVDB_3a, &kMVDB_4a, &kMVDB_4b})
+    s.Read(*value);
+  s.Read(kSelectedViewID);
+}
+
+void ConsoleApp::OpenPortAndConnect() {
+  if (port_.Open(portName_.toStdString())) {
+    sercomm_.Resume(port_.Fd());
+    sercomm_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
+  } else {
+    portInvalid_ = true;
+  }
+  StoreOperatorSettings operatorSettings;
+  connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
+                                                    Store().Read(settings::kDelegateUnitPowerOffEnabled));
+  if (connectionState_ != controller::kConnected) {
+    dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)));
+    DisableUnitControls();
+    return;
+  }
+  controller::SendCommand(link_, controller::kCentralUnit, {9});
+  controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
+  EnableUnitControls();
+}
+
+void ConsoleApp::PrepareDatabase() {
+  host_ = std::make_unique<AppDataModuleHost>();
+  host_->meetingState = [this] { return meetingState_; };
+  try {
+    sets_ = db::PrepareDatabaseSets(paths::DatabaseRoot().toStdString(), Store().Read(settings::kSelectedDatabase),
+                                    strings::Str(15000));
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
+  dm_ = std::make_unique<db::TDM1>(*host_);
+  dm_->SetNewSeatPresent(strings::Str(11201));
+  dm_->SetNewSeatVoting(strings::Str(11200));
+  dm_->DataModuleCreate(sets_.currentFolder);
+  RebuildSeatSnapshot();
+  if (!sets_.list.sets.empty())
+    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+}
+
+void ConsoleApp::RebuildSeatSnapshot() {
+  db::RebuildSeatSnapshot(*dm_, seats_, strings::Str(11200), strings::Str(11200));
+}
+
+void ConsoleApp::SetMeetingState(int state) {
+  meetingState_ = state;
+  controller_->SetMeetingState(state);
+}
+
+void ConsoleApp::EnableUnitControls() {
+  if (controller_) controller_->StartPolling();
+}
+
+void ConsoleApp::DisableUnitControls() {
+  if (controller_) controller_->StopPolling();
+}
+
+void ConsoleApp::FormActivate() {
+  // Shown once: without a settings dialog to choose another port, asking again at every
+  // activation would only repeat the message.
+  if (!portInvalid_ || portMessageShown_) return;
+  portMessageShown_ = true;
+  dialogs::ShowError(QStr(155));
+}
+
+bool ConsoleApp::FormCloseQuery() {
+  if (!askOnClose_) return true;
+  if (meetingState_ != 0) {
+    dialogs::ShowNotice(QStr(157));
+    return false;
+  }
+  return dialogs::AskQuestion(QStr(156), 1) == modal::kYes;
+}
+
+void ConsoleApp::FormClose() {
+  if (closing_) return;
+  if (askOnClose_ && connectionState_ != controller::kNotConnected && shutDownMode_ == 2)
+    shutDownMode_ = dialogs::AskWarningQuestion(QStr(150), 1) == modal::kYes ? 0 : 1;
+  closing_ = true;
+  if (dm_) dm_->CloseTables();
+  auto& s = Store();
+  windowplace::Save(s, settings::kMainFormPlace, *form_);
+  s.Write(settings::kSelectedDatabase, sets_.selected);
+  s.Sync();
+  queue_.TickTimer().stop();
+  queue_.Terminate();
+}
+
+void ConsoleApp::FormDestroy() {
+  if (destroyed_ || !controller_) return;
+  destroyed_ = true;
+  controllerTimer_.stop();
+  controller_->StopPolling();
+  controller_->Terminate();
+  queue_.Terminate();
+  if (connectionState_ != controller::kNotConnected) {
+    if (shutDownMode_ == 0) controller::ShutDownUnits(link_);
+    controller::SendCommand(link_, controller::kCentralUnit, {1, 0, 1});
+    controller::SendCommand(link_, controller::kCentralUnit, {9});
+    controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
+    controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
+    connectionState_ = controller::kNotConnected;
+  }
+  QThread::msleep(500);
+  if (!sercomm_.IsSuspended()) {
+    sercomm_.SetLinkOpen(false);
+    sercomm_.Suspend();
+  }
+  port_.Close();
+}
+
+void ConsoleApp::QuitWithoutQuestions() {
+  askOnClose_ = false;
+  shutDownMode_ = 1;  // a logout never switches the units off
+  if (form_) form_->close();
+}
+
+void ConsoleApp::InstallSignalHandlers() {
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
+  signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+  connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
+    char byte = 0;
+    [[maybe_unused]] const auto got = read(signalPipe[0], &byte, 1);
+    QuitWithoutQuestions();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace app

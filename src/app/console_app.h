@@ -1,0 +1,108 @@
+#pragma once
+// The running console: the long-lived objects the main window's creation sets up (the
+// UI callback queue, the link thread on the serial port, the controller thread, the
+// participant tables and the seat snapshot), the connection to the central unit, and
+// the orderly quit that gives the central unit back.
+
+#include <QObject>
+#include <QTimer>
+#include <QString>
+#include <filesystem>
+#include <memory>
+
+#include "common/seat_snapshot.h"
+#include "controller/central_unit.h"
+#include "controller/conference_controller.h"
+#include "controller/queued_notices.h"
+#include "database/dm1.h"
+#include "database/set_list.h"
+#include "link/sercomm.h"
+#include "mainwindow/main_form.h"
+#include "platform/serial_port.h"
+#include "uiqueue/vcl_synch_thread.h"
+
+class QSocketNotifier;
+class TMessageBoxForm;
+class TSplashForm;
+
+namespace app {
+
+class AppDataModuleHost;
+
+class ConsoleApp : public QObject {
+  Q_OBJECT
+
+ public:
+  ConsoleApp();
+  ~ConsoleApp() override;
+
+  // The main window's create sequence; advances the splash as it goes.
+  void FormCreate(TSplashForm* splash);
+  TMainForm& Form() { return *form_; }
+
+  // The quit sequence: the question, the window state, then the goodbye to the
+  // central unit after the window has closed.
+  bool FormCloseQuery();
+  void FormClose();
+  void FormDestroy();
+  // Closes the program in the same order without asking and without switching the
+  // units off (for SIGTERM and SIGINT).
+  void QuitWithoutQuestions();
+
+  std::uint8_t ConnectionState() const { return connectionState_; }
+  bool PortInvalid() const { return portInvalid_; }
+  void EnableUnitControls();
+  void DisableUnitControls();
+  int MeetingState() const { return meetingState_; }
+  void SetMeetingState(int state);
+
+  db::TDM1& Tables() { return *dm_; }
+  seats::SeatSnapshot& Seats() { return seats_; }
+  controller::ConferenceController& Controller() { return *controller_; }
+  const db::StartupSets& DatabaseSets() const { return sets_; }
+  // Rebuilds the seat snapshot from the seating table.
+  void RebuildSeatSnapshot();
+
+  // Watches SIGTERM and SIGINT (call once, before the event loop).
+  void InstallSignalHandlers();
+
+ private:
+  void HandSettingsOn();
+  void OpenPortAndConnect();
+  void PrepareDatabase();
+  void BuildMenus();
+  void FormActivate();
+
+  std::unique_ptr<TMessageBoxForm> messageBox_;
+  std::unique_ptr<TMainForm> form_;
+  VCLSynchThread queue_;
+  seriallink::Sercomm sercomm_;
+  serialport::SerialPort port_;
+  controller::SercommPort link_{sercomm_};
+  controller::central_unit_information mirror_;
+  seats::SeatSnapshot seats_;
+  std::unique_ptr<controller::QueuedNoticeSink> notices_;
+  std::unique_ptr<controller::ConferenceController> controller_;
+  std::unique_ptr<AppDataModuleHost> host_;
+  std::unique_ptr<db::TDM1> dm_;
+  db::StartupSets sets_;
+
+  QString portName_;
+  bool portInvalid_ = false;
+  bool portMessageShown_ = false;
+  std::uint8_t connectionState_ = controller::kNotConnected;
+  int meetingState_ = 0;
+  int shutDownMode_ = 2;
+  bool closing_ = false;
+  bool askOnClose_ = true;
+  bool destroyed_ = false;
+  int waveDevices_ = 0;
+  int printers_ = 0;
+  QSocketNotifier* signalNotifier_ = nullptr;
+  QTimer controllerTimer_;  // the controller's 100 ms tick
+};
+
+// Runs the console in an existing QApplication; returns the exit code (always 0).
+int RunConsole(QApplication& application);
+
+}  // namespace app

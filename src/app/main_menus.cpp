@@ -1,0 +1,81 @@
+// The main window's menu bar and toolbar.
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QToolBar>
+
+#include "app/console_app.h"
+#include "app/splash_form.h"
+#include "dialogs/advice_form.h"
+#include "platform/qt_strings.h"
+
+namespace app {
+namespace {
+
+QAction* Entry(QMenu* menu, const char* name, int text, bool enabled = true) {
+  QAction* action = menu->addAction(QStr(text));
+  action->setObjectName(QString::fromLatin1(name));
+  action->setEnabled(enabled);
+  return action;
+}
+
+}  // namespace
+
+void ConsoleApp::BuildMenus() {
+  QMenuBar* bar = form_->menuBar();
+  QMenu* file = bar->addMenu(QStr(200));
+  file->setObjectName(QStringLiteral("FileMenu"));
+  Entry(file, "ConfigureMenu", 204, false);
+  Entry(file, "ConfigureMainDisplayMenu", 205, false);
+  Entry(file, "TestDelegateUnitsMenu", 208, false);
+  file->addSeparator();
+  Entry(file, "ManageDatabaseMenu", 207, false);
+  Entry(file, "EditDelegateListMenu", 215, false)->setCheckable(true);
+  Entry(file, "EditSeatingListMenu", 230, false)->setCheckable(true);
+  file->addSeparator();
+  QAction* printer = Entry(file, "PrinterSettingsMenu", 206, printers_ > 0);
+  connect(printer, &QAction::triggered, form_.get(), [this] {
+    QPrinter p;
+    QPageSetupDialog(&p, form_.get()).exec();
+  });
+  file->addSeparator();
+  QAction* exit = Entry(file, "ExitMenu", 220);
+  exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  connect(exit, &QAction::triggered, form_.get(), &QWidget::close);
+
+  QMenu* view = bar->addMenu(QStr(300));
+  view->setObjectName(QStringLiteral("ViewMenu"));
+  for (auto [name, text] : {std::pair{"UserInformationMenu", 305}, {"SoftwareStatusMenu", 310},
+                            {"CentralUnitSettingsMenu", 315}, {"DelegateUnitSettingsMenu", 320},
+                            {"DelegateBattStatusMenu", 325}})
+    Entry(view, name, text, false)->setCheckable(true);
+
+  QMenu* control = bar->addMenu(QStr(350));
+  control->setObjectName(QStringLiteral("ControlMenu"));
+  Entry(control, "ControlConferenceMenu", 351, false);
+  Entry(control, "ControlRollCallMenu", 352, false);
+  Entry(control, "ControlVoteMenu", 353, false);
+
+  QMenu* help = bar->addMenu(QStr(500));
+  help->setObjectName(QStringLiteral("HelpMenu"));
+  connect(Entry(help, "HintsMenu", 505), &QAction::triggered, form_.get(), [this] {
+    TMainAdviceAndHelp advice(form_.get());
+    advice.exec();
+  });
+  connect(Entry(help, "AboutMenu", 510), &QAction::triggered, form_.get(), [this] {
+    auto* splash = new TSplashForm(form_.get());
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->ShowAbout();
+  });
+
+  QToolBar* tools = form_->addToolBar(QString());
+  tools->setObjectName(QStringLiteral("MainToolbar"));
+  QAction* quit = tools->addAction(QStringLiteral("⏻"));
+  quit->setObjectName(QStringLiteral("RzToolbarButton1"));
+  quit->setToolTip(QStr(800));
+  connect(quit, &QAction::triggered, form_.get(), &QWidget::close);
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// The splash window: welcome caption, version, and a thin progress bar that the
+// start-up advances once per long-lived window.
+
+#include <QDialog>
+#include <QTimer>
+
+class QProgressBar;
+class QLabel;
+
+class TSplashForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kParts = 19;
+
+  explicit TSplashForm(QWidget* parent = nullptr);
+  void Advance();
+  // The "about" view: progress at 0, the countdown stopped, closed by a click.
+  void ShowAbout();
+  int Countdown() const { return countdown_; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void SplashTimerTimer();
+
+  QLabel* splashImage_ = nullptr;
+  QLabel* versionLabel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QTimer splashTimer_;
+  int countdown_ = 6;
+};
