@@ -36,5 +36,8 @@ else
   printf '[General]\nComPort=%s\n' "$link" >>"$conf"
 fi
 
+# A demo set of 60 delegates seated on the simulator's units 1001-1060.
+build/tools/demoset/make-demo-set "$XDG_DATA_HOME/Menvira/MVDB"
+
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
 build/src/app/verevedev
