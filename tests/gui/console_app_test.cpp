@@ -1,0 +1,82 @@
+#include <QTableView>
+#include <QTest>
+
+#include "app/console_app.h"
+#include "cusim/simulator.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "platform/paths.h"
+#include "settings/settings_store.h"
+#include "support/qtest_main.h"
+
+// The whole console started against the simulator, as the program starts it.
+class ConsoleAppTest : public QObject {
+  Q_OBJECT
+
+  std::vector<std::uint8_t> ConsoleTypes(const cusim::Simulator& sim) {
+    std::vector<std::uint8_t> out;
+    for (const auto& e : sim.Transcript())
+      if (e.direction == cusim::Direction::kFromConsole) out.push_back(e.type);
+    return out;
+  }
+
+ private slots:
+  void startsConnectsTakesKeyPressesAndRestoresAtQuit() {
+    cusim::SimulatorOptions options;
+    options.micOnDelay = std::chrono::milliseconds(0);
+    cusim::Simulator sim(options);
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    settings::Store().Write(settings::kSpeakerListControl, 1);
+
+    dialogs::MessageBoxSeam seam;
+    {
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+      QVERIFY(seam.Shown().empty());
+      // The first start made the set "Standard" and its list.
+      QVERIFY(QFile::exists(paths::DatabaseRoot() + "/mvdbconf2"));
+      QCOMPARE(console.Form().StatusText(3), QStringLiteral("Standard"));
+      QCOMPARE(console.Form().StatusText(0), QStringLiteral("Manuaalinen lista"));
+
+      console.SetMeetingState(1);
+      sim.WithCentralUnit([](cusim::CentralUnit& u) { u.PressKey(1005, cusim::KeyKind::kSpeak); });
+      auto* table = console.Form().findChild<QTableView*>(QStringLiteral("SpeakerListTable"));
+      QTRY_COMPARE(table->model()->rowCount(), 1);
+      QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("00001005"));
+
+      // Closing during a meeting is refused; afterwards the operator is asked.
+      QVERIFY(!console.FormCloseQuery());
+      QCOMPARE(seam.Shown().back().text, QStringLiteral("Kokous pitää päättää ennen ohjelman sulkemista!"));
+      console.SetMeetingState(0);
+      seam.PresetAnswer(modal::kYes);  // quit
+      seam.PresetAnswer(modal::kNo);   // keep the units on
+      QVERIFY(console.Form().close());
+      QCOMPARE(seam.Shown().back().text, QStringLiteral("Sammuta kojeet?"));
+      console.FormDestroy();
+    }
+    const auto types = ConsoleTypes(sim);
+    QVERIFY(std::find(types.begin(), types.end(), 38) == types.end());  // units stay on
+    const std::vector<std::uint8_t> tail(types.end() - 14, types.end());
+    QCOMPARE(tail, (std::vector<std::uint8_t>{1, 9, 16, 23, 25, 29, 78, 33, 35, 75, 11, 12, 14, 40}));
+    QCOMPARE(sim.Transcript().back().type, std::uint8_t{2});
+  }
+
+  void withoutAPortTheConsoleStillRuns() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QVERIFY(console.PortInvalid());
+    QCOMPARE(console.ConnectionState(), std::uint8_t{1});
+    QCOMPARE(seam.Shown().at(0).text, QStringLiteral("Ei yhteyttä keskusyksikköön!"));
+    console.QuitWithoutQuestions();
+    QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
+    console.FormDestroy();
+  }
+};
+
+CONSOLE_QTEST_MAIN(ConsoleAppTest)
+#include "console_app_test.moc"
