@@ -12,6 +12,7 @@
 #include "app/splash_form.h"
 #include "database/seat_snapshot_builder.h"
 #include "dialogs/message_box.h"
+#include "dialogs/input_string_form.h"
 #include "dialogs/message_box_form.h"
 #include "dialogs/modal.h"
 #include "platform/devices.h"
@@ -133,7 +134,7 @@ void ConsoleApp::HandSettingsOn() {
     s.Read(*value);
   s.Read(kReportHeader);
   s.Read(kFeeMethod);
-  s.Read(kBasicSDAFData_22);
+  protectionOn_ = password::AccessPasswordSet(s);
   for (const auto* value : {&kBasicSDAFData_22a, &kMVDB_1a, &kMVDB_1b, &kMVDB_2a, &kMVDB_3a, &kMVDB_4a, &kMVDB_4b})
     s.Read(*value);
   s.Read(kSelectedViewID);
@@ -253,6 +254,17 @@ void ConsoleApp::QuitWithoutQuestions() {
   askOnClose_ = false;
   shutDownMode_ = 1;  // a logout never switches the units off
   if (form_) form_->close();
+}
+
+bool ConsoleApp::AskPassword() {
+  if (!protectionOn_) return true;
+  const auto typed = dialogs::AskString(
+      form_.get(), QStr(60), QString(),
+      [](const QString& input) { return password::CheckAccessPassword(Store(), input) ? QString() : QStr(61); },
+      true);
+  if (!typed) return false;
+  if (Store().Read(settings::kBasicSDAFData_22a)) protectionOn_ = false;  // one password is enough
+  return true;
 }
 
 void ConsoleApp::InstallSignalHandlers() {

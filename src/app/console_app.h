@@ -63,6 +63,10 @@ class ConsoleApp : public QObject {
   // Rebuilds the seat snapshot from the seating table.
   void RebuildSeatSnapshot();
 
+  // The access password check before a guarded action: true when allowed.
+  bool AskPassword();
+  bool ProtectionOn() const { return protectionOn_; }
+
   // Watches SIGTERM and SIGINT (call once, before the event loop).
   void InstallSignalHandlers();
 
@@ -96,6 +100,7 @@ class ConsoleApp : public QObject {
   bool closing_ = false;
   bool askOnClose_ = true;
   bool destroyed_ = false;
+  bool protectionOn_ = false;
   int waveDevices_ = 0;
   int printers_ = 0;
   QSocketNotifier* signalNotifier_ = nullptr;

@@ -6,7 +6,10 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "platform/paths.h"
+#include "settings/password.h"
 #include "settings/settings_store.h"
+#include "dialogs/input_string_form.h"
+#include "../dialogs/when_shown.h"
 #include "support/qtest_main.h"
 
 // The whole console started against the simulator, as the program starts it.
@@ -62,6 +65,38 @@ class ConsoleAppTest : public QObject {
     const std::vector<std::uint8_t> tail(types.end() - 14, types.end());
     QCOMPARE(tail, (std::vector<std::uint8_t>{1, 9, 16, 23, 25, 29, 78, 33, 35, 75, 11, 12, 14, 40}));
     QCOMPARE(sim.Transcript().back().type, std::uint8_t{2});
+  }
+
+  void accessPasswordAsksUntilRightAndOnceWhenOneIsEnough() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    {
+      app::ConsoleApp open;
+      open.FormCreate(nullptr);
+      QVERIFY(open.AskPassword());  // no password: nothing is asked
+      open.QuitWithoutQuestions();
+      open.FormDestroy();
+    }
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);  // the password is read at start
+    const auto type = [](const QString& text) {
+      WhenShown::Next(QStringLiteral("InputStringForm"), [text](QWidget* w) {
+        auto* form = static_cast<TInputStringForm*>(w);
+        form->SetInputText(text);
+        form->accept();
+      });
+    };
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    QVERIFY(!console.AskPassword());  // cancelled
+    type(QStringLiteral("salainen"));  // case matters
+    QTimer::singleShot(0, [&] { type(QStringLiteral("Salainen")); });
+    QVERIFY(console.AskPassword());
+    QCOMPARE(seam.Shown().back().text, QStringLiteral("Väärä salasana!"));
+    QVERIFY(console.AskPassword());  // one password is enough: not asked again
+    password::SetAccessPassword(settings::Store(), QString());
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
   }
 
   void withoutAPortTheConsoleStillRuns() {
