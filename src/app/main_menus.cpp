@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QStyle>
 #include <QToolBar>
 
 #include "app/console_app.h"
@@ -72,7 +73,7 @@ void ConsoleApp::BuildMenus() {
 
   QToolBar* tools = form_->addToolBar(QString());
   tools->setObjectName(QStringLiteral("MainToolbar"));
-  QAction* quit = tools->addAction(QStringLiteral("⏻"));
+  QAction* quit = tools->addAction(form_->style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
   quit->setObjectName(QStringLiteral("RzToolbarButton1"));
   quit->setToolTip(QStr(800));
   connect(quit, &QAction::triggered, form_.get(), &QWidget::close);

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -11,6 +12,25 @@
 #include <algorithm>
 
 #include "platform/qt_strings.h"
+
+namespace {
+
+// A small padlock for the lock buttons.
+QIcon LockIcon() {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(60, 60, 60), 2));
+  p.drawArc(QRectF(5, 2, 10, 10), 0, 180 * 16);
+  p.drawLine(QPointF(5, 7), QPointF(5, 10));
+  p.drawLine(QPointF(15, 7), QPointF(15, 10));
+  p.setBrush(QColor(200, 160, 40));
+  p.drawRect(QRectF(3, 9, 14, 9));
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 ListPanel::ListPanel(const QString& prefix, int captionText, const controller::ListSnapshot& snapshot,
                      Actions actions, QWidget* parent)
@@ -34,14 +54,15 @@ ListPanel::ListPanel(const QString& prefix, int captionText, const controller::L
   actionPanel_->setObjectName(prefix + QStringLiteral("ActionPanel"));
   auto* buttons = new QVBoxLayout(actionPanel_);
   buttons->setContentsMargins(0, 0, 0, 0);
-  lock_ = Button(prefix + "LockButton", 579, QStringLiteral("🔒"));
+  lock_ = Button(prefix + "LockButton", 579, QString());
+  lock_->setIcon(LockIcon());
   lock_->setCheckable(true);
   platformTalk_ = Button(prefix + "PlatformTalkButton", 578, QStringLiteral("▲"));
-  talk_ = Button(prefix + "TalkButton", 570, QStringLiteral("🎤"));
+  talk_ = Button(prefix + "TalkButton", 570, QStringLiteral("▶"));
   const std::pair<const char*, int> range[] = {{"RangeFirstButton", 571}, {"RangeUpOneLevelButton", 572},
                                                {"RangeDownOneLevelButton", 573}, {"RangeLastButton", 574},
                                                {"DeleteRangeButton", 575}};
-  const QString icons[] = {QStringLiteral("⤒"), QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("⤓"),
+  const QString icons[] = {QStringLiteral("⇈"), QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("⇊"),
                            QStringLiteral("✕")};
   for (int i = 0; i < 5; ++i) {
     QToolButton* b = Button(prefix + range[i].first, range[i].second, icons[i]);

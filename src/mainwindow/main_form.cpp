@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QSoundEffect>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -97,15 +98,21 @@ QWidget* TMainForm::BuildChannelArea() {
     freeButton_[s]->setText(QStringLiteral("✕"));
     freeButton_[s]->setToolTip(QStr(556));
     freeButton_[s]->setEnabled(false);
-    timeOver_[s] = new QLabel(QStringLiteral("⌛"), area);
+    timeOver_[s] = new QLabel(area);
+    timeOver_[s]->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
     timeOver_[s]->setObjectName(QString::fromLatin1(imageNames[slot]));
     timeOver_[s]->setToolTip(QStr(557));
     timeOver_[s]->setVisible(false);
-    const int row = slot / 2, column = (slot % 2) * 4;
-    grid->addWidget(label, row, column);
-    grid->addWidget(channelShow_[s], row, column + 1);
-    grid->addWidget(freeButton_[s], row, column + 2);
-    grid->addWidget(timeOver_[s], row, column + 3);
+    // One slot: label, text box, free button and time-over picture side by side.
+    auto* cell = new QHBoxLayout;
+    cell->setSpacing(4);
+    cell->addWidget(label);
+    cell->addWidget(channelShow_[s], 1);
+    cell->addWidget(freeButton_[s]);
+    cell->addWidget(timeOver_[s]);
+    cell->addStretch();
+    timeOver_[s]->setFixedWidth(22);
+    grid->addLayout(cell, slot / 2, slot % 2);
     if (slot < 3)
       connect(freeButton_[s], &QToolButton::clicked, this, [this, slot] { FreeAudioChannelButtonClick(slot); });
   }
@@ -121,7 +128,7 @@ void TMainForm::AttachController(controller::ConferenceController* controller, c
                         ListPanel::Actions actions) {
     auto* fresh = new ListPanel(prefix, caption, snap, std::move(actions), panel->parentWidget());
     panel->parentWidget()->layout()->replaceWidget(panel, fresh);
-    fresh->setVisible(panel->isVisible());
+    fresh->setVisible(!panel->isHidden());
     delete panel;
     panel = fresh;
   };
