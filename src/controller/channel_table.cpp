@@ -67,6 +67,20 @@ void ChannelTable::ResetChannel(int k) {
   if (priorityChannel == k) priorityChannel = 0;
 }
 
+bool ChannelTable::ReleaseClaim(int k) {
+  if (k == chairmanChannel) {
+    chairmanPending = 0;
+    chairmanChannel = 0;
+    return true;
+  }
+  if (k == priorityChannel) {
+    priorityPending = 0;
+    priorityChannel = 0;
+    return true;
+  }
+  return false;
+}
+
 void ChannelTable::Tick() {
   int busyCount = 0;
   const auto eligible = Eligible();
@@ -121,13 +135,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         ch.displayChanged = true;
         if (ch.limit > 0) ch.remaining = ch.limit;
       } else if (ch.timer == 0) {
-        if (k == chairmanChannel) {
-          chairmanPending = 0;
-          chairmanChannel = 0;
-        } else if (k == priorityChannel) {
-          priorityPending = 0;
-          priorityChannel = 0;
-        } else {
+        if (!ReleaseClaim(k)) {
           ch.unit = 0;
           if (ch.inOrderList) {
             LeaveOrder(k);
@@ -156,12 +164,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
       ch.timer = 0;
       ch.closingUnit = 0;
     }
-    if (k == chairmanChannel) {
-      chairmanPending = 0;
-      chairmanChannel = 0;
-    } else if (k == priorityChannel) {
-      priorityPending = 0;
-      priorityChannel = 0;
+    if (ReleaseClaim(k)) {
     } else if (ch.inOrderList) {
       ch.inOrderList = false;
     } else {

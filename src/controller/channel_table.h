@@ -83,6 +83,8 @@ class ChannelTable {
 
  private:
   void Step(int k, int pass, int& busyCount);
+  // Clears the chairman's or the priority unit's claim on channel k; false when neither had it.
+  bool ReleaseClaim(int k);
 };
 
 }  // namespace controller

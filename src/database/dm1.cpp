@@ -291,32 +291,26 @@ void TDM1::SeatingTableAfterPost(Table& t) {
   notes.ClearChanges();
 }
 
-void TDM1::MakeAllSeatsOrdinary() {
+void TDM1::ChangeEverySeat(const std::function<void(Table&)>& change) {
   FlagGuard rules(SeatRulesActive, false);
   ScanGuard scan(SeatingTable, SeatingTable.Filtered());
   const auto bookmark = SeatingTable.GetBookmark();
   SeatingTable.Store().Batch([&] {
     for (SeatingTable.First(); !SeatingTable.Eof(); SeatingTable.Next()) {
       SeatingTable.Edit();
-      SeatingTable.Set("DelegateID", SeatingTable.Get("OrdinaryDelegateID"));
+      change(SeatingTable);
       SeatingTable.Post();
     }
   });
   SeatingTable.GotoBookmark(bookmark);
 }
 
+void TDM1::MakeAllSeatsOrdinary() {
+  ChangeEverySeat([](Table& seat) { seat.Set("DelegateID", seat.Get("OrdinaryDelegateID")); });
+}
+
 void TDM1::SetVotingOnAllSeats(const std::string& text) {
-  FlagGuard rules(SeatRulesActive, false);
-  ScanGuard scan(SeatingTable, SeatingTable.Filtered());
-  const auto bookmark = SeatingTable.GetBookmark();
-  SeatingTable.Store().Batch([&] {
-    for (SeatingTable.First(); !SeatingTable.Eof(); SeatingTable.Next()) {
-      SeatingTable.Edit();
-      SeatingTable.Set("Voting", text);
-      SeatingTable.Post();
-    }
-  });
-  SeatingTable.GotoBookmark(bookmark);
+  ChangeEverySeat([&](Table& seat) { seat.Set("Voting", text); });
 }
 
 void TDM1::GoToMatter(std::int64_t matterId) {

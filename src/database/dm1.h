@@ -82,6 +82,8 @@ class TDM1 {
   void SeatingTableAfterInsert(Table& t);
   bool SeatingTableBeforePost(Table& t);
   void SeatingTableAfterPost(Table& t);
+  // Changes every seat without the seat rules, in one transaction, keeping the position.
+  void ChangeEverySeat(const std::function<void(Table&)>& change);
   void LogEvent(std::int64_t delegateId, std::int64_t seatNumber, const char* type, const std::string& time);
   std::vector<Table*> OpenOrder();
 
