@@ -331,8 +331,18 @@ bool Table::Post() {
     if (f.required && f.role == FieldRole::Data && db::IsNull(buffer_[i]))
       throw DatabaseError(name_ + ": field '" + f.name + "' must have a value");
   }
-  const std::int64_t id =
-      state_ == TableState::Insert ? store_->Insert(buffer_) : (store_->Update(editId_, buffer_), editId_);
+  // Views hear of the change only once the record is posted: a view that moved the
+  // cursor while the table is still in edit state would post the record again.
+  std::int64_t id = 0;
+  ++controlsDisabled_;
+  try {
+    id = state_ == TableState::Insert ? store_->Insert(buffer_) : (store_->Update(editId_, buffer_), editId_);
+  } catch (...) {
+    --controlsDisabled_;
+    throw;
+  }
+  --controlsDisabled_;
+  noticePending_ = false;  // the notice below covers it
   state_ = TableState::Browse;
   buffer_.clear();
   PositionOn(id);

@@ -141,6 +141,19 @@ TEST_F(TableEngine, FilterAndChangeNoticesHeldDuringScan) {
   EXPECT_EQ(notices, 1);
 }
 
+TEST_F(TableEngine, AViewMovingTheCursorOnANoticePostsOnce) {
+  // A grid that goes to the first record whenever it is told of a change.
+  table_->AddListener([this](Notice n) {
+    if (n == Notice::Reset) table_->First();
+  });
+  Add("Aino", 1);
+  table_->Edit();
+  table_->Set("Group", std::int64_t{2});
+  ASSERT_TRUE(table_->Post());
+  EXPECT_EQ(table_->RecordCount(), 1);
+  EXPECT_EQ(table_->AsInteger("Group"), 2);
+}
+
 TEST_F(TableEngine, DeleteKeepsPositionOnTheNextRecord) {
   Add("Aino", 1);
   Add("Bertta", 1);
