@@ -12,7 +12,8 @@ QString ToQ(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-AgendaTableModel::AgendaTableModel(db::Table& table, QObject* parent) : QAbstractTableModel(parent), table_(table) {
+AgendaTableModel::AgendaTableModel(db::Table& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
   for (const db::FieldDef& f : table_.Def().fields)
     if (!f.hidden && f.kind != db::FieldKind::AutoInc) fields_.push_back(f.name);
   for (std::size_t i = 0; i < fields_.size(); ++i) pendingTexts_.append(QString());
@@ -27,9 +28,20 @@ int AgendaTableModel::FieldSize(int column) const {
   return def.fields[static_cast<std::size_t>(def.FieldIndex(Field(column)))].size;
 }
 
+void AgendaTableModel::QueueCurrentMoved() {
+  // Told from inside the table's own change (a post in progress): the view follows once
+  // the change is over, so its reaction cannot move the table under it.
+  if (movedQueued_) return;
+  movedQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    movedQueued_ = false;
+    emit currentMoved();
+  });
+}
+
 void AgendaTableModel::TableNotice(int notice) {
   if (static_cast<db::Notice>(notice) == db::Notice::Scrolled) {
-    if (!quiet_) emit currentMoved();
+    if (!quiet_) QueueCurrentMoved();
     return;
   }
   if (quiet_) {
@@ -50,7 +62,7 @@ void AgendaTableModel::Reload() {
   beginResetModel();
   records_ = table_.Active() ? table_.RecordCount() : 0;
   endResetModel();
-  emit currentMoved();
+  QueueCurrentMoved();
 }
 
 int AgendaTableModel::BeginNew() {
@@ -76,25 +88,32 @@ bool AgendaTableModel::PostPending() {
     CancelPending();
     return true;
   }
-  bool posted = false;
-  quiet_ = true;
-  try {
+  const bool posted = PostChange([this] {
     table_.Insert();
     for (std::size_t i = 0; i < fields_.size(); ++i)
       table_.SetText(fields_[i], pendingTexts_[static_cast<int>(i)].toStdString());
+  });
+  if (!posted) return false;
+  pending_ = false;
+  Reload();
+  return true;
+}
+
+bool AgendaTableModel::PostChange(const std::function<void()>& change) {
+  bool posted = false;
+  quiet_ = true;
+  try {
+    change();
     posted = table_.Post();
-    if (!posted) table_.Cancel();
   } catch (const std::exception& e) {
     table_.Cancel();
     quiet_ = false;
     dialogs::ShowError(ToQ(e.what()));
     return false;
   }
+  if (!posted) table_.Cancel();
   quiet_ = false;
-  if (!posted) return false;
-  pending_ = false;
-  Reload();
-  return true;
+  return posted;
 }
 
 int AgendaTableModel::CurrentRow() const {
@@ -104,7 +123,9 @@ int AgendaTableModel::CurrentRow() const {
 }
 
 void AgendaTableModel::SetCurrentRow(int row) {
-  if (row < 0 || row == PendingRow() || !table_.Active()) return;
+  if (row < 0 || row == PendingRow() || !table_.Active() ||
+      table_.State() != db::TableState::Browse)
+    return;
   if (pending_ && !PostPending()) return;
   if (row >= records_) return;
   quiet_ = true;
@@ -137,25 +158,19 @@ bool AgendaTableModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
   }
   if (index.row() >= records_ || data(index, Qt::EditRole).toString() == text) return false;
-  quiet_ = true;
-  try {
-    table_.MoveTo(index.row());
-    table_.SetText(Field(index.column()), text.toStdString());
-    if (!table_.Post()) table_.Cancel();
-  } catch (const std::exception& e) {
-    table_.Cancel();
-    quiet_ = false;
-    dialogs::ShowError(ToQ(e.what()));
+  if (!PostChange([&] {
+        table_.MoveTo(index.row());
+        table_.SetText(Field(index.column()), text.toStdString());
+      }))
     return false;
-  }
-  quiet_ = false;
   emit dataChanged(index, index);
   return true;
 }
 
 QVariant AgendaTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Vertical) return section == PendingRow() ? QStringLiteral("*") : QVariant();
+  if (orientation == Qt::Vertical)
+    return section == PendingRow() ? QStringLiteral("*") : QVariant();
   const std::string& field = Field(section);
   return QStr(field == "MatterOrderNumber" ? 13010 : field == "Matter" ? 13011 : 2);
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,19 +50,25 @@ class AgendaTableModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  signals:
-  // The table's current record moved (another part went to an item).
+  // The table's current record moved, or the rows were read again (queued: the grid
+  // follows once the table's change is over).
   void currentMoved();
 
  private:
   void TableNotice(int notice);
+  void QueueCurrentMoved();
+  // Makes one change to the table and posts it. False when the table refused it: the
+  // change is undone and, for an error, the message box says why.
+  bool PostChange(const std::function<void()>& change);
 
   db::Table& table_;
   std::vector<std::string> fields_;
   int listener_ = 0;
-  int records_ = 0;        // rows of saved items, as last read
-  bool pending_ = false;   // a new item is shown as the last row
+  int records_ = 0;       // rows of saved items, as last read
+  bool pending_ = false;  // a new item is shown as the last row
   bool pendingTyped_ = false;
   QStringList pendingTexts_;
-  bool quiet_ = false;     // our own change is being made: notices are handled afterwards
+  bool quiet_ = false;  // our own change is being made: notices are handled afterwards
   bool reloadQueued_ = false;
+  bool movedQueued_ = false;
 };

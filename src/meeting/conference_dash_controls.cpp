@@ -80,14 +80,16 @@ void TConferenceDashForm::BuildControls() {
     button->setMenu(menu);
     return button;
   };
-  printRzMenuButton_ =
-      menuButton("PrintRzMenuButton", 1031,
-                 {{"PrintPresencePopupMenu", 1033, &TConferenceDashForm::PrintPresencePopupMenuClick},
-                  {"PrintFeePopupMenu", 1034, &TConferenceDashForm::PrintFeePopupMenuClick}});
+  printRzMenuButton_ = menuButton(
+      "PrintRzMenuButton", 1031,
+      {{"PrintPresencePopupMenu", 1033, &TConferenceDashForm::PrintPresencePopupMenuClick},
+       {"PrintFeePopupMenu", 1034, &TConferenceDashForm::PrintFeePopupMenuClick}});
   exportRzMenuButton_ = menuButton(
       "ExportRzMenuButton", 1032,
-      {{"ExportPresenceAsRTFPopupMenu", 1035, &TConferenceDashForm::ExportPresenceAsRTFPopupMenuClick},
-       {"ExportPresenceAsExcelPopupMenu", 1039, &TConferenceDashForm::ExportPresenceAsExcelPopupMenuClick},
+      {{"ExportPresenceAsRTFPopupMenu", 1035,
+        &TConferenceDashForm::ExportPresenceAsRTFPopupMenuClick},
+       {"ExportPresenceAsExcelPopupMenu", 1039,
+        &TConferenceDashForm::ExportPresenceAsExcelPopupMenuClick},
        {"ExportFeeAsRTFPopupMenu", 1036, &TConferenceDashForm::ExportFeeAsRTFPopupMenuClick},
        {"ExportFeeAsExcelPopupMenu", 1038, &TConferenceDashForm::ExportFeeAsExcelPopupMenuClick}});
 
@@ -111,10 +113,14 @@ void TConferenceDashForm::BuildControls() {
   bottom->addWidget(closeButton_);
   grid->addLayout(bottom, 5, 0, 1, 4);
 
-  connect(startConferenceButton_, &QPushButton::clicked, this, &TConferenceDashForm::StartConferenceButtonClick);
-  connect(stopConferenceButton_, &QPushButton::clicked, this, &TConferenceDashForm::StopConferenceButtonClick);
-  connect(nextMatterButton_, &QPushButton::clicked, this, &TConferenceDashForm::NextMatterButtonClick);
-  connect(editAgendaButton_, &QPushButton::clicked, this, &TConferenceDashForm::EditAgendaButtonClick);
+  connect(startConferenceButton_, &QPushButton::clicked, this,
+          &TConferenceDashForm::StartConferenceButtonClick);
+  connect(stopConferenceButton_, &QPushButton::clicked, this,
+          &TConferenceDashForm::StopConferenceButtonClick);
+  connect(nextMatterButton_, &QPushButton::clicked, this,
+          &TConferenceDashForm::NextMatterButtonClick);
+  connect(editAgendaButton_, &QPushButton::clicked, this,
+          &TConferenceDashForm::EditAgendaButtonClick);
   connect(closeButton_, &QPushButton::clicked, this, &TConferenceDashForm::CloseButtonClick);
   connect(matterEdit_, &QLineEdit::textEdited, this, &TConferenceDashForm::MatterEditKeyDown);
   connect(matterEdit_, &QLineEdit::returnPressed, this, &TConferenceDashForm::MatterEditEnter);

@@ -18,14 +18,16 @@
 
 namespace {
 
-QString Time24(QTime time, const char* format) { return time.toString(QString::fromLatin1(format)); }
+QString Time24(QTime time, const char* format) {
+  return time.toString(QString::fromLatin1(format));
+}
 
 void ShowFailure(const std::exception& e) { dialogs::ShowError(QString::fromStdString(e.what())); }
 
 }  // namespace
 
-TConferenceDashForm::TConferenceDashForm(const meeting::MeetingServices& services, TEditAgendaForm& agenda,
-                                         QWidget* owner)
+TConferenceDashForm::TConferenceDashForm(const meeting::MeetingServices& services,
+                                         TEditAgendaForm& agenda, QWidget* owner)
     : QDialog(owner), services_(services), agenda_(agenda) {
   BuildControls();
   windowplace::Restore(services_.store, settings::kConferenceDashFormPlace, *this);
@@ -103,7 +105,8 @@ void TConferenceDashForm::StartConferenceButtonClick() {
     services_.dm.AgendaTable.First();
     ShowCurrentMatter();
     const std::string time = Time24(startTime_, "HH:mm:ss").toStdString();
-    for (const auto& [delegate, seat] : PresentSeats()) services_.dm.LogArrival(delegate, seat, time);
+    for (const auto& [delegate, seat] : PresentSeats())
+      services_.dm.LogArrival(delegate, seat, time);
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
@@ -158,7 +161,8 @@ void TConferenceDashForm::StopConferenceButtonClick() {
   stopTimeEdit_->setText(Time24(stopTime_, "HH:mm"));
   const std::string startText = Time24(startTime_, "HH:mm:ss").toStdString();
   const std::string stopText = Time24(stopTime_, "HH:mm:ss").toStdString();
-  duration_ = fees::Span(fees::MinutesOfDay(startText).value_or(0), fees::MinutesOfDay(stopText).value_or(0));
+  duration_ = fees::Span(fees::MinutesOfDay(startText).value_or(0),
+                         fees::MinutesOfDay(stopText).value_or(0));
 
   db::TDM1& dm = services_.dm;
   db::DataModuleHost& host = services_.host;
@@ -219,7 +223,8 @@ void TConferenceDashForm::PrintList(bool fee) {
 }
 
 void TConferenceDashForm::ExportList(bool fee, meeting::ExportFormat format) {
-  const QString file = meeting::ChooseExportFile(this, services_.store, QStr(fee ? 12706 : 12506), format);
+  const QString file =
+      meeting::ChooseExportFile(this, services_.store, QStr(fee ? 12706 : 12506), format);
   if (file.isEmpty()) return;
   try {
     if (meeting::ExportWithProgress(BuildList(fee), format, file, services_.store, this))
@@ -247,13 +252,15 @@ void TConferenceDashForm::FormShow() {
 void TConferenceDashForm::FormHide() {
   windowplace::Save(services_.store, settings::kConferenceDashFormPlace, *this);
   if (matterTyped_) emit matterForDisplay(matterEdit_->text());
-  for (db::Table* table : {&services_.dm.DelegateTable, &services_.dm.DelegateLogTable, &services_.dm.SeatingTable})
+  for (db::Table* table :
+       {&services_.dm.DelegateTable, &services_.dm.DelegateLogTable, &services_.dm.SeatingTable})
     table->FlushBuffers();
 }
 
 bool TConferenceDashForm::FormCloseQuery() {
   if (meetingState_ != 3) return true;
-  if (!attendanceSaved_ && !feeSaved_ && dialogs::AskWarningQuestion(QStr(1037), 0) != modal::kYes) return false;
+  if (!attendanceSaved_ && !feeSaved_ && dialogs::AskWarningQuestion(QStr(1037), 0) != modal::kYes)
+    return false;
   db::TDM1& dm = services_.dm;
   try {
     dm.ClearParticipationMarks();
@@ -271,7 +278,7 @@ bool TConferenceDashForm::FormCloseQuery() {
   return true;
 }
 
-void TConferenceDashForm::CloseButtonClick() { close(); }
+void TConferenceDashForm::CloseButtonClick() { reject(); }
 
 void TConferenceDashForm::done(int result) {
   if (!FormCloseQuery()) return;

@@ -38,7 +38,8 @@ class TConferenceDashForm : public QDialog {
 
  public:
   // agenda: the agenda editor the dashboard shows (the program keeps one).
-  TConferenceDashForm(const meeting::MeetingServices& services, TEditAgendaForm& agenda, QWidget* owner = nullptr);
+  TConferenceDashForm(const meeting::MeetingServices& services, TEditAgendaForm& agenda,
+                      QWidget* owner = nullptr);
   ~TConferenceDashForm() override;
 
   int MeetingState() const { return meetingState_; }

@@ -29,7 +29,8 @@ int DesignedWidth(const std::string& field) { return field == "MatterOrderNumber
 class AgendaCellDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     const auto* model = static_cast<const AgendaTableModel*>(index.model());
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && model->FieldSize(index.column()) > 0)
@@ -77,7 +78,8 @@ TEditAgendaForm::TEditAgendaForm(const meeting::MeetingServices& services, QWidg
   agendaDBGrid_->setModel(model_);
   agendaDBGrid_->setItemDelegate(new AgendaCellDelegate(agendaDBGrid_));
   agendaDBGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  agendaDBGrid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+  agendaDBGrid_->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
   agendaDBGrid_->horizontalHeader()->setStretchLastSection(true);
   agendaDBGrid_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -127,8 +129,8 @@ TEditAgendaForm::~TEditAgendaForm() {
 void TEditAgendaForm::LoadColumnWidths() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const std::string& field = model_->Field(c);
-    agendaDBGrid_->setColumnWidth(
-        c, services_.store.Read(settings::EditAgendaFieldWidth(QString::fromStdString(field), DesignedWidth(field))));
+    agendaDBGrid_->setColumnWidth(c, services_.store.Read(settings::EditAgendaFieldWidth(
+                                         QString::fromStdString(field), DesignedWidth(field))));
   }
 }
 
@@ -206,7 +208,8 @@ void TEditAgendaForm::PrintAgendaMenuClick() {
   db::Table& agenda = services_.dm.AgendaTable;
   const auto kept = agenda.GetBookmark();
   try {
-    meeting::PrintWithProgress(meeting::AgendaReport(services_.dm, services_.Context()), *printer, this);
+    meeting::PrintWithProgress(meeting::AgendaReport(services_.dm, services_.Context()), *printer,
+                               this);
   } catch (const std::exception& e) {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }
@@ -215,11 +218,12 @@ void TEditAgendaForm::PrintAgendaMenuClick() {
 
 void TEditAgendaForm::ExportAgendaMenuClick() {
   if (!model_->PostPending()) return;
-  const QString file = meeting::ChooseExportFile(this, services_.store, {}, meeting::ExportFormat::Rtf);
+  const QString file =
+      meeting::ChooseExportFile(this, services_.store, {}, meeting::ExportFormat::Rtf);
   if (file.isEmpty()) return;
   try {
-    meeting::ExportWithProgress(meeting::AgendaReport(services_.dm, services_.Context()), meeting::ExportFormat::Rtf,
-                                file, services_.store, this);
+    meeting::ExportWithProgress(meeting::AgendaReport(services_.dm, services_.Context()),
+                                meeting::ExportFormat::Rtf, file, services_.store, this);
   } catch (const std::exception& e) {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }
@@ -227,8 +231,9 @@ void TEditAgendaForm::ExportAgendaMenuClick() {
 
 int TEditAgendaForm::FormHide(int result) {
   for (int c = 0; c < model_->columnCount(); ++c)
-    services_.store.Write(settings::EditAgendaFieldWidth(QString::fromStdString(model_->Field(c)), 0),
-                          agendaDBGrid_->columnWidth(c));
+    services_.store.Write(
+        settings::EditAgendaFieldWidth(QString::fromStdString(model_->Field(c)), 0),
+        agendaDBGrid_->columnWidth(c));
   if (services_.host.MeetingState() == 1 && CurrentMatterID() != matterOnEntry_) {
     if (dialogs::AskWarningQuestion(QStr(11040), 0) == modal::kYes) {
       result = modal::kYes;

@@ -28,7 +28,9 @@ struct MeetingServices {
   // Heading, date and title of the reports; empty: CurrentReportContext(store).
   std::function<ReportContext()> reportContext;
 
-  ReportContext Context() const { return reportContext ? reportContext() : CurrentReportContext(store); }
+  ReportContext Context() const {
+    return reportContext ? reportContext() : CurrentReportContext(store);
+  }
 };
 
 }  // namespace meeting

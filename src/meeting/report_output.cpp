@@ -65,7 +65,8 @@ ReportContext CurrentReportContext(settings::SettingsStore& store) {
           modal::ApplicationTitle().toStdString()};
 }
 
-QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title, ExportFormat format) {
+QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                         ExportFormat format) {
   QFileDialog dialog(owner, title, settings::ExportFolder(store));
   dialog.setObjectName(QStringLiteral("ExportSaveDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -32,7 +32,8 @@ enum class ExportFormat { Rtf, Xlsx };
 
 // The save dialog (object name "ExportSaveDialog") in the export folder with an empty
 // file name; title may be empty. The chosen file, or empty when cancelled.
-QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title, ExportFormat format);
+QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                         ExportFormat format);
 
 // Prints behind the print-progress window. True when the report was printed.
 bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner);
