@@ -52,10 +52,11 @@ bool Finish(const report::ExportResult& result) {
 
 PrintDialog DefaultPrintDialog() {
   return [](QWidget* owner) -> QPrinter* {
-    static QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, owner);
+    // Never destroyed: a printer freed after the application object is gone is not safe.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(printer, owner);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
-    return dialog.exec() == QDialog::Accepted ? &printer : nullptr;
+    return dialog.exec() == QDialog::Accepted ? printer : nullptr;
   };
 }
 
