@@ -1,0 +1,127 @@
+#pragma once
+// The meeting dashboard: starts a meeting (arrivals of the present seats logged), steps
+// through the agenda, ends it (departures logged, participants marked), then prints or
+// exports the attendance and fee lists. It owns the meeting state the rest of the
+// program follows:
+//   0 no meeting; 1 running; 3 ended while the dashboard is still open (its lists can
+//   still be printed). Closing the dashboard after a meeting ended returns to 0.
+// The program connects:
+//   meetingStateChanged - keeps its copy of the state (the data module host's
+//     MeetingState, the controller); with state 0 the roll-call, main-display
+//     configuration and database-manager commands and the seating editor's "no delegate"
+//     and "all ordinary" are enabled and the vote command disabled; with 1 and 3 the
+//     other way round; the unit-test command is evaluated again;
+//   statusTextChanged - the main window's fifth status panel;
+//   matterForDisplay - the audience display's two matter labels;
+//   meetingReset - vote counter to 0, the display's welcome picture;
+//   meetingStarted - the display's first page, the battery-status window;
+//   meetingEnded - the display's goodbye picture and fourth page, the battery-status window.
+// The vote windows read MatterText(); log entries made during the meeting use
+// CurrentTimeText().
+
+#include <QDialog>
+#include <QTime>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "meeting/meeting_services.h"
+
+class QAction;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TEditAgendaForm;
+
+class TConferenceDashForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // agenda: the agenda editor the dashboard shows (the program keeps one).
+  TConferenceDashForm(const meeting::MeetingServices& services, TEditAgendaForm& agenda,
+                      QWidget* owner = nullptr);
+  ~TConferenceDashForm() override;
+
+  int MeetingState() const { return meetingState_; }
+  // The matter in hand, as the matter field shows it.
+  QString MatterText() const;
+  // Start, stop and duration in minutes (valid once set).
+  QTime StartTime() const { return startTime_; }
+  QTime StopTime() const { return stopTime_; }
+  int DurationMinutes() const { return duration_; }
+  // The local time of day as the log keeps it, e.g. 14:05:09.
+  static std::string CurrentTimeText();
+  // A clock time to the nearest whole second.
+  static QTime WholeSecond(QTime time);
+
+  void StartConferenceButtonClick();
+  void StopConferenceButtonClick();
+  void NextMatterButtonClick();
+  void EditAgendaButtonClick();
+  void PrintPresencePopupMenuClick() { PrintList(false); }
+  void PrintFeePopupMenuClick() { PrintList(true); }
+  void ExportPresenceAsRTFPopupMenuClick() { ExportList(false, meeting::ExportFormat::Rtf); }
+  void ExportPresenceAsExcelPopupMenuClick() { ExportList(false, meeting::ExportFormat::Xlsx); }
+  void ExportFeeAsRTFPopupMenuClick() { ExportList(true, meeting::ExportFormat::Rtf); }
+  void ExportFeeAsExcelPopupMenuClick() { ExportList(true, meeting::ExportFormat::Xlsx); }
+  void CloseButtonClick();
+
+  // Closing goes through the question about unsaved lists.
+  void done(int result) override;
+
+ signals:
+  void meetingStateChanged(int state);
+  void statusTextChanged(const QString& text);
+  void matterForDisplay(const QString& text);
+  void meetingReset();
+  void meetingStarted();
+  void meetingEnded();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void BuildControls();
+  void Reset();
+  void SetMeetingState(int state);
+  // True when the window may close; restores the delegate table after a meeting.
+  bool FormCloseQuery();
+  void FormShow();
+  void FormHide();
+  // Shows the agenda's current item (empty without one) and hands it to the display.
+  void ShowCurrentMatter();
+  void ShowMatter(const QString& order, const QString& matter);
+  void MatterEditKeyDown();
+  void MatterEditEnter();
+  // Every seat marked present with somebody on it, as (delegate id, seat number).
+  std::vector<std::pair<std::int64_t, std::int64_t>> PresentSeats() const;
+  report::Report BuildList(bool fee) const;
+  void PrintList(bool fee);
+  void ExportList(bool fee, meeting::ExportFormat format);
+
+  meeting::MeetingServices services_;
+  TEditAgendaForm& agenda_;
+  int meetingState_ = 0;
+  QTime startTime_, stopTime_;
+  int duration_ = 0;
+  bool attendanceSaved_ = false, feeSaved_ = false;
+  bool matterTyped_ = false;
+  bool delegatesHeld_ = false;  // the delegate table shows the participants until closing
+  bool savedDelegateFilter_ = false;
+  std::string savedDelegateIndex_;
+  std::vector<std::int64_t> participants_;
+
+  QPushButton* startConferenceButton_ = nullptr;
+  QPushButton* stopConferenceButton_ = nullptr;
+  QPushButton* nextMatterButton_ = nullptr;
+  QPushButton* editAgendaButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+  QLineEdit* startTimeEdit_ = nullptr;
+  QLineEdit* stopTimeEdit_ = nullptr;
+  QLineEdit* matterOrderEdit_ = nullptr;
+  QLineEdit* matterEdit_ = nullptr;
+  QToolButton* printRzMenuButton_ = nullptr;
+  QToolButton* exportRzMenuButton_ = nullptr;
+  std::vector<QAction*> listItems_;  // the six print and export items
+};

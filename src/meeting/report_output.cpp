@@ -1,0 +1,105 @@
+#include "meeting/report_output.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "dialogs/print_progress_form.h"
+#include "reports/qt_render.h"
+#include "reports/writers.h"
+#include "settings/settings_store.h"
+
+namespace meeting {
+namespace {
+
+// Follows one report run for the print-progress window; Cancel stops it at the next row.
+class ProgressRun : public PrintProgressSource {
+ public:
+  explicit ProgressRun(QWidget* owner) : form_(*this, owner) {
+    form_.setWindowModality(Qt::ApplicationModal);
+    form_.show();
+  }
+  int ProgressPercent() const override { return percent_; }
+  void CancelPrinting() override { cancelled_ = true; }
+
+  report::Progress Callback() {
+    return [this](int percent) {
+      percent_ = percent;
+      form_.UpdateProgress();
+      QCoreApplication::processEvents();  // lets the Cancel button be pressed
+      return !cancelled_;
+    };
+  }
+
+ private:
+  int percent_ = 0;
+  bool cancelled_ = false;
+  TQRPrintProgressForm form_;
+};
+
+bool Finish(const report::ExportResult& result) {
+  if (result.status == report::ExportResult::Status::Failed)
+    dialogs::ShowError(QString::fromStdString(result.error));
+  return result.ok();
+}
+
+}  // namespace
+
+PrintDialog DefaultPrintDialog() {
+  return [](QWidget* owner) -> QPrinter* {
+    // Never destroyed: a printer freed after the application object is gone is not safe.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    QPrintDialog dialog(printer, owner);
+    dialog.setObjectName(QStringLiteral("PrintDialog"));
+    return dialog.exec() == QDialog::Accepted ? printer : nullptr;
+  };
+}
+
+ReportContext CurrentReportContext(settings::SettingsStore& store) {
+  return {store.Read(settings::kReportHeader).toStdString(),
+          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
+          modal::ApplicationTitle().toStdString()};
+}
+
+QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                         ExportFormat format) {
+  QFileDialog dialog(owner, title, settings::ExportFolder(store));
+  dialog.setObjectName(QStringLiteral("ExportSaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (format == ExportFormat::Rtf) {
+    dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF)"));
+    dialog.setDefaultSuffix(QStringLiteral("RTF"));
+  } else {
+    dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner) {
+  ProgressRun run(owner);
+  return Finish(report::PrintReport(report, printer, run.Callback()));
+}
+
+bool ExportWithProgress(const report::Report& report, ExportFormat format, const QString& file,
+                        settings::SettingsStore& store, QWidget* owner) {
+  const std::filesystem::path path = file.toStdString();
+  report::ExportResult result;
+  {
+    ProgressRun run(owner);
+    result = format == ExportFormat::Rtf ? report::WriteRtf(report, path, run.Callback())
+                                         : report::WriteXlsx(report, path, run.Callback());
+  }
+  if (!Finish(result)) return false;
+  settings::RememberExportFolder(store, file);
+  return true;
+}
+
+}  // namespace meeting

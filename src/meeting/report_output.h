@@ -1,0 +1,46 @@
+#pragma once
+// Printing and exporting a participant report from a window: the print dialog, the save
+// dialog in the export folder, and the print-progress window while the report is drawn
+// or written. Failures are shown in the message box.
+
+#include <QString>
+#include <functional>
+
+#include "meeting/participant_reports.h"
+#include "reports/report_model.h"
+
+class QPrinter;
+class QWidget;
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace meeting {
+
+// The main window's print dialog: the printer set up with the operator's choice of
+// printer, copies and orientation, or null when the operator cancelled.
+using PrintDialog = std::function<QPrinter*(QWidget* owner)>;
+
+// A print dialog on one printer kept for the whole program.
+PrintDialog DefaultPrintDialog();
+
+// Heading prefix from the ReportHeader setting, today's date, the application title.
+ReportContext CurrentReportContext(settings::SettingsStore& store);
+
+enum class ExportFormat { Rtf, Xlsx };
+
+// The save dialog (object name "ExportSaveDialog") in the export folder with an empty
+// file name; title may be empty. The chosen file, or empty when cancelled.
+QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                         ExportFormat format);
+
+// Prints behind the print-progress window. True when the report was printed.
+bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner);
+
+// Writes the file behind the print-progress window and, when written, keeps its folder
+// in ReportExportDir. True when the file was written.
+bool ExportWithProgress(const report::Report& report, ExportFormat format, const QString& file,
+                        settings::SettingsStore& store, QWidget* owner);
+
+}  // namespace meeting

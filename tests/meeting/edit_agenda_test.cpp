@@ -1,0 +1,89 @@
+#include <QTableView>
+#include <QTest>
+
+#include "dialogs/message_box_form.h"
+#include "dialogs/modal.h"
+#include "meeting/agenda_table_model.h"
+#include "meeting_windows_fixture.h"
+#include "platform/qt_strings.h"
+
+namespace {
+
+class AgendaEditor : public MeetingWindows {
+ protected:
+  QTableView* Grid() { return Control<QTableView>(*agenda_, "AgendaDBGrid"); }
+  QAction* Action(const char* name) { return Control<QAction>(*agenda_, name); }
+  std::int64_t CurrentMatter() { return dm_->AgendaTable.AsInteger("MatterID"); }
+};
+
+TEST_F(AgendaEditor, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
+  struct Case {
+    int meetingState;
+    int answer;  // 0: no question expected
+    int result;
+    bool backToEntry;
+  };
+  const Case cases[] = {{0, 0, QDialog::Rejected, false},
+                        {1, modal::kNo, modal::kNo, true},
+                        {1, modal::kYes, modal::kYes, false}};
+  std::vector<std::int64_t> ids;
+  for (const char* number : {"1", "2", "3", "4", "5"})
+    ids.push_back(AddMatter(number, std::string("Asia ") + number));
+  for (const Case& c : cases) {
+    dialogs::MessageBoxSeam seam;
+    if (c.answer != 0) seam.PresetAnswer(c.answer);
+    host_.meetingState = c.meetingState;
+    dm_->GoToMatter(ids[1]);
+    WhenShown::Next("EditAgendaForm", [this](QWidget* w) {
+      Grid()->setCurrentIndex(Grid()->model()->index(4, 1));  // item 5
+      static_cast<QDialog*>(w)->reject();
+    });
+    EXPECT_EQ(agenda_->exec(), c.result);
+    EXPECT_EQ(CurrentMatter(), c.backToEntry ? ids[1] : ids[4]);
+    ASSERT_EQ(seam.Shown().size(), c.answer != 0 ? 1u : 0u);
+    if (c.answer != 0) {
+      EXPECT_EQ(seam.Shown()[0].text, QStr(11040));
+      EXPECT_EQ(seam.Shown()[0].iconKind, TMessageBoxForm::kIconWarning);
+    }
+  }
+}
+
+TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
+  agenda_->show();
+  EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());  // nothing to erase
+  agenda_->NewMatterMenuClick();
+  auto* model = static_cast<AgendaTableModel*>(Grid()->model());
+  ASSERT_EQ(model->PendingRow(), 0);
+  Grid()->closePersistentEditor(Grid()->currentIndex());
+  model->setData(model->index(0, 0), "3a", Qt::EditRole);
+  model->setData(model->index(0, 1), "Talousarvio", Qt::EditRole);
+  EXPECT_EQ(dm_->AgendaCount(), 0);  // not saved before Enter
+  QTest::keyClick(Grid(), Qt::Key_Return);
+  ASSERT_EQ(dm_->AgendaCount(), 1);
+  EXPECT_EQ(dm_->AgendaTable.AsString("MatterOrderNumber"), "3a");
+  EXPECT_TRUE(Action("EraseMatterMenu")->isEnabled());
+
+  // An edited cell of a saved item is saved at once; a text longer than the field is refused.
+  EXPECT_TRUE(model->setData(model->index(0, 1), "Talousarvio 2027", Qt::EditRole));
+  EXPECT_EQ(dm_->AgendaTable.AsString("Matter"), "Talousarvio 2027");
+  EXPECT_FALSE(model->setData(model->index(0, 0), "123456789", Qt::EditRole));
+  EXPECT_EQ(seam_.Shown().size(), 1u);
+  EXPECT_EQ(dm_->AgendaTable.AsString("MatterOrderNumber"), "3a");
+
+  // A new item nobody typed into is dropped when the grid moves on.
+  agenda_->NewMatterMenuClick();
+  EXPECT_TRUE(model->PostPending());
+  EXPECT_EQ(model->rowCount(), 1);
+
+  seam_.PresetAnswer(modal::kNo);
+  agenda_->EraseMatterMenuClick();
+  EXPECT_EQ(dm_->AgendaCount(), 1);
+  seam_.PresetAnswer(modal::kYes);
+  agenda_->EraseMatterMenuClick();
+  EXPECT_EQ(dm_->AgendaCount(), 0);
+  EXPECT_EQ(seam_.Shown().back().text, QStr(42));
+  EXPECT_EQ(seam_.Shown().back().iconKind, TMessageBoxForm::kIconQuestion);
+  EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());
+}
+
+}  // namespace
