@@ -12,7 +12,8 @@ namespace {
 // Edits columns with a pick list in a drop-down list, the others as text.
 class PickListDelegate : public QStyledItemDelegate {
  public:
-  PickListDelegate(TableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+  PickListDelegate(TableModel& model, QObject* parent)
+      : QStyledItemDelegate(parent), model_(model) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
@@ -39,7 +40,8 @@ class PickListDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::setEditorData(editor, index);
   }
 
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override {
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
       model->setData(index, combo->currentText(), Qt::EditRole);
       return;
@@ -66,7 +68,8 @@ DbGrid::DbGrid(TableModel& model, QWidget* parent) : QTableView(parent), model_(
                   QAbstractItemView::AnyKeyPressed);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   connect(&model_, &TableModel::currentRowMoved, this, &DbGrid::FollowTable);
-  connect(&model_, &QAbstractItemModel::modelReset, this, [this] { FollowTable(model_.CurrentRow()); });
+  connect(&model_, &QAbstractItemModel::modelReset, this,
+          [this] { FollowTable(model_.CurrentRow()); });
   FollowTable(model_.CurrentRow());
 }
 
@@ -128,6 +131,12 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
   if (IsEnter(event) && state() != QAbstractItemView::EditingState) {
     if (enterPosts_) model_.PostPending();
     emit enterPressed();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape && state() != QAbstractItemView::EditingState &&
+      DataTable().State() != TableState::Browse) {
+    DataTable().Cancel();  // the pending edit or new record is dropped, as the operator asked
     event->accept();
     return;
   }

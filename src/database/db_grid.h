@@ -2,7 +2,8 @@
 // A grid bound to a table through a TableModel. The selected row and the table's
 // current record move together: choosing another row posts a pending edit first (a
 // refused post keeps the row), and a cursor moved in code moves the selection. Columns
-// with a pick list are edited with a drop-down list.
+// with a pick list are edited with a drop-down list. The Escape key drops a pending
+// edit or new record.
 
 #include <QTableView>
 #include <string>

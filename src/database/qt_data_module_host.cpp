@@ -14,20 +14,28 @@ namespace {
 
 int IconKind(MsgIcon icon) {
   switch (icon) {
-    case MsgIcon::Warning: return TMessageBoxForm::kIconWarning;
-    case MsgIcon::Information: return TMessageBoxForm::kIconInformation;
-    case MsgIcon::Question: return TMessageBoxForm::kIconQuestion;
-    case MsgIcon::Stop: break;
+    case MsgIcon::Warning:
+      return TMessageBoxForm::kIconWarning;
+    case MsgIcon::Information:
+      return TMessageBoxForm::kIconInformation;
+    case MsgIcon::Question:
+      return TMessageBoxForm::kIconQuestion;
+    case MsgIcon::Stop:
+      break;
   }
   return TMessageBoxForm::kIconStop;
 }
 
 int ButtonSet(MsgButtons buttons) {
   switch (buttons) {
-    case MsgButtons::OkCancel: return TMessageBoxForm::kButtonsOkCancel;
-    case MsgButtons::YesNo: return TMessageBoxForm::kButtonsYesNo;
-    case MsgButtons::YesNoCancel: return TMessageBoxForm::kButtonsYesNoCancel;
-    case MsgButtons::Ok: break;
+    case MsgButtons::OkCancel:
+      return TMessageBoxForm::kButtonsOkCancel;
+    case MsgButtons::YesNo:
+      return TMessageBoxForm::kButtonsYesNo;
+    case MsgButtons::YesNoCancel:
+      return TMessageBoxForm::kButtonsYesNoCancel;
+    case MsgButtons::Ok:
+      break;
   }
   return TMessageBoxForm::kButtonsOk;
 }
@@ -39,11 +47,16 @@ QtDataModuleHost::QtDataModuleHost() = default;
 QtDataModuleHost::~QtDataModuleHost() { ProgressClose(); }
 
 MsgAnswer QtDataModuleHost::ShowMessage(const std::string& text, MsgIcon icon, MsgButtons buttons) {
-  switch (dialogs::ShowMessage(QString::fromStdString(text), IconKind(icon), 0, ButtonSet(buttons))) {
-    case modal::kYes: return MsgAnswer::Yes;
-    case modal::kNo: return MsgAnswer::No;
-    case modal::kCancel: return MsgAnswer::Cancel;
-    default: return MsgAnswer::Ok;
+  switch (
+      dialogs::ShowMessage(QString::fromStdString(text), IconKind(icon), 0, ButtonSet(buttons))) {
+    case modal::kYes:
+      return MsgAnswer::Yes;
+    case modal::kNo:
+      return MsgAnswer::No;
+    case modal::kCancel:
+      return MsgAnswer::Cancel;
+    default:
+      return MsgAnswer::Ok;
   }
 }
 
@@ -53,8 +66,8 @@ std::string QtDataModuleHost::TimeOfDayText() const {
   return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
-void QtDataModuleHost::LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
-                                         bool hasFilter) {
+void QtDataModuleHost::LookupListChanged(const std::string& delegateField,
+                                         const std::vector<std::string>& items, bool hasFilter) {
   if (delegateEditor_) delegateEditor_->LookupListChanged(delegateField, items, hasFilter);
 }
 
@@ -77,7 +90,8 @@ void QtDataModuleHost::ProgressStart(const std::string& title, int maximum) {
 }
 
 void QtDataModuleHost::ProgressSetMaximum(int maximum) {
-  if (TProgressBarForm* form = TProgressBarForm::Current()) form->ProgressBar().setMaximum(std::max(1, maximum));
+  if (TProgressBarForm* form = TProgressBarForm::Current())
+    form->ProgressBar().setMaximum(std::max(1, maximum));
 }
 
 void QtDataModuleHost::ProgressStep() {

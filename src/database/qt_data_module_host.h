@@ -19,8 +19,8 @@ class DelegateEditorLink {
   virtual ~DelegateEditorLink() = default;
   // A lookup list changed: refill the pick list of that delegate column, and its filter
   // list when it has one.
-  virtual void LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
-                                 bool hasFilter) = 0;
+  virtual void LookupListChanged(const std::string& delegateField,
+                                 const std::vector<std::string>& items, bool hasFilter) = 0;
   // The selected entry of the filter list for Organisation, Function or Region.
   virtual std::string FilterText(const std::string& delegateField) const = 0;
 };
@@ -53,7 +53,9 @@ class QtDataModuleHost : public DataModuleHost {
   void SetMeetingStateSource(std::function<int()> source) { meetingState_ = std::move(source); }
   void SetDelegateEditor(DelegateEditorLink* editor) { delegateEditor_ = editor; }
   void SetSeatNotes(SeatEditNotes* notes) { seatNotes_ = notes; }
-  void SetSeatSnapshotRebuilder(std::function<void()> rebuild) { rebuildSnapshot_ = std::move(rebuild); }
+  void SetSeatSnapshotRebuilder(std::function<void()> rebuild) {
+    rebuildSnapshot_ = std::move(rebuild);
+  }
   // Rebuilds the seating editor's seat snapshot (nothing before that editor exists).
   void RebuildSeatSnapshot();
 

@@ -84,7 +84,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 bool TableModel::Editable(const Column& column) const {
   if (column.readOnly) return false;
   if (column.setter) return true;
-  const FieldDef& def = table_.Def().fields[static_cast<std::size_t>(table_.Def().FieldIndex(column.field))];
+  const FieldDef& def =
+      table_.Def().fields[static_cast<std::size_t>(table_.Def().FieldIndex(column.field))];
   return def.role == FieldRole::Data && !def.readOnly && def.kind != FieldKind::AutoInc;
 }
 

@@ -25,8 +25,8 @@ class TableModel : public QAbstractTableModel {
   struct Column {
     std::string field;
     QString title;
-    QStringList pickList;  // offered in a drop-down list when not empty
-    bool pickOnly = false; // only the offered entries can be chosen
+    QStringList pickList;   // offered in a drop-down list when not empty
+    bool pickOnly = false;  // only the offered entries can be chosen
     bool readOnly = false;
     TextSetter setter;
   };

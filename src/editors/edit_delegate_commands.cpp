@@ -16,8 +16,9 @@
 namespace {
 
 // The indexes of Delegate.DB by sort tag 1-7.
-constexpr const char* kSortIndexes[] = {"byLastName",   "byFirstName", "byLastNameOrganisation", "byOrganisation",
-                                        "byRegOrgOrd", "byFunction",  "byRegion"};
+constexpr const char* kSortIndexes[] = {"byLastName",     "byFirstName", "byLastNameOrganisation",
+                                        "byOrganisation", "byRegOrgOrd", "byFunction",
+                                        "byRegion"};
 constexpr int kLastSearchableSlot = 10;
 
 void ShowRefusal(const std::exception& e) { dialogs::ShowError(QString::fromStdString(e.what())); }
@@ -40,7 +41,8 @@ void TEditDelegateForm::ApplySorting() {
 
 void TEditDelegateForm::UseFilterCheckBoxClick() {
   const bool on = useFilter_->isChecked();
-  for (QComboBox* list : {filterOrganisation_, filterFunction_, filterRegion_}) list->setEnabled(on);
+  for (QComboBox* list : {filterOrganisation_, filterFunction_, filterRegion_})
+    list->setEnabled(on);
   dm_.DelegateTable.SetFiltered(on);
 }
 
@@ -94,13 +96,7 @@ void TEditDelegateForm::EditPasteMenuClick() {
 }
 
 void TEditDelegateForm::SearchInColumnMenuClick() {
-  if (!findDialog_) {
-    findDialog_ = new FindDialog(true, this);
-    connect(findDialog_, &FindDialog::findNext, this, [this] { FindDialogFind(); });
-  }
-  findDialog_->show();
-  findDialog_->raise();
-  findDialog_->activateWindow();
+  findDialog_ = FindDialog::Open(findDialog_, true, this, [this] { FindDialogFind(); });
 }
 
 void TEditDelegateForm::FindDialogFind() {
@@ -129,7 +125,8 @@ bool TEditDelegateForm::ConfirmFiltered(int question) {
 }
 
 void TEditDelegateForm::PrintDelegatesMenuClick() {
-  if (!printersInstalled_ || !ConfirmFiltered(10314) || !reportoutput::AskPrinter(*printer_, this)) return;
+  if (!printersInstalled_ || !ConfirmFiltered(10314) || !reportoutput::AskPrinter(*printer_, this))
+    return;
   const auto position = dm_.DelegateTable.GetBookmark();
   reportoutput::Print(meeting::DelegateListReport(dm_, reportoutput::Context()), *printer_, this);
   dm_.DelegateTable.GotoBookmark(position);
@@ -148,7 +145,8 @@ void TEditDelegateForm::ExportDelegates(int title, bool excel) {
   const auto format = excel ? reportoutput::Format::Xlsx : reportoutput::Format::Rtf;
   const QString file = reportoutput::AskExportFile(format, QStr(title), this);
   if (file.isEmpty()) return;
-  reportoutput::Export(meeting::DelegateListReport(dm_, reportoutput::Context()), file, format, this);
+  reportoutput::Export(meeting::DelegateListReport(dm_, reportoutput::Context()), file, format,
+                       this);
 }
 
 void TEditDelegateForm::CloseMenuClick() { close(); }

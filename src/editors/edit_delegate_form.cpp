@@ -22,40 +22,6 @@
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
 
-namespace {
-
-struct ColumnText {
-  const char* field;
-  int title;
-  int designedWidth;
-};
-
-// Titles by field name, and the designed widths of the delegate grid's columns.
-constexpr ColumnText kColumnTexts[] = {
-    {"LastName", 10042, 120},       {"FirstName", 10040, 100},      {"Organisation", 10044, 150},
-    {"Function", 10046, 110},       {"OrderNumber", 10048, 70},     {"Region", 10052, 90},
-    {"SocSecNumber", 10050, 100},   {"VoteWeight", 10060, 70},      {"FeeTypeLookup", 10054, 90},
-    {"SpeakingTime", 10056, 70},    {"ReplyTime", 10058, 80},       {"OrganisationName", 10100, 200},
-    {"FunctionName", 10150, 200},   {"SpeakingTimeData", 10200, 90}, {"FeeAmount", 10250, 80},
-    {"FeeTime", 10252, 80},         {"FeeName", 10260, 110},        {"FeeMethod", 10261, 90}};
-
-constexpr int kUndefinedText = 2;
-constexpr int kDefaultWidth = 100;
-
-const ColumnText* TextOf(const std::string& field) {
-  for (const ColumnText& c : kColumnTexts)
-    if (field == c.field) return &c;
-  return nullptr;
-}
-
-QStringList ToQStringList(const std::vector<std::string>& items) {
-  QStringList out;
-  for (const auto& item : items) out << QString::fromStdString(item);
-  return out;
-}
-
-}  // namespace
-
 TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent)
     : QMainWindow(parent), dm_(dm), host_(host), ownPrinter_(std::make_unique<QPrinter>()) {
   setObjectName(QStringLiteral("EditDelegateForm"));
@@ -134,7 +100,8 @@ QWidget* TEditDelegateForm::BuildDelegatePage() {
     (*list)->setObjectName(QLatin1String(named.first));
     (*list)->setToolTip(QStr(named.second));
     (*list)->setMinimumContentsLength(16);
-    connect(*list, &QComboBox::currentIndexChanged, this, [this] { FilterOrganisationComboBoxChange(); });
+    connect(*list, &QComboBox::currentIndexChanged, this,
+            [this] { FilterOrganisationComboBoxChange(); });
     filterLayout->addWidget(*list, 1);
   }
   delegateGrid_ = MakeGrid(dm_.DelegateTable, "DelegateDBGrid", false);
@@ -185,12 +152,15 @@ void TEditDelegateForm::BuildMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   QMenu* print = file->addMenu(QStr(10302));
   print->setObjectName(QStringLiteral("PrintMenu"));
-  printDelegates_ = action(print, 10304, "PrintDelegatesMenu", [this] { PrintDelegatesMenuClick(); });
+  printDelegates_ =
+      action(print, 10304, "PrintDelegatesMenu", [this] { PrintDelegatesMenuClick(); });
   action(print, 10305, "PreviewDelegatesMenu", [this] { PreviewDelegatesMenuClick(); });
   QMenu* exportMenu = file->addMenu(QStr(10306));
   exportMenu->setObjectName(QStringLiteral("ExportMenu"));
-  action(exportMenu, 10308, "ExportDelegatesToRTFMenu", [this] { ExportDelegatesToRTFMenuClick(); });
-  action(exportMenu, 10312, "ExportDelegatesToExcelMenu", [this] { ExportDelegatesToExcelMenuClick(); });
+  action(exportMenu, 10308, "ExportDelegatesToRTFMenu",
+         [this] { ExportDelegatesToRTFMenuClick(); });
+  action(exportMenu, 10312, "ExportDelegatesToExcelMenu",
+         [this] { ExportDelegatesToExcelMenuClick(); });
   action(file, 10313, "CloseMenu", [this] { CloseMenuClick(); });
 
   QMenu* edit = menuBar()->addMenu(QStr(10350));
@@ -203,12 +173,14 @@ void TEditDelegateForm::BuildMenus() {
   newRecord_->setShortcut(QKeySequence(Qt::Key_Insert));
   eraseRecord_ = action(edit, 10354, "EraseRecordMenu", [this] { EraseRecordMenuClick(); });
   eraseRecord_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-  for (QAction* a : {copy_, paste_, newRecord_, eraseRecord_}) a->setShortcutContext(Qt::WindowShortcut);
+  for (QAction* a : {copy_, paste_, newRecord_, eraseRecord_})
+    a->setShortcutContext(Qt::WindowShortcut);
 
   searchMenu_ = menuBar()->addMenu(QStr(11450));
   searchMenu_->setObjectName(QStringLiteral("SearchMenu"));
-  action(searchMenu_, 11451, "SearchInColumnMenu", [this] { SearchInColumnMenuClick(); })
-      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  action(searchMenu_, 11451, "SearchInColumnMenu", [this] {
+    SearchInColumnMenuClick();
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
 
   sortingMenu_ = menuBar()->addMenu(QStr(10375));
   sortingMenu_->setObjectName(QStringLiteral("SortingMenu"));
@@ -219,130 +191,14 @@ void TEditDelegateForm::BuildMenus() {
   constexpr int kSortTexts[] = {10377, 10378, 10376, 10379, 10380, 10381, 10382};
   for (int tag = 1; tag <= 7; ++tag) {
     const std::string name = "Sorting" + std::to_string(tag);
-    QAction* a = action(sortingMenu_, kSortTexts[tag - 1], name.c_str(), [this, tag] { Sorting1Click(tag); });
+    QAction* a = action(sortingMenu_, kSortTexts[tag - 1], name.c_str(),
+                        [this, tag] { Sorting1Click(tag); });
     a->setCheckable(true);
     a->setData(tag);
     sortOrders_->addAction(a);
   }
   // The pop-up menu of every grid.
   for (const Grid& g : grids_) g.grid->addActions({copy_, paste_, newRecord_, eraseRecord_});
-}
-
-void TEditDelegateForm::RebuildColumnTitlesAndPickLists() {
-  const QStringList methods{QString::fromStdString(dm_.FeeMethodHourText),
-                            QString::fromStdString(dm_.FeeMethodPeriodText)};
-  for (const Grid& g : grids_) {
-    std::vector<db::TableModel::Column> columns;
-    for (const db::FieldDef& def : g.model->DataTable().Def().fields) {
-      if (def.hidden) continue;
-      const ColumnText* text = TextOf(def.name);
-      db::TableModel::Column column{def.name, QStr(text ? text->title : kUndefinedText), {}, false, false, {}};
-      if (def.name == "FeeMethod") column.pickList = methods;
-      if (def.name == "FeeTypeLookup") {
-        // The fee type is chosen by its name; the delegate keeps its id.
-        column.pickOnly = true;
-        column.setter = [this](db::Table& table, const std::string& name) { SetFeeType(table, name); };
-      }
-      columns.push_back(std::move(column));
-    }
-    g.model->SetColumns(std::move(columns));
-  }
-  const std::pair<db::Table*, const char*> lookups[] = {{&dm_.OrganisationTable, "OrganisationName"},
-                                                        {&dm_.FunctionTable, "FunctionName"},
-                                                        {&dm_.SpeakingTimeTable, "SpeakingTimeData"},
-                                                        {&dm_.RegionTable, "RegionName"}};
-  std::vector<std::string> items;
-  for (const auto& [table, field] : lookups) {
-    dm_.FillListFromField(*table, items, false, field);
-    const std::string name = field;
-    if (name == "SpeakingTimeData") {
-      LookupListChanged("SpeakingTime", items, false);
-      LookupListChanged("ReplyTime", items, false);
-    } else {
-      LookupListChanged(name.substr(0, name.size() - 4), items, true);
-    }
-  }
-  RefillFeeTypePickList();
-}
-
-void TEditDelegateForm::SetFeeType(db::Table& delegates, const std::string& name) {
-  if (name.empty()) {
-    delegates.Clear("FeeID");
-    return;
-  }
-  for (int i = 0; i < dm_.FeeTypeTable.RecordCount(); ++i)
-    if (dm_.FeeTypeTable.DisplayAt(i, "FeeName") == name) {
-      delegates.Set("FeeID", dm_.FeeTypeTable.ValueAt(i, "FeeTypeID"));
-      return;
-    }
-  throw db::DatabaseError("'" + name + "' is not a fee type");
-}
-
-void TEditDelegateForm::RefillFeeTypePickList() {
-  db::TableModel& delegates = delegateGrid_->Model();
-  const int column = delegates.ColumnOf("FeeTypeLookup");
-  if (column < 0) return;
-  std::vector<std::string> names;
-  dm_.FillListFromField(dm_.FeeTypeTable, names, false, "FeeName");
-  delegates.SetPickList(column, ToQStringList(names));
-}
-
-int TEditDelegateForm::FindDelegateColumn(const std::string& field) const {
-  return delegateGrid_->Model().ColumnOf(field);
-}
-
-void TEditDelegateForm::LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
-                                          bool hasFilter) {
-  const int column = FindDelegateColumn(delegateField);
-  if (column < 0) return;
-  delegateGrid_->Model().SetPickList(column, ToQStringList(items));
-  if (QComboBox* list = hasFilter ? FilterListOf(delegateField) : nullptr) {
-    FillFilterList(*list, items);
-    ApplyFilter();
-  }
-}
-
-QComboBox* TEditDelegateForm::FilterListOf(const std::string& delegateField) const {
-  if (delegateField == "Organisation") return filterOrganisation_;
-  if (delegateField == "Function") return filterFunction_;
-  if (delegateField == "Region") return filterRegion_;
-  return nullptr;
-}
-
-void TEditDelegateForm::FillFilterList(QComboBox& list, const std::vector<std::string>& items) {
-  // Sorted, with an empty first entry; refilled, the list has no selected entry.
-  QStringList sorted = ToQStringList(items);
-  sorted.sort(Qt::CaseInsensitive);
-  const QSignalBlocker block(&list);
-  list.clear();
-  list.addItem(QString());
-  list.addItems(sorted);
-  list.setCurrentIndex(-1);
-}
-
-std::string TEditDelegateForm::FilterText(const std::string& delegateField) const {
-  const QComboBox* list = FilterListOf(delegateField);
-  return list && list->currentIndex() >= 0 ? list->currentText().toStdString() : std::string();
-}
-
-void TEditDelegateForm::LoadColumnWidths() {
-  settings::SettingsStore& store = settings::Store();
-  const db::TableModel& model = delegateGrid_->Model();
-  for (int i = 0; i < model.columnCount(); ++i) {
-    const std::string& field = model.ColumnAt(i).field;
-    const ColumnText* text = TextOf(field);
-    delegateGrid_->setColumnWidth(
-        i, store.Read(settings::EditDatabaseFieldWidth(QString::fromStdString(field),
-                                                       text ? text->designedWidth : kDefaultWidth)));
-  }
-}
-
-void TEditDelegateForm::SaveColumnWidths() {
-  settings::SettingsStore& store = settings::Store();
-  const db::TableModel& model = delegateGrid_->Model();
-  for (int i = 0; i < model.columnCount(); ++i)
-    store.Write(settings::EditDatabaseFieldWidth(QString::fromStdString(model.ColumnAt(i).field), 0),
-                delegateGrid_->columnWidth(i));
 }
 
 void TEditDelegateForm::SetPrintersInstalled(bool installed) {
@@ -364,7 +220,8 @@ void TEditDelegateForm::hideEvent(QHideEvent* event) {
 
 void TEditDelegateForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) FormDeactivate();
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+    FormDeactivate();
 }
 
 void TEditDelegateForm::FormShow() {
@@ -383,8 +240,9 @@ void TEditDelegateForm::FormDeactivate() {
   delegateGrid_->Model().PostPending();
   host_.RebuildSeatSnapshot();
   SaveColumnWidths();
-  for (db::Table* table : {&dm_.FeeTable, &dm_.FeeTypeTable, &dm_.RegionTable, &dm_.SpeakingTimeTable,
-                           &dm_.OrganisationTable, &dm_.FunctionTable, &dm_.DelegateTable})
+  for (db::Table* table :
+       {&dm_.FeeTable, &dm_.FeeTypeTable, &dm_.RegionTable, &dm_.SpeakingTimeTable,
+        &dm_.OrganisationTable, &dm_.FunctionTable, &dm_.DelegateTable})
     table->FlushBuffers();
 }
 

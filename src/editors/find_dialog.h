@@ -15,6 +15,20 @@ class FindDialog : public QDialog {
  public:
   FindDialog(bool offerDirection, QWidget* owner);
 
+  // Shows an editor's search dialog, made on first use with find called for every
+  // press of "find next".
+  template <class Find>
+  static FindDialog* Open(FindDialog* dialog, bool offerDirection, QWidget* owner, Find find) {
+    if (!dialog) {
+      dialog = new FindDialog(offerDirection, owner);
+      connect(dialog, &FindDialog::findNext, owner, find);
+    }
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+    return dialog;
+  }
+
   QString FindText() const;
   bool MatchCase() const;
   bool Down() const;  // always down without the direction choice

@@ -14,25 +14,24 @@ struct Slot {
 };
 
 const std::vector<Slot>& Slots() {
-  static const std::vector<Slot> slots{
-      {"LastName", "LastName", Part::Text},
-      {"FirstName", "FirstName", Part::Text},
-      {"Organisation", "Organisation", Part::Text},
-      {"Function", "Function", Part::Text},
-      {"OrderNumber", "OrderNumber", Part::Integer},
-      {"Region", "Region", Part::Text},
-      {"SocSecNumber", "SocSecNumber", Part::Text},
-      {"VoteWeight", "VoteWeight", Part::Floating},
-      {"FeeTypeLookup", "FeeID", Part::Integer},
-      {"SpeakingTime", "SpeakingTime", Part::Floating},
-      {"ReplyTime", "ReplyTime", Part::Floating},
-      {"OrganisationName", "OrganisationName", Part::Text},
-      {"FunctionName", "FunctionName", Part::Text},
-      {"SpeakingTimeData", "SpeakingTimeData", Part::Floating},
-      {"RegionName", "RegionName", Part::Text},
-      {"FeeName", "FeeName", Part::Text},
-      {"FeeAmount", "FeeAmount", Part::Floating},
-      {"FeeTime", "FeeTime", Part::Floating}};
+  static const std::vector<Slot> slots{{"LastName", "LastName", Part::Text},
+                                       {"FirstName", "FirstName", Part::Text},
+                                       {"Organisation", "Organisation", Part::Text},
+                                       {"Function", "Function", Part::Text},
+                                       {"OrderNumber", "OrderNumber", Part::Integer},
+                                       {"Region", "Region", Part::Text},
+                                       {"SocSecNumber", "SocSecNumber", Part::Text},
+                                       {"VoteWeight", "VoteWeight", Part::Floating},
+                                       {"FeeTypeLookup", "FeeID", Part::Integer},
+                                       {"SpeakingTime", "SpeakingTime", Part::Floating},
+                                       {"ReplyTime", "ReplyTime", Part::Floating},
+                                       {"OrganisationName", "OrganisationName", Part::Text},
+                                       {"FunctionName", "FunctionName", Part::Text},
+                                       {"SpeakingTimeData", "SpeakingTimeData", Part::Floating},
+                                       {"RegionName", "RegionName", Part::Text},
+                                       {"FeeName", "FeeName", Part::Text},
+                                       {"FeeAmount", "FeeAmount", Part::Floating},
+                                       {"FeeTime", "FeeTime", Part::Floating}};
   return slots;
 }
 
@@ -45,7 +44,9 @@ int SlotOf(const std::string& field) {
   return kNoSlot;
 }
 
-const std::string& SlotColumn(int slot) { return Slots().at(static_cast<std::size_t>(slot)).column; }
+const std::string& SlotColumn(int slot) {
+  return Slots().at(static_cast<std::size_t>(slot)).column;
+}
 
 const std::string& SlotField(int slot) { return Slots().at(static_cast<std::size_t>(slot)).field; }
 
@@ -56,9 +57,15 @@ void CopyFrom(const db::Table& table, int slot, GEpasterepository& into) {
   into.filled = true;
   into.null = db::IsNull(value);
   switch (s.part) {
-    case Part::Text: into.text = table.AsString(s.field); break;
-    case Part::Integer: into.integer = table.AsInteger(s.field); break;
-    case Part::Floating: into.floating = table.AsFloat(s.field); break;
+    case Part::Text:
+      into.text = table.AsString(s.field);
+      break;
+    case Part::Integer:
+      into.integer = table.AsInteger(s.field);
+      break;
+    case Part::Floating:
+      into.floating = table.AsFloat(s.field);
+      break;
   }
 }
 
@@ -72,8 +79,12 @@ void PasteInto(db::Table& table, int slot, const GEpasterepository& from) {
   const int index = table.Def().FieldIndex(s.field);
   const db::FieldKind kind = table.Def().fields[static_cast<std::size_t>(index)].kind;
   switch (s.part) {
-    case Part::Text: table.Set(s.field, from.text); break;
-    case Part::Integer: table.Set(s.field, from.integer); break;
+    case Part::Text:
+      table.Set(s.field, from.text);
+      break;
+    case Part::Integer:
+      table.Set(s.field, from.integer);
+      break;
     case Part::Floating:
       // Times are kept as whole seconds.
       if (kind == db::FieldKind::Time)

@@ -11,11 +11,11 @@
 namespace pastebuffer {
 
 struct GEpasterepository {
-  std::string text;        // texts
+  std::string text;          // texts
   std::int64_t integer = 0;  // OrderNumber and the fee type id
-  double floating = 0;     // weights, amounts, and times (in seconds)
+  double floating = 0;       // weights, amounts, and times (in seconds)
   bool filled = false;
-  bool null = false;       // the copied cell was empty
+  bool null = false;  // the copied cell was empty
 };
 
 inline constexpr int kSlotCount = 18;

@@ -91,8 +91,9 @@ QString AskExportFile(Format format, const QString& title, QWidget* owner) {
 bool Export(const report::Report& report, const QString& file, Format format, QWidget* owner) {
   const std::filesystem::path path = file.toStdString();
   ProgressRun run(owner);
-  const report::ExportResult result = format == Format::Rtf ? report::WriteRtf(report, path, run.Callback())
-                                                            : report::WriteXlsx(report, path, run.Callback());
+  const report::ExportResult result = format == Format::Rtf
+                                          ? report::WriteRtf(report, path, run.Callback())
+                                          : report::WriteXlsx(report, path, run.Callback());
   if (!ProgressRun::Finished(result)) return false;
   settings::RememberExportFolder(settings::Store(), file);
   return true;

@@ -62,7 +62,8 @@ class EditDelegateFormTest : public QObject {
 
   // Types a value into a cell, as the grid's editor commits it.
   bool Type(db::DbGrid* grid, int row, const std::string& field, const QString& text) {
-    return grid->Model().setData(grid->Model().index(row, grid->Model().ColumnOf(field)), text, Qt::EditRole);
+    return grid->Model().setData(grid->Model().index(row, grid->Model().ColumnOf(field)), text,
+                                 Qt::EditRole);
   }
 
   void ShowOn(int page) {
@@ -162,7 +163,8 @@ class EditDelegateFormTest : public QObject {
     const int pick = Delegates()->Model().ColumnOf("Organisation");
     const auto addOrganisation = [&](const char* name) {
       Trigger(form_.get(), "NewRecordMenu");
-      QVERIFY(Type(orgs, orgs->Model().CurrentRow(), "OrganisationName", QString::fromLatin1(name)));
+      QVERIFY(
+          Type(orgs, orgs->Model().CurrentRow(), "OrganisationName", QString::fromLatin1(name)));
       QTest::keyClick(orgs, Qt::Key_Return);  // the Enter key posts at once
     };
     addOrganisation("Keskusta");
@@ -308,8 +310,9 @@ class EditDelegateFormTest : public QObject {
       const char* text;
       bool matchCase, up;
       int found;  // -1: not found, the position is kept
-    } cases[] = {{0, "berg", false, false, 1}, {1, "berg", false, false, 3}, {1, "berg", true, false, -1},
-                 {3, "BERG", false, true, 1},  {3, "Corte", true, true, 2},  {3, "berg", false, false, -1}};
+    } cases[] = {{0, "berg", false, false, 1}, {1, "berg", false, false, 3},
+                 {1, "berg", true, false, -1}, {3, "BERG", false, true, 1},
+                 {3, "Corte", true, true, 2},  {3, "berg", false, false, -1}};
     for (const auto& c : cases) {
       Select(grid, c.from, "LastName");
       Find<QLineEdit>(dialog, "FindText")->setText(QString::fromLatin1(c.text));
@@ -342,7 +345,8 @@ class EditDelegateFormTest : public QObject {
     seam_->PresetAnswer(modal::kNo);
     Trigger(form_.get(), "PrintDelegatesMenu");  // answered No: no print dialog, nothing printed
     seam_->PresetAnswer(modal::kYes);
-    WhenShown::Next(QStringLiteral("PrintDialog"), [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
+    WhenShown::Next(QStringLiteral("PrintDialog"),
+                    [](QWidget* dialog) { QMetaObject::invokeMethod(dialog, "accept"); });
     Trigger(form_.get(), "PrintDelegatesMenu");
     QVERIFY(ReadFile(out / "list.pdf").starts_with("%PDF"));
 
@@ -359,11 +363,15 @@ class EditDelegateFormTest : public QObject {
     SaveAs(out / "list.xlsx");
     Trigger(form_.get(), "ExportDelegatesToExcelMenu");
     const auto strings = testzip::ReadMember((out / "list.xlsx").string(), "xl/sharedStrings.xml");
-    QVERIFY(strings && strings->find("Aalto") != std::string::npos && strings->find("Berg") == std::string::npos);
+    QVERIFY(strings && strings->find("Aalto") != std::string::npos &&
+            strings->find("Berg") == std::string::npos);
 
-    QCOMPARE(Texts(*seam_), QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316), QStr(10316)}));
-    QCOMPARE(std::filesystem::directory_iterator(out) == std::filesystem::directory_iterator(), false);
-    QCOMPARE(settings::Store().Read(settings::kReportExportDir), QString::fromStdString(out.string()));
+    QCOMPARE(Texts(*seam_),
+             QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316), QStr(10316)}));
+    QCOMPARE(std::filesystem::directory_iterator(out) == std::filesystem::directory_iterator(),
+             false);
+    QCOMPARE(settings::Store().Read(settings::kReportExportDir),
+             QString::fromStdString(out.string()));
   }
 
   void keepsDelegateColumnWidthsInTheSettings() {
@@ -371,7 +379,9 @@ class EditDelegateFormTest : public QObject {
     const int column = grid->Model().ColumnOf("Region");
     grid->setColumnWidth(column, 133);
     form_->FormDeactivate();
-    QCOMPARE(settings::Store().ReadIntSetting(QStringLiteral("EditDatabaseFieldWidthBaseRegion"), 0), 133);
+    QCOMPARE(
+        settings::Store().ReadIntSetting(QStringLiteral("EditDatabaseFieldWidthBaseRegion"), 0),
+        133);
     form_.reset();
     form_ = std::make_unique<TEditDelegateForm>(*set_->dm, set_->host);
     QCOMPARE(Delegates()->columnWidth(column), 133);

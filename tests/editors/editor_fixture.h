@@ -19,7 +19,8 @@
 
 struct EditorSet {
   explicit EditorSet(const QString& name)
-      : folder(std::filesystem::path(testsupport::IsolateEnvironment()) / "sets" / name.toStdString()) {
+      : folder(std::filesystem::path(testsupport::IsolateEnvironment()) / "sets" /
+               name.toStdString()) {
     std::filesystem::remove_all(folder);
     db::schema::CreateSetTables(folder);
     dm = std::make_unique<db::TDM1>(host);
@@ -27,8 +28,9 @@ struct EditorSet {
     host.SetMeetingStateSource([this] { return meetingState; });
   }
 
-  std::int64_t AddDelegate(const std::string& first, const std::string& last, const std::string& org = "",
-                           const std::string& function = "", const std::string& region = "") {
+  std::int64_t AddDelegate(const std::string& first, const std::string& last,
+                           const std::string& org = "", const std::string& function = "",
+                           const std::string& region = "") {
     db::Table& t = dm->DelegateTable;
     t.Insert();
     t.Set("FirstName", first);
@@ -41,8 +43,8 @@ struct EditorSet {
   }
 
   // A seat saved with its number alone, then given the rest.
-  void AddSeat(std::int64_t number, std::int64_t unit = 0, std::int64_t ordinary = 0, std::int64_t delegate = 0,
-               bool present = false) {
+  void AddSeat(std::int64_t number, std::int64_t unit = 0, std::int64_t ordinary = 0,
+               std::int64_t delegate = 0, bool present = false) {
     db::Table& t = dm->SeatingTable;
     t.Insert();
     t.Set("SeatNumber", number);
@@ -73,7 +75,9 @@ T* Find(QWidget* window, const char* name) {
   return found;
 }
 
-inline void Trigger(QWidget* window, const char* action) { Find<QAction>(window, action)->trigger(); }
+inline void Trigger(QWidget* window, const char* action) {
+  Find<QAction>(window, action)->trigger();
+}
 
 // Puts a grid's focus on a row and a field's column, as a click would.
 inline void Select(db::DbGrid* grid, int row, const std::string& field) {
