@@ -63,6 +63,7 @@ MsgAnswer QtDataModuleHost::ShowMessage(const std::string& text, MsgIcon icon, M
 int QtDataModuleHost::MeetingState() const { return meetingState_ ? meetingState_() : 0; }
 
 std::string QtDataModuleHost::TimeOfDayText() const {
+  if (timeOfDay_) return timeOfDay_();
   return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 

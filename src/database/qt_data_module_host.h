@@ -51,6 +51,8 @@ class QtDataModuleHost : public DataModuleHost {
   // Wiring. The editors register themselves when they are created and leave when
   // they are destroyed.
   void SetMeetingStateSource(std::function<int()> source) { meetingState_ = std::move(source); }
+  // The time of day the attendance log records (the local clock, "hh:mm:ss", without one).
+  void SetTimeOfDaySource(std::function<std::string()> source) { timeOfDay_ = std::move(source); }
   void SetDelegateEditor(DelegateEditorLink* editor) { delegateEditor_ = editor; }
   void SetSeatNotes(SeatEditNotes* notes) { seatNotes_ = notes; }
   void SetSeatSnapshotRebuilder(std::function<void()> rebuild) {
@@ -63,6 +65,7 @@ class QtDataModuleHost : public DataModuleHost {
   std::string Filter(const std::string& field) const;
 
   std::function<int()> meetingState_;
+  std::function<std::string()> timeOfDay_;
   DelegateEditorLink* delegateEditor_ = nullptr;
   SeatEditNotes* seatNotes_ = nullptr;
   SeatEditNotes ownNotes_;

@@ -63,21 +63,20 @@ void TEditDelegateForm::RebuildColumnTitlesAndPickLists() {
     }
     g.model->SetColumns(std::move(columns));
   }
-  const std::pair<db::Table*, const char*> lookups[] = {
-      {&dm_.OrganisationTable, "OrganisationName"},
-      {&dm_.FunctionTable, "FunctionName"},
-      {&dm_.SpeakingTimeTable, "SpeakingTimeData"},
-      {&dm_.RegionTable, "RegionName"}};
+  // The lookup lists behind the delegate columns; the first three have a filter list.
+  const struct {
+    db::Table* table;
+    const char* nameField;
+    const char* delegateField;
+  } lookups[] = {{&dm_.OrganisationTable, "OrganisationName", "Organisation"},
+                 {&dm_.FunctionTable, "FunctionName", "Function"},
+                 {&dm_.RegionTable, "RegionName", "Region"},
+                 {&dm_.SpeakingTimeTable, "SpeakingTimeData", "SpeakingTime"},
+                 {&dm_.SpeakingTimeTable, "SpeakingTimeData", "ReplyTime"}};
   std::vector<std::string> items;
-  for (const auto& [table, field] : lookups) {
-    dm_.FillListFromField(*table, items, false, field);
-    const std::string name = field;
-    if (name == "SpeakingTimeData") {
-      LookupListChanged("SpeakingTime", items, false);
-      LookupListChanged("ReplyTime", items, false);
-    } else {
-      LookupListChanged(name.substr(0, name.size() - 4), items, true);
-    }
+  for (const auto& lookup : lookups) {
+    dm_.FillListFromField(*lookup.table, items, false, lookup.nameField);
+    LookupListChanged(lookup.delegateField, items, FilterListOf(lookup.delegateField) != nullptr);
   }
   RefillFeeTypePickList();
 }

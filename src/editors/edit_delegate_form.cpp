@@ -10,6 +10,7 @@
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -45,6 +46,10 @@ TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, Q
   sortOrders_->actions().constFirst()->setChecked(true);
   Sorting1Click(1);
   useFilter_->setChecked(false);
+  for (QComboBox* list : {filterOrganisation_, filterFunction_, filterRegion_}) {
+    const QSignalBlocker block(list);
+    list->setCurrentIndex(0);  // the empty first entry
+  }
   UseFilterCheckBoxClick();
   RebuildFeeCache();
   currentSlot_ = pastebuffer::kNoSlot;
@@ -237,6 +242,9 @@ void TEditDelegateForm::FormShow() {
 void TEditDelegateForm::FormHide() { emit shownChanged(false); }
 
 void TEditDelegateForm::FormDeactivate() {
+  // A refused post shows a message, which must not start another deactivation.
+  if (deactivating_) return;
+  const QScopedValueRollback guard(deactivating_, true);
   delegateGrid_->Model().PostPending();
   host_.RebuildSeatSnapshot();
   SaveColumnWidths();

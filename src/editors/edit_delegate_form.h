@@ -147,4 +147,5 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
   QPrinter* printer_ = nullptr;
   std::unique_ptr<QPrinter> ownPrinter_;
   bool printersInstalled_ = false;
+  bool deactivating_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 #include "database/seat_snapshot_builder.h"
@@ -261,6 +262,9 @@ void TEditSeatingForm::FormHide() {
 }
 
 void TEditSeatingForm::FormDeactivate() {
+  // A refused post shows a message, which must not start another deactivation.
+  if (deactivating_) return;
+  const QScopedValueRollback guard(deactivating_, true);
   model_->PostPending();
   RebuildSeatSnapshot();
   dm_.SeatingTable.FlushBuffers();

@@ -111,6 +111,7 @@ class TEditSeatingForm : public QMainWindow {
   QPrinter* printer_ = nullptr;
   std::unique_ptr<QPrinter> ownPrinter_;
   bool printersInstalled_ = false;
+  bool deactivating_ = false;
 
   QAction* selectDelegate_ = nullptr;
   QAction* replaceDelegate_ = nullptr;

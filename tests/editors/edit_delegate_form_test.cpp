@@ -162,7 +162,7 @@ class EditDelegateFormTest : public QObject {
     auto* filter = Find<QComboBox>(form_.get(), "FilterOrganisationComboBox");
     const int pick = Delegates()->Model().ColumnOf("Organisation");
     const auto addOrganisation = [&](const char* name) {
-      Trigger(form_.get(), "NewRecordMenu");
+      QTest::keyClick(orgs, Qt::Key_Insert);
       QVERIFY(
           Type(orgs, orgs->Model().CurrentRow(), "OrganisationName", QString::fromLatin1(name)));
       QTest::keyClick(orgs, Qt::Key_Return);  // the Enter key posts at once
@@ -279,12 +279,12 @@ class EditDelegateFormTest : public QObject {
     auto* paste = Find<QAction>(form_.get(), "EditPasteMenu");
     Select(grid, 0, "FirstName");
     QVERIFY(copy->isEnabled() && !paste->isEnabled());
-    copy->trigger();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(paste->isEnabled());
     Select(grid, 1, "LastName");
     QVERIFY(!paste->isEnabled());  // never filled in this column
     Select(grid, 1, "FirstName");
-    paste->trigger();
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     Select(grid, 0, "FeeTypeLookup");  // leaving the row posts the paste
     QCOMPARE(Column(grid, "FirstName"), QStringList({"Aino", "Aino"}));
     QCOMPARE(Column(grid, "LastName"), QStringList({"Aalto", "Berg"}));
@@ -378,6 +378,7 @@ class EditDelegateFormTest : public QObject {
     db::DbGrid* grid = Delegates();
     const int column = grid->Model().ColumnOf("Region");
     grid->setColumnWidth(column, 133);
+    set_->AddDelegate("Aino", "Aalto");  // the grid reads its rows again, its widths stay
     form_->FormDeactivate();
     QCOMPARE(
         settings::Store().ReadIntSetting(QStringLiteral("EditDatabaseFieldWidthBaseRegion"), 0),

@@ -299,6 +299,7 @@ class EditSeatingFormTest : public QObject {
     grid->setColumnWidth(ordinary, 171);
     Trigger(form_.get(), "ShowUnitIDMenu");
     Trigger(form_.get(), "ShowOrdinaryMenu");
+    set_->AddSeat(1);  // the grid reads its rows again; hidden columns stay hidden
     QVERIFY(grid->isColumnHidden(unit) && grid->isColumnHidden(ordinary));
     form_->show();
     form_->hide();  // writes every width; the ordinary-member columns are shown again
