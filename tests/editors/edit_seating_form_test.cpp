@@ -2,12 +2,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <fstream>
 #include <iterator>
 
+#include "dialogs/message_box_form.h"
 #include "dialogs/modal.h"
+#include "dialogs/progress_bar_form.h"
 #include "dialogs/when_shown.h"
 #include "editor_fixture.h"
 #include "editors/edit_seating_form.h"
@@ -137,6 +140,7 @@ class EditSeatingFormTest : public QObject {
     OnSeat(2, "DelegateNameLookup", a);  // seated at seat 1 already: put back
     Trigger(form_.get(), "SelectDelegateMenu");
     QCOMPARE(Texts(*seam_).last(), strings::Format(strings::Str(12012), {1LL}).c_str());
+    QCOMPARE(seam_->Shown().back().iconKind, TMessageBoxForm::kIconStop);
     QVERIFY(Seats().IsNull("DelegateID"));
 
     SetMeeting(1);
@@ -162,6 +166,22 @@ class EditSeatingFormTest : public QObject {
     OnSeat(1, "OrdinaryDelegateNameLookup");
     Trigger(form_.get(), "NoDelegateMenu");
     QVERIFY(Seats().IsNull("OrdinaryDelegateID"));
+  }
+
+  // The data module's messages and progress reach the program's windows.
+  void hostShowsMessagesAndTheProgressWindow() {
+    seam_->PresetAnswer(modal::kNo);
+    QCOMPARE(set_->host.ShowMessage("?", db::MsgIcon::Question, db::MsgButtons::YesNo),
+             db::MsgAnswer::No);
+    QCOMPARE(seam_->Shown().back().iconKind, TMessageBoxForm::kIconQuestion);
+    QCOMPARE(seam_->Shown().back().buttonSet, TMessageBoxForm::kButtonsYesNo);
+    set_->host.ProgressStart(strings::Str(66), 2);
+    QVERIFY(set_->host.ProgressOpen());
+    set_->host.ProgressStep();
+    QCOMPARE(TProgressBarForm::Current()->windowTitle(), QStr(66));
+    QCOMPARE(TProgressBarForm::Current()->ProgressBar().value(), 1);
+    set_->host.ProgressClose();
+    QVERIFY(!set_->host.ProgressOpen());
   }
 
   void doubleClickTogglesPresenceAndVoting() {
