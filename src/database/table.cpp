@@ -272,6 +272,12 @@ void Table::MoveTo(int position) {
   Notify(Notice::Scrolled);
 }
 
+Table::Bookmark Table::BookmarkAt(int position) const {
+  EnsureOrder();
+  if (position < 0 || position >= static_cast<int>(order_.size())) return 0;
+  return order_[static_cast<std::size_t>(position)];
+}
+
 Table::Bookmark Table::GetBookmark() const {
   EnsureOrder();
   return order_.empty() ? 0 : order_[static_cast<std::size_t>(pos_)];
@@ -502,7 +508,9 @@ void Table::SetText(const std::string& field, const std::string& text) {
 Value Table::ValueAt(int position, const std::string& field) const {
   EnsureOrder();
   if (position < 0 || position >= static_cast<int>(order_.size())) return {};
-  if (position == pos_ && (state_ == TableState::Edit || state_ == TableState::Insert)) return Get(field);
+  // The record being edited shows its edit buffer; a record being inserted is not in the
+  // order yet, so every position shows a stored record.
+  if (position == pos_ && state_ == TableState::Edit) return Get(field);
   int index = 0;
   FieldDefOf(field, &index);
   return FieldOf(*store_->Find(order_[static_cast<std::size_t>(position)]), index);

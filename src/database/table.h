@@ -85,6 +85,7 @@ class Table {
   int RecNo() const;  // 0-based position in the current order, -1 without a record
   void MoveTo(int position);
   Bookmark GetBookmark() const;
+  Bookmark BookmarkAt(int position) const;  // 0 when there is no record there
   bool GotoBookmark(Bookmark bookmark);  // false when the record is gone
   void Refresh();
   void FlushBuffers() {}  // every post is already committed

@@ -104,6 +104,24 @@ TEST_F(TableEngine, RefusesBadValuesWithoutCuttingOrLosing) {
   EXPECT_EQ(table_->RecordCount(), 1);
 }
 
+// A grid reads the stored records by position while a new record waits in the edit
+// buffer, and finds the record it moves to again after the post re-sorted the order.
+TEST_F(TableEngine, RandomAccessDuringInsertShowsStoredRecords) {
+  Add("Bertta", 1);
+  Add("Cecilia", 1);
+  table_->SetIndexName("byName");
+  table_->First();
+  table_->Insert();
+  table_->Set("Name", std::string("Aino"));
+  EXPECT_EQ(table_->DisplayAt(0, "Name"), "Bertta");
+  const auto cecilia = table_->BookmarkAt(1);
+  EXPECT_EQ(table_->BookmarkAt(2), 0);
+  ASSERT_TRUE(table_->Post());
+  EXPECT_EQ(table_->DisplayAt(0, "Name"), "Aino");
+  ASSERT_TRUE(table_->GotoBookmark(cecilia));
+  EXPECT_EQ(table_->AsString("Name"), "Cecilia");
+}
+
 TEST_F(TableEngine, BeforePostAbortKeepsTheEdit) {
   Add("Aino", 1);
   int afterPosts = 0;

@@ -1,0 +1,152 @@
+// TEditDelegateForm: sorting, filtering, new and erase, copy and paste, search in a
+// column, print and export.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "editors/edit_delegate_form.h"
+#include "editors/find_dialog.h"
+#include "editors/report_output.h"
+#include "platform/qt_strings.h"
+
+namespace {
+
+// The indexes of Delegate.DB by sort tag 1-7.
+constexpr const char* kSortIndexes[] = {"byLastName",     "byFirstName", "byLastNameOrganisation",
+                                        "byOrganisation", "byRegOrgOrd", "byFunction",
+                                        "byRegion"};
+constexpr int kLastSearchableSlot = 10;
+
+void ShowRefusal(const std::exception& e) { dialogs::ShowError(QString::fromStdString(e.what())); }
+
+}  // namespace
+
+void TEditDelegateForm::Sorting1Click(int tag) {
+  if (tag < 1 || tag > 7) return;
+  for (QAction* a : sortOrders_->actions())
+    if (a->data().toInt() == tag) a->setChecked(true);
+  chosenIndexName_ = kSortIndexes[tag - 1];
+  ApplySorting();
+}
+
+void TEditDelegateForm::UseSortingMenuClick() { ApplySorting(); }
+
+void TEditDelegateForm::ApplySorting() {
+  dm_.DelegateTable.SetIndexName(useSorting_->isChecked() ? chosenIndexName_ : std::string());
+}
+
+void TEditDelegateForm::UseFilterCheckBoxClick() {
+  const bool on = useFilter_->isChecked();
+  for (QComboBox* list : {filterOrganisation_, filterFunction_, filterRegion_})
+    list->setEnabled(on);
+  dm_.DelegateTable.SetFiltered(on);
+}
+
+void TEditDelegateForm::FilterOrganisationComboBoxChange() { ApplyFilter(); }
+
+void TEditDelegateForm::ApplyFilter() {
+  // The filter reads the lists when the records are ordered again.
+  if (dm_.DelegateTable.Filtered()) dm_.DelegateTable.SetFiltered(true);
+  dm_.DelegateLookupTable.NotifyChanged();
+}
+
+void TEditDelegateForm::NewRecordMenuClick() {
+  if (!activeGrid_) return;
+  try {
+    activeGrid_->DataTable().Insert();
+  } catch (const db::DatabaseError& e) {
+    ShowRefusal(e);
+  }
+  activeGrid_->setFocus();
+  UpdateEraseEnabled();
+}
+
+void TEditDelegateForm::EraseRecordMenuClick() {
+  if (!activeGrid_ || dialogs::AskQuestion(QStr(42), 0) != modal::kYes) return;
+  try {
+    activeGrid_->DataTable().Delete();
+  } catch (const db::DatabaseError& e) {
+    ShowRefusal(e);
+  }
+  UpdateEraseEnabled();
+}
+
+void TEditDelegateForm::EditCopyMenuClick() {
+  if (!activeGrid_ || currentSlot_ == pastebuffer::kNoSlot) return;
+  const db::Table& table = activeGrid_->DataTable();
+  if (table.State() == db::TableState::Browse && table.RecordCount() == 0) return;
+  pastebuffer::CopyFrom(table, currentSlot_, pasteBuffer_[static_cast<std::size_t>(currentSlot_)]);
+  GridColEnter(*activeGrid_);
+}
+
+void TEditDelegateForm::EditPasteMenuClick() {
+  if (!activeGrid_ || currentSlot_ == pastebuffer::kNoSlot) return;
+  const pastebuffer::GEpasterepository& slot = pasteBuffer_[static_cast<std::size_t>(currentSlot_)];
+  db::Table& table = activeGrid_->DataTable();
+  if (!slot.filled || (table.State() == db::TableState::Browse && table.RecordCount() == 0)) return;
+  try {
+    pastebuffer::PasteInto(table, currentSlot_, slot);  // posted when the row is left
+  } catch (const db::DatabaseError& e) {
+    ShowRefusal(e);
+  }
+}
+
+void TEditDelegateForm::SearchInColumnMenuClick() {
+  findDialog_ = FindDialog::Open(findDialog_, true, this, [this] { FindDialogFind(); });
+}
+
+void TEditDelegateForm::FindDialogFind() {
+  if (!findDialog_ || !delegateGrid_->Model().PostPending()) return;
+  const db::Table& delegates = dm_.DelegateTable;
+  const Qt::CaseSensitivity cs = findDialog_->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const QString wanted = findDialog_->FindText();
+  const int step = findDialog_->Down() ? 1 : -1;
+  if (currentSlot_ <= kLastSearchableSlot && activeGrid_ == delegateGrid_) {
+    const std::string& column = pastebuffer::SlotColumn(currentSlot_);
+    const int count = delegates.RecordCount();
+    for (int pos = delegates.RecNo() + step; pos >= 0 && pos < count; pos += step) {
+      if (QString::fromStdString(delegates.DisplayAt(pos, column)).contains(wanted, cs)) {
+        dm_.DelegateTable.MoveTo(pos);
+        delegateGrid_->FocusField(column);
+        return;
+      }
+    }
+  }
+  // The end was reached: the delegate stays where it was.
+  dialogs::ShowNotice(QStr(11452));
+}
+
+bool TEditDelegateForm::ConfirmFiltered(int question) {
+  return !useFilter_->isChecked() || dialogs::AskWarningQuestion(QStr(question), 0) == modal::kYes;
+}
+
+void TEditDelegateForm::PrintDelegatesMenuClick() {
+  if (!printersInstalled_ || !ConfirmFiltered(10314) || !reportoutput::AskPrinter(*printer_, this))
+    return;
+  const auto position = dm_.DelegateTable.GetBookmark();
+  reportoutput::Print(meeting::DelegateListReport(dm_, reportoutput::Context()), *printer_, this);
+  dm_.DelegateTable.GotoBookmark(position);
+}
+
+void TEditDelegateForm::PreviewDelegatesMenuClick() {
+  reportoutput::Preview(meeting::DelegateListReport(dm_, reportoutput::Context()), this);
+}
+
+void TEditDelegateForm::ExportDelegatesToRTFMenuClick() { ExportDelegates(10308, false); }
+
+void TEditDelegateForm::ExportDelegatesToExcelMenuClick() { ExportDelegates(10312, true); }
+
+void TEditDelegateForm::ExportDelegates(int title, bool excel) {
+  if (!ConfirmFiltered(10316)) return;
+  const auto format = excel ? reportoutput::Format::Xlsx : reportoutput::Format::Rtf;
+  const QString file = reportoutput::AskExportFile(format, QStr(title), this);
+  if (file.isEmpty()) return;
+  reportoutput::Export(meeting::DelegateListReport(dm_, reportoutput::Context()), file, format,
+                       this);
+}
+
+void TEditDelegateForm::CloseMenuClick() { close(); }

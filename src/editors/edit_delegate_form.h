@@ -1,0 +1,151 @@
+#pragma once
+// TEditDelegateForm: the delegate list of the open database set and its lookup lists
+// (organisations, functions, speaking times, regions, fee types and fees), with sorting,
+// filtering, per-column copy and paste, search in a column, and print and export of the
+// delegate list. It also keeps the fee cache the fee report reads.
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/db_grid.h"
+#include "database/dm1.h"
+#include "database/qt_data_module_host.h"
+#include "editors/paste_repository.h"
+#include "meeting/fee_rules.h"
+
+class FindDialog;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QMenu;
+class QPrinter;
+class QTabWidget;
+
+class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
+  Q_OBJECT
+
+ public:
+  // Registers with the host as the editor whose lists the table rules keep current.
+  TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent = nullptr);
+  ~TEditDelegateForm() override;
+
+  // For the database manager after a set change.
+  void RebuildColumnTitlesAndPickLists();
+  void LoadColumnWidths();
+  // The delegate-grid column of a field, -1 when the grid has none.
+  int FindDelegateColumn(const std::string& field) const;
+
+  // Read by the fee report.
+  const fees::FeeCache& FeeCache() const { return feeCache_; }
+
+  // The program's printer (copies, orientation and printer chosen in the print dialog)
+  // and whether any printer is installed.
+  void SetPrinter(QPrinter* printer) { printer_ = printer; }
+  void SetPrintersInstalled(bool installed);
+
+  // db::DelegateEditorLink
+  void LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
+                         bool hasFilter) override;
+  std::string FilterText(const std::string& delegateField) const override;
+
+  // Handlers.
+  void FormShow();
+  void FormHide();
+  void FormDeactivate();
+  void PageControlChange();
+  void DelegateDBGridEnter() { GridEnter(*delegateGrid_); }
+  void OrgDBGridEnter() { GridEnter(*orgGrid_); }
+  void FuncDBGridEnter() { GridEnter(*funcGrid_); }
+  void SpeakTimeDBGridEnter() { GridEnter(*speakTimeGrid_); }
+  void RegionDBGridEnter() { GridEnter(*regionGrid_); }
+  void FeeTypeDBGridEnter() { GridEnter(*feeTypeGrid_); }
+  void FeeDBGridEnter() { GridEnter(*feeGrid_); }
+  void UseFilterCheckBoxClick();
+  void FilterOrganisationComboBoxChange();
+  void UseSortingMenuClick();
+  void Sorting1Click(int tag);
+  void NewRecordMenuClick();
+  void EraseRecordMenuClick();
+  void EditCopyMenuClick();
+  void EditPasteMenuClick();
+  void SearchInColumnMenuClick();
+  void FindDialogFind();
+  void PrintDelegatesMenuClick();
+  void PreviewDelegatesMenuClick();
+  void ExportDelegatesToRTFMenuClick();
+  void ExportDelegatesToExcelMenuClick();
+  void CloseMenuClick();
+
+ signals:
+  // Shown or hidden: the main window checks or unchecks its menu item.
+  void shownChanged(bool shown);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Grid {
+    std::unique_ptr<db::TableModel> model;
+    db::DbGrid* grid = nullptr;
+  };
+  db::DbGrid* MakeGrid(db::Table& table, const char* name, bool enterPosts);
+  QWidget* BuildDelegatePage();
+  QWidget* BuildValidationPage();
+  void BuildMenus();
+  void GridEnter(db::DbGrid& grid);
+  void GridColEnter(db::DbGrid& grid);
+  void UpdateEraseEnabled();
+  void ApplySorting();
+  void ApplyFilter();
+  void FillFilterList(QComboBox& list, const std::vector<std::string>& items);
+  QComboBox* FilterListOf(const std::string& delegateField) const;
+  void RebuildFeeCache();
+  void RefillFeeTypePickList();
+  void SetFeeType(db::Table& delegates, const std::string& name);
+  void SaveColumnWidths();
+  bool ConfirmFiltered(int question);
+  void ExportDelegates(int title, bool excel);
+
+  db::TDM1& dm_;
+  db::QtDataModuleHost& host_;
+  std::vector<Grid> grids_;
+  db::DbGrid* delegateGrid_ = nullptr;
+  db::DbGrid* orgGrid_ = nullptr;
+  db::DbGrid* funcGrid_ = nullptr;
+  db::DbGrid* speakTimeGrid_ = nullptr;
+  db::DbGrid* regionGrid_ = nullptr;
+  db::DbGrid* feeTypeGrid_ = nullptr;
+  db::DbGrid* feeGrid_ = nullptr;
+  db::DbGrid* activeGrid_ = nullptr;
+  int feeTypeListener_ = 0;
+
+  QTabWidget* pageControl_ = nullptr;
+  QCheckBox* useFilter_ = nullptr;
+  QComboBox* filterOrganisation_ = nullptr;
+  QComboBox* filterFunction_ = nullptr;
+  QComboBox* filterRegion_ = nullptr;
+  QMenu* searchMenu_ = nullptr;
+  QMenu* sortingMenu_ = nullptr;
+  QAction* printDelegates_ = nullptr;
+  QAction* copy_ = nullptr;
+  QAction* paste_ = nullptr;
+  QAction* newRecord_ = nullptr;
+  QAction* eraseRecord_ = nullptr;
+  QAction* useSorting_ = nullptr;
+  QActionGroup* sortOrders_ = nullptr;
+  FindDialog* findDialog_ = nullptr;
+
+  pastebuffer::Buffer pasteBuffer_{};
+  int currentSlot_ = pastebuffer::kNoSlot;
+  std::string chosenIndexName_;
+  fees::FeeCache feeCache_;
+  QPrinter* printer_ = nullptr;
+  std::unique_ptr<QPrinter> ownPrinter_;
+  bool printersInstalled_ = false;
+  bool deactivating_ = false;
+};

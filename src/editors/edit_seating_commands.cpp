@@ -1,0 +1,270 @@
+// TEditSeatingForm: the seat commands, the double-click toggles, search by name, and
+// print and export of the participant lists.
+
+#include <QApplication>
+#include <QPrinter>
+
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "editors/edit_seating_form.h"
+#include "editors/find_dialog.h"
+#include "editors/report_output.h"
+#include "meeting/participant_reports.h"
+#include "platform/qt_strings.h"
+
+namespace {
+
+constexpr const char* kOrdinaryColumn = "OrdinaryDelegateNameLookup";
+constexpr const char* kDelegateColumn = "DelegateNameLookup";
+
+db::Value IdOrNull(std::int64_t id) { return id != 0 ? db::Value{id} : db::Value{}; }
+
+// The hourglass while a bulk change or a report runs.
+class BusyCursor {
+ public:
+  BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Switches the seat rules off for a toggle and back to what they were.
+class RulesOff {
+ public:
+  explicit RulesOff(db::TDM1& dm) : dm_(dm), was_(dm.SeatRulesActive) {
+    dm_.SeatRulesActive = false;
+  }
+  ~RulesOff() { dm_.SeatRulesActive = was_; }
+  RulesOff(const RulesOff&) = delete;
+  RulesOff& operator=(const RulesOff&) = delete;
+
+ private:
+  db::TDM1& dm_;
+  bool was_;
+};
+
+QString WithoutAccelerator(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+}  // namespace
+
+std::int64_t TEditSeatingForm::ChosenDelegate() const {
+  // The delegate selected in the delegate list editor.
+  return dm_.DelegateTable.RecordCount() > 0 ? dm_.DelegateTable.AsInteger("DelegateID") : 0;
+}
+
+void TEditSeatingForm::NotePrevious() {
+  const db::Table& seat = dm_.SeatingTable;
+  notes_.hasPreviousDelegate = !seat.IsNull("DelegateID");
+  notes_.previousDelegateId = seat.AsInteger("DelegateID");
+  notes_.hasPreviousOrdinary = !seat.IsNull("OrdinaryDelegateID");
+  notes_.previousOrdinaryId = seat.AsInteger("OrdinaryDelegateID");
+}
+
+void TEditSeatingForm::SetAndPost(const char* field, const db::Value& value) {
+  db::Table& seat = dm_.SeatingTable;
+  const db::Value previous = seat.Get(field);
+  try {
+    seat.Set(field, value);
+  } catch (const db::DatabaseError& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+    return;
+  }
+  if (!model_->PostPending() && seat.State() != db::TableState::Browse) {
+    // Refused (the rules said why): the seat keeps what it had.
+    seat.Set(field, previous);
+    notes_.ClearChanges();
+  }
+}
+
+void TEditSeatingForm::SelectDelegateMenuClick() {
+  const std::int64_t chosen = ChosenDelegate();
+  if (!HasSeat() || chosen == 0) return;
+  NotePrevious();
+  if (grid_->CurrentField() == kOrdinaryColumn) {
+    if (MeetingRunning()) {
+      dialogs::ShowNotice(QStr(11211));
+      return;
+    }
+    SetAndPost("OrdinaryDelegateID", chosen);
+    return;
+  }
+  notes_.delegateChanged = true;
+  notes_.changedFrom = notes_.previousDelegateId;
+  notes_.changedTo = chosen;
+  SetAndPost("DelegateID", chosen);
+}
+
+void TEditSeatingForm::OrdinaryDelegateMenuClick() {
+  if (!HasSeat()) return;
+  NotePrevious();
+  notes_.delegateChanged = true;
+  notes_.changedFrom = notes_.previousDelegateId;
+  notes_.changedTo = notes_.previousOrdinaryId;
+  SetAndPost("DelegateID", IdOrNull(notes_.previousOrdinaryId));
+}
+
+void TEditSeatingForm::ReplaceDelegateMenuClick() {
+  const std::int64_t chosen = ChosenDelegate();
+  if (!HasSeat() || chosen == 0 || grid_->CurrentField() != kDelegateColumn) return;
+  NotePrevious();
+  notes_.substituted = true;
+  notes_.substitutedFrom = notes_.previousDelegateId;
+  notes_.substitutedTo = chosen;
+  SetAndPost("DelegateID", chosen);
+}
+
+void TEditSeatingForm::NoDelegateMenuClick() {
+  if (!HasSeat()) return;
+  NotePrevious();
+  SetAndPost(grid_->CurrentField() == kOrdinaryColumn ? "OrdinaryDelegateID" : "DelegateID",
+             db::Value{});
+}
+
+void TEditSeatingForm::DelegateNotPresentMenuClick() {
+  if (!HasSeat() || grid_->CurrentField() != kDelegateColumn ||
+      dm_.SeatingTable.AsString("Present") != presentText_)
+    return;
+  NotePrevious();
+  const std::int64_t delegate = notes_.previousDelegateId;
+  SetAndPost("Present", absentText_);
+  // The delegate counts as not having attended.
+  if (dm_.SeatingTable.State() == db::TableState::Browse && delegate != 0)
+    dm_.DeleteLogEntries(delegate);
+}
+
+void TEditSeatingForm::SeatingDBGridDblClick(const QModelIndex& index) {
+  if (!index.isValid() || !HasSeat()) return;
+  db::Table& seat = dm_.SeatingTable;
+  const std::string& field = model_->ColumnAt(index.column()).field;
+  const bool present = seat.AsString("Present") == presentText_;
+  if (field == "Present" && !present && seat.AsInteger("DelegateUnitID") == 0) {
+    dialogs::ShowError(QStr(11212));
+    return;
+  }
+  if (field != "Present" && field != "Voting") return;
+  RulesOff rules(dm_);
+  try {
+    if (field == "Voting") {
+      seat.Set("Voting", seat.AsString("Voting") == presentText_ ? absentText_ : presentText_);
+    } else {
+      seat.Set("Present", present ? absentText_ : presentText_);
+      const std::int64_t delegate = seat.AsInteger("DelegateID");
+      if (MeetingRunning() && delegate != 0) {
+        const std::int64_t number = seat.AsInteger("SeatNumber");
+        if (present)
+          dm_.LogDeparture(delegate, number, host_.TimeOfDayText());
+        else
+          dm_.LogArrival(delegate, number, host_.TimeOfDayText());
+      }
+    }
+  } catch (const db::DatabaseError& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  model_->PostPending();
+  seat.NotifyChanged();
+}
+
+void TEditSeatingForm::AllDelegatesOrdinaryMenuClick() {
+  if (dialogs::AskWarningQuestion(QStr(11057), 0) != modal::kYes || !model_->PostPending()) return;
+  BusyCursor busy;
+  dm_.MakeAllSeatsOrdinary();
+}
+
+void TEditSeatingForm::AllDelegatesVoteMenuClick() {
+  if (!model_->PostPending()) return;
+  BusyCursor busy;
+  dm_.SetVotingOnAllSeats(presentText_);
+}
+
+void TEditSeatingForm::NewSeatMenuClick() {
+  try {
+    dm_.SeatingTable.Insert();
+  } catch (const db::DatabaseError& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  grid_->FocusField("SeatNumber");
+  UpdateSeatMenus();
+}
+
+void TEditSeatingForm::EraseSeatMenuClick() {
+  if (!HasSeat() || dialogs::AskQuestion(QStr(42), 0) != modal::kYes) return;
+  try {
+    dm_.SeatingTable.Delete();
+  } catch (const db::DatabaseError& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  UpdateSeatMenus();
+}
+
+void TEditSeatingForm::SearchNameMenuClick() {
+  findDialog_ = FindDialog::Open(findDialog_, false, this, [this] { FindDialogFind(); });
+}
+
+void TEditSeatingForm::FindDialogFind() {
+  if (!findDialog_ || !model_->PostPending()) return;
+  const db::Table& seats = dm_.SeatingTable;
+  const int count = seats.RecordCount();
+  const Qt::CaseSensitivity cs = findDialog_->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const QString wanted = findDialog_->FindText();
+  const auto matches = [&](int pos, const char* field) {
+    return QString::fromStdString(seats.DisplayAt(pos, field)).contains(wanted, cs);
+  };
+  const int start = seats.RecNo();
+  const std::string startNumber = start >= 0 ? seats.DisplayAt(start, "SeatNumber") : std::string();
+  for (int pos = (start + 1) % std::max(count, 1); count > 0; pos = (pos + 1) % count) {
+    if (seats.DisplayAt(pos, "SeatNumber") == startNumber) break;  // a full round
+    for (const char* field : {kOrdinaryColumn, kDelegateColumn}) {
+      if (field == kOrdinaryColumn && !showOrdinary_->isChecked()) continue;
+      if (matches(pos, field)) {
+        dm_.SeatingTable.MoveTo(pos);
+        grid_->FocusField(field);
+        return;
+      }
+    }
+  }
+  dialogs::ShowNotice(QStr(11222));
+}
+
+void TEditSeatingForm::PrintParticipantsBySeatMenuClick() { PrintReport(ReportKind::BySeat); }
+void TEditSeatingForm::PrintParticipantsByNameMenuClick() { PrintReport(ReportKind::ByName); }
+void TEditSeatingForm::PreviewParticipantsBySeatMenuClick() { PreviewReport(ReportKind::BySeat); }
+void TEditSeatingForm::PreviewParticipantsByNameMenuClick() { PreviewReport(ReportKind::ByName); }
+void TEditSeatingForm::ExportParticipantsBySeatMenuClick() {
+  ExportReport(ReportKind::BySeat, 11162);
+}
+void TEditSeatingForm::ExportParticipantsByNameMenuClick() {
+  ExportReport(ReportKind::ByName, 11163);
+}
+
+namespace {
+
+report::Report Build(db::TDM1& dm, bool bySeat) {
+  BusyCursor busy;
+  return bySeat ? meeting::SeatingListReport(dm, reportoutput::Context())
+                : meeting::ParticipantsByNameReport(dm, reportoutput::Context());
+}
+
+}  // namespace
+
+void TEditSeatingForm::PrintReport(ReportKind kind) {
+  if (!printersInstalled_ || !model_->PostPending() || !reportoutput::AskPrinter(*printer_, this))
+    return;
+  const auto position = dm_.SeatingTable.GetBookmark();
+  reportoutput::Print(Build(dm_, kind == ReportKind::BySeat), *printer_, this);
+  dm_.SeatingTable.GotoBookmark(position);
+}
+
+void TEditSeatingForm::PreviewReport(ReportKind kind) {
+  if (model_->PostPending()) reportoutput::Preview(Build(dm_, kind == ReportKind::BySeat), this);
+}
+
+void TEditSeatingForm::ExportReport(ReportKind kind, int title) {
+  if (!model_->PostPending()) return;
+  const QString file =
+      reportoutput::AskExportFile(reportoutput::Format::Rtf, WithoutAccelerator(QStr(title)), this);
+  if (file.isEmpty()) return;
+  const auto position = dm_.SeatingTable.GetBookmark();
+  reportoutput::Export(Build(dm_, kind == ReportKind::BySeat), file, reportoutput::Format::Rtf,
+                       this);
+  dm_.SeatingTable.GotoBookmark(position);
+}

@@ -1,0 +1,128 @@
+#pragma once
+// TEditSeatingForm: the seats of the hall tied to their ordinary members, the delegates
+// who sit there now and the delegate units, with presence and voting; print and export
+// of the participant lists. It owns the seat snapshot that the controller thread, the
+// dashboards and the main window read instead of the tables.
+
+#include <QMainWindow>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/seat_snapshot.h"
+#include "database/db_grid.h"
+#include "database/dm1.h"
+#include "database/qt_data_module_host.h"
+
+class FindDialog;
+class QAction;
+class QPrinter;
+
+class TEditSeatingForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Registers with the host as the owner of the seat notes and the seat snapshot, and
+  // builds the first snapshot.
+  TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent = nullptr);
+  ~TEditSeatingForm() override;
+
+  // The published seat list and its counts; readers on other threads take
+  // SeatSnapshot().Current() and hold it while they read.
+  seats::SeatSnapshot& SeatSnapshot() { return snapshot_; }
+  void RebuildSeatSnapshot();
+  // For the database manager after a set change.
+  void LoadSeatColumnWidths();
+  // The texts Present and Voting hold: present and votes, absent and does not vote.
+  const std::string& PresentText() const { return presentText_; }
+  const std::string& AbsentText() const { return absentText_; }
+
+  // The program's printer and whether any printer is installed.
+  void SetPrinter(QPrinter* printer) { printer_ = printer; }
+  void SetPrintersInstalled(bool installed);
+
+  // Handlers.
+  void FormShow();
+  void FormHide();
+  void FormActivate() { UpdateSeatMenus(); }
+  void FormDeactivate();
+  void SeatingDBGridColEnter() { UpdateSeatMenus(); }
+  void SeatingDBGridDblClick(const QModelIndex& index);
+  void SelectDelegateMenuClick();
+  void ReplaceDelegateMenuClick();
+  void DelegateNotPresentMenuClick();
+  void OrdinaryDelegateMenuClick();
+  void NoDelegateMenuClick();
+  void AllDelegatesOrdinaryMenuClick();
+  void AllDelegatesVoteMenuClick();
+  void NewSeatMenuClick();
+  void EraseSeatMenuClick();
+  void SearchNameMenuClick();
+  void FindDialogFind();
+  void ShowOrdinaryMenuClick();
+  void ShowUnitIDMenuClick();
+  void PrintParticipantsBySeatMenuClick();
+  void PrintParticipantsByNameMenuClick();
+  void PreviewParticipantsBySeatMenuClick();
+  void PreviewParticipantsByNameMenuClick();
+  void ExportParticipantsBySeatMenuClick();
+  void ExportParticipantsByNameMenuClick();
+  void CloseMenuClick();
+  void UpdateSeatMenus();
+
+ signals:
+  // Shown or hidden: the main window checks or unchecks its menu item.
+  void shownChanged(bool shown);
+  // A new snapshot is published: the main window re-evaluates its unit-test command.
+  void seatSnapshotRebuilt();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  enum class ReportKind { BySeat, ByName };
+  void BuildMenus();
+  QAction* MenuAction(QMenu* menu, int text, const char* name, void (TEditSeatingForm::*handler)());
+  bool HasSeat() const;
+  bool MeetingRunning() const;
+  std::int64_t SeatValue(const char* field) const;
+  std::int64_t ChosenDelegate() const;
+  void NotePrevious();
+  // Sets the seat's field and posts; a refused post puts the field back.
+  void SetAndPost(const char* field, const db::Value& value);
+  void ShowColumns(const char* const* fields, int count, bool show);
+  int WidthOf(int column) const;
+  void SaveSeatColumnWidths();
+  void PrintReport(ReportKind kind);
+  void PreviewReport(ReportKind kind);
+  void ExportReport(ReportKind kind, int title);
+
+  db::TDM1& dm_;
+  db::QtDataModuleHost& host_;
+  seats::SeatSnapshot snapshot_;
+  db::SeatEditNotes notes_;
+  std::string presentText_, absentText_;
+  std::unique_ptr<db::TableModel> model_;
+  db::DbGrid* grid_ = nullptr;
+  std::map<int, int> hiddenWidths_;  // widths of hidden columns, by column
+  FindDialog* findDialog_ = nullptr;
+  QPrinter* printer_ = nullptr;
+  std::unique_ptr<QPrinter> ownPrinter_;
+  bool printersInstalled_ = false;
+  bool deactivating_ = false;
+
+  QAction* selectDelegate_ = nullptr;
+  QAction* replaceDelegate_ = nullptr;
+  QAction* delegateNotPresent_ = nullptr;
+  QAction* ordinaryDelegate_ = nullptr;
+  QAction* noDelegate_ = nullptr;
+  QAction* allOrdinary_ = nullptr;
+  QAction* newSeat_ = nullptr;
+  QAction* eraseSeat_ = nullptr;
+  QAction* showOrdinary_ = nullptr;
+  QAction* showUnitId_ = nullptr;
+  QAction* printBySeat_ = nullptr;
+  QAction* printByName_ = nullptr;
+};
