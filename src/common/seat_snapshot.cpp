@@ -12,13 +12,13 @@ std::string CutText(const std::string& text, std::size_t max) {
   return text;
 }
 
-SeatSnapshot::SeatSnapshot() : current_(std::make_shared<const SeatList>()) {}
+SeatSnapshot::SeatSnapshot() = default;
 
 void SeatSnapshot::Publish(SeatList list) {
   list.firstSeatOfUnit.clear();
   for (std::size_t i = 0; i < list.seats.size(); ++i)
     list.firstSeatOfUnit.emplace(list.seats[i].unitId, static_cast<int>(i));
-  current_.store(std::make_shared<const SeatList>(std::move(list)), std::memory_order_release);
+  current_.Publish(std::move(list));
 }
 
 bool SeatSnapshot::FindSeatByUnit(std::uint32_t unitId, int& index) const {

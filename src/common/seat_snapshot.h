@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "common/published.h"
 #include <vector>
 
 namespace seats {
@@ -68,7 +70,7 @@ class SeatSnapshot {
   SeatSnapshot();
 
   // The published list; never null. Hold it while reading.
-  std::shared_ptr<const SeatList> Current() const { return current_.load(std::memory_order_acquire); }
+  std::shared_ptr<const SeatList> Current() const { return current_.Current(); }
 
   // Publishes a complete new list (the vote bytes start at 0).
   void Publish(SeatList list);
@@ -83,7 +85,7 @@ class SeatSnapshot {
   std::atomic<bool> wholeWeights{false};
 
  private:
-  std::atomic<std::shared_ptr<const SeatList>> current_;
+  Published<SeatList> current_;
 };
 
 }  // namespace seats

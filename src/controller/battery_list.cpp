@@ -8,13 +8,13 @@ int BatteryList::Update(std::uint32_t unit, std::uint8_t level) {
     if (rows_[static_cast<std::size_t>(index)].unit == unit) break;
   if (index == static_cast<int>(rows_.size())) rows_.push_back({unit, level});
   rows_[static_cast<std::size_t>(index)].level = level;
-  published_.store(std::make_shared<const Rows>(rows_), std::memory_order_release);
+  published_.Publish(rows_);
   return index;
 }
 
 void BatteryList::Reset() {
   rows_.clear();
-  published_.store(std::make_shared<const Rows>(), std::memory_order_release);
+  published_.Publish({});
 }
 
 bool BatteryList::GetBatteryRow(int index, BatteryRow& row) const {

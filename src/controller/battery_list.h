@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/published.h"
+
 namespace controller {
 
 struct BatteryRow {
@@ -23,12 +25,12 @@ class BatteryList {
   int Update(std::uint32_t unit, std::uint8_t level);
   void Reset();
   // Any thread: the newest complete copy.
-  std::shared_ptr<const Rows> Current() const { return published_.load(std::memory_order_acquire); }
+  std::shared_ptr<const Rows> Current() const { return published_.Current(); }
   bool GetBatteryRow(int index, BatteryRow& row) const;
 
  private:
   Rows rows_;
-  std::atomic<std::shared_ptr<const Rows>> published_{std::make_shared<const Rows>()};
+  Published<Rows> published_;
 };
 
 }  // namespace controller

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/published.h"
+
 namespace controller {
 
 enum class Notice {
@@ -42,12 +44,11 @@ struct showdelegateintable {
 class ListSnapshot {
  public:
   using Rows = std::vector<showdelegateintable>;
-  ListSnapshot() : rows_(std::make_shared<const Rows>()) {}
-  void Publish(Rows rows) { rows_.store(std::make_shared<const Rows>(std::move(rows)), std::memory_order_release); }
-  std::shared_ptr<const Rows> Current() const { return rows_.load(std::memory_order_acquire); }
+  void Publish(Rows rows) { rows_.Publish(std::move(rows)); }
+  std::shared_ptr<const Rows> Current() const { return rows_.Current(); }
 
  private:
-  std::atomic<std::shared_ptr<const Rows>> rows_;
+  Published<Rows> rows_;
 };
 
 }  // namespace controller
