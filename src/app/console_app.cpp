@@ -7,10 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/app_data_module_host.h"
 #include "app/program_entry.h"
 #include "app/splash_form.h"
+#include "database/qt_data_module_host.h"
 #include "database/seat_snapshot_builder.h"
+#include "editors/edit_delegate_form.h"
+#include "editors/edit_seating_form.h"
+#include "meeting/conference_dash_form.h"
+#include "meeting/edit_agenda_form.h"
+#include "meeting/meeting_services.h"
 #include "dialogs/message_box.h"
 #include "dialogs/input_string_form.h"
 #include "dialogs/message_box_form.h"
@@ -161,8 +166,9 @@ void ConsoleApp::OpenPortAndConnect() {
 }
 
 void ConsoleApp::PrepareDatabase() {
-  host_ = std::make_unique<AppDataModuleHost>();
-  host_->meetingState = [this] { return meetingState_; };
+  host_ = std::make_unique<db::QtDataModuleHost>();
+  host_->SetMeetingStateSource([this] { return meetingState_; });
+  host_->SetTimeOfDaySource([] { return TConferenceDashForm::CurrentTimeText(); });
   try {
     sets_ = db::PrepareDatabaseSets(paths::DatabaseRoot().toStdString(), Store().Read(settings::kSelectedDatabase),
                                     strings::Str(15000));
@@ -174,25 +180,53 @@ void ConsoleApp::PrepareDatabase() {
   dm_->SetNewSeatPresent(strings::Str(11201));
   dm_->SetNewSeatVoting(strings::Str(11200));
   dm_->DataModuleCreate(sets_.currentFolder);
+  CreateWindows();
   RebuildSeatSnapshot();
   if (!sets_.list.sets.empty())
     form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
 }
 
+void ConsoleApp::CreateWindows() {
+  delegateEditor_ = std::make_unique<TEditDelegateForm>(*dm_, *host_);
+  seatingEditor_ = std::make_unique<TEditSeatingForm>(*dm_, *host_, nullptr, &seats_);
+  for (auto* editor : {static_cast<QWidget*>(delegateEditor_.get()), static_cast<QWidget*>(seatingEditor_.get())})
+    editor->setAttribute(Qt::WA_QuitOnClose, false);
+  delegateEditor_->SetPrintersInstalled(printers_ > 0);
+  seatingEditor_->SetPrintersInstalled(printers_ > 0);
+  meetingServices_ = std::make_unique<meeting::MeetingServices>(
+      meeting::MeetingServices{*dm_, *host_, Store(), meeting::DefaultPrintDialog(), {}});
+  agendaEditor_ = std::make_unique<TEditAgendaForm>(*meetingServices_);
+  agendaEditor_->setAttribute(Qt::WA_QuitOnClose, false);
+  conferenceDash_ = std::make_unique<TConferenceDashForm>(*meetingServices_, *agendaEditor_, form_.get());
+  connect(conferenceDash_.get(), &TConferenceDashForm::meetingStateChanged, this,
+          [this](int state) { SetMeetingState(state); });
+  connect(conferenceDash_.get(), &TConferenceDashForm::statusTextChanged, this,
+          [this](const QString& text) { form_->SetStatusText(4, text); });
+}
+
 void ConsoleApp::RebuildSeatSnapshot() {
-  db::RebuildSeatSnapshot(*dm_, seats_, strings::Str(11200), strings::Str(11200));
+  if (seatingEditor_)
+    seatingEditor_->RebuildSeatSnapshot();
+  else
+    db::RebuildSeatSnapshot(*dm_, seats_, strings::Str(11200), strings::Str(11200));
 }
 
 void ConsoleApp::SetMeetingState(int state) {
   meetingState_ = state;
   controller_->SetMeetingState(state);
+  UpdateMeetingCommands();
+  if (seatingEditor_) seatingEditor_->UpdateSeatMenus();
 }
 
 void ConsoleApp::EnableUnitControls() {
+  unitControlsEnabled_ = true;
+  UpdateMeetingCommands();
   if (controller_) controller_->StartPolling();
 }
 
 void ConsoleApp::DisableUnitControls() {
+  unitControlsEnabled_ = false;
+  UpdateMeetingCommands();
   if (controller_) controller_->StopPolling();
 }
 
@@ -218,6 +252,9 @@ void ConsoleApp::FormClose() {
   if (askOnClose_ && connectionState_ != controller::kNotConnected && shutDownMode_ == 2)
     shutDownMode_ = dialogs::AskWarningQuestion(QStr(150), 1) == modal::kYes ? 0 : 1;
   closing_ = true;
+  if (delegateEditor_) delegateEditor_->hide();
+  if (seatingEditor_) seatingEditor_->hide();
+  if (agendaEditor_) agendaEditor_->hide();
   if (dm_) dm_->CloseTables();
   auto& s = Store();
   windowplace::Save(s, settings::kMainFormPlace, *form_);

@@ -21,13 +21,23 @@
 #include "platform/serial_port.h"
 #include "uiqueue/vcl_synch_thread.h"
 
+class QAction;
 class QSocketNotifier;
+class TConferenceDashForm;
+class TEditAgendaForm;
+class TEditDelegateForm;
+class TEditSeatingForm;
 class TMessageBoxForm;
 class TSplashForm;
 
-namespace app {
+namespace db {
+class QtDataModuleHost;
+}
+namespace meeting {
+struct MeetingServices;
+}
 
-class AppDataModuleHost;
+namespace app {
 
 class ConsoleApp : public QObject {
   Q_OBJECT
@@ -57,6 +67,9 @@ class ConsoleApp : public QObject {
   void SetMeetingState(int state);
 
   db::TDM1& Tables() { return *dm_; }
+  TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
+  TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
+  TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
   seats::SeatSnapshot& Seats() { return seats_; }
   controller::ConferenceController& Controller() { return *controller_; }
   const db::StartupSets& DatabaseSets() const { return sets_; }
@@ -76,6 +89,12 @@ class ConsoleApp : public QObject {
   void PrepareDatabase();
   void BuildMenus();
   void FormActivate();
+  void CreateWindows();
+  // Shows an editor or hides it again, behind its password switch.
+  void ToggleEditor(QWidget& editor, bool guarded);
+  void ControlConferenceMenuClick();
+  QAction* MenuAction(const char* name) const;
+  void UpdateMeetingCommands();
 
   std::unique_ptr<TMessageBoxForm> messageBox_;
   std::unique_ptr<TMainForm> form_;
@@ -87,8 +106,13 @@ class ConsoleApp : public QObject {
   seats::SeatSnapshot seats_;
   std::unique_ptr<controller::QueuedNoticeSink> notices_;
   std::unique_ptr<controller::ConferenceController> controller_;
-  std::unique_ptr<AppDataModuleHost> host_;
+  std::unique_ptr<db::QtDataModuleHost> host_;
   std::unique_ptr<db::TDM1> dm_;
+  std::unique_ptr<TEditDelegateForm> delegateEditor_;
+  std::unique_ptr<TEditSeatingForm> seatingEditor_;
+  std::unique_ptr<meeting::MeetingServices> meetingServices_;
+  std::unique_ptr<TEditAgendaForm> agendaEditor_;
+  std::unique_ptr<TConferenceDashForm> conferenceDash_;
   db::StartupSets sets_;
 
   QString portName_;
@@ -101,6 +125,7 @@ class ConsoleApp : public QObject {
   bool askOnClose_ = true;
   bool destroyed_ = false;
   bool protectionOn_ = false;
+  bool unitControlsEnabled_ = false;
   int waveDevices_ = 0;
   int printers_ = 0;
   QSocketNotifier* signalNotifier_ = nullptr;

@@ -9,11 +9,17 @@
 
 #include "app/console_app.h"
 #include "app/splash_form.h"
+#include "editors/edit_delegate_form.h"
+#include "editors/edit_seating_form.h"
+#include "meeting/conference_dash_form.h"
+#include "settings/settings_store.h"
 #include "dialogs/advice_form.h"
 #include "platform/qt_strings.h"
 
 namespace app {
 namespace {
+
+settings::SettingsStore& Store() { return settings::Store(); }
 
 QAction* Entry(QMenu* menu, const char* name, int text, bool enabled = true) {
   QAction* action = menu->addAction(QStr(text));
@@ -33,8 +39,20 @@ void ConsoleApp::BuildMenus() {
   Entry(file, "TestDelegateUnitsMenu", 208, false);
   file->addSeparator();
   Entry(file, "ManageDatabaseMenu", 207, false);
-  Entry(file, "EditDelegateListMenu", 215, false)->setCheckable(true);
-  Entry(file, "EditSeatingListMenu", 230, false)->setCheckable(true);
+  QAction* editDelegates = Entry(file, "EditDelegateListMenu", 215);
+  editDelegates->setCheckable(true);
+  connect(editDelegates, &QAction::triggered, form_.get(), [this, editDelegates] {
+    editDelegates->setChecked(delegateEditor_->isVisible());  // the window decides the mark
+    ToggleEditor(*delegateEditor_, Store().Read(settings::kMVDB_3a));
+  });
+  connect(delegateEditor_.get(), &TEditDelegateForm::shownChanged, editDelegates, &QAction::setChecked);
+  QAction* editSeating = Entry(file, "EditSeatingListMenu", 230);
+  editSeating->setCheckable(true);
+  connect(editSeating, &QAction::triggered, form_.get(), [this, editSeating] {
+    editSeating->setChecked(seatingEditor_->isVisible());
+    ToggleEditor(*seatingEditor_, Store().Read(settings::kMVDB_4a));
+  });
+  connect(seatingEditor_.get(), &TEditSeatingForm::shownChanged, editSeating, &QAction::setChecked);
   file->addSeparator();
   QAction* printer = Entry(file, "PrinterSettingsMenu", 206, printers_ > 0);
   connect(printer, &QAction::triggered, form_.get(), [this] {
@@ -55,7 +73,8 @@ void ConsoleApp::BuildMenus() {
 
   QMenu* control = bar->addMenu(QStr(350));
   control->setObjectName(QStringLiteral("ControlMenu"));
-  Entry(control, "ControlConferenceMenu", 351, false);
+  connect(Entry(control, "ControlConferenceMenu", 351, false), &QAction::triggered, form_.get(),
+          [this] { ControlConferenceMenuClick(); });
   Entry(control, "ControlRollCallMenu", 352, false);
   Entry(control, "ControlVoteMenu", 353, false);
 
@@ -77,6 +96,38 @@ void ConsoleApp::BuildMenus() {
   quit->setObjectName(QStringLiteral("RzToolbarButton1"));
   quit->setToolTip(QStr(800));
   connect(quit, &QAction::triggered, form_.get(), &QWidget::close);
+  const auto tool = [&](const char* name, int hint, QStyle::StandardPixmap icon, QAction* like) {
+    QAction* button = tools->addAction(form_->style()->standardIcon(icon), QString());
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QStr(hint));
+    connect(button, &QAction::triggered, like, &QAction::trigger);
+    connect(like, &QAction::changed, button, [button, like] { button->setEnabled(like->isEnabled()); });
+    button->setEnabled(like->isEnabled());
+  };
+  tool("EditSeatingListButton", 804, QStyle::SP_FileDialogListView, editSeating);
+  tool("EditDelegateListButton", 806, QStyle::SP_FileDialogDetailedView, editDelegates);
+  tool("ShowConferenceControllerButton", 820, QStyle::SP_MediaPlay, MenuAction("ControlConferenceMenu"));
+  UpdateMeetingCommands();
 }
+
+QAction* ConsoleApp::MenuAction(const char* name) const {
+  return form_ ? form_->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void ConsoleApp::UpdateMeetingCommands() {
+  if (QAction* conference = MenuAction("ControlConferenceMenu")) conference->setEnabled(unitControlsEnabled_);
+}
+
+void ConsoleApp::ToggleEditor(QWidget& editor, bool guarded) {
+  if (guarded && !AskPassword()) return;
+  if (editor.isVisible()) {
+    editor.hide();
+  } else {
+    editor.show();
+    editor.raise();
+  }
+}
+
+void ConsoleApp::ControlConferenceMenuClick() { conferenceDash_->exec(); }
 
 }  // namespace app

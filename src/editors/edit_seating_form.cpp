@@ -52,10 +52,12 @@ const char* const kUnitIdColumns[] = {"DelegateUnitID"};
 
 }  // namespace
 
-TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent)
+TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent,
+                                   seats::SeatSnapshot* snapshot)
     : QMainWindow(parent),
       dm_(dm),
       host_(host),
+      snapshot_(snapshot ? *snapshot : ownSnapshot_),
       presentText_(strings::Str(11200)),
       absentText_(strings::Str(11201)),
       model_(std::make_unique<db::TableModel>(dm.SeatingTable)),

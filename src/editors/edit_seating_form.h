@@ -24,7 +24,10 @@ class TEditSeatingForm : public QMainWindow {
  public:
   // Registers with the host as the owner of the seat notes and the seat snapshot, and
   // builds the first snapshot.
-  TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent = nullptr);
+  // snapshot: the seat snapshot to keep (the program's, which the controller reads);
+  // without one the window keeps its own.
+  TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent = nullptr,
+                   seats::SeatSnapshot* snapshot = nullptr);
   ~TEditSeatingForm() override;
 
   // The published seat list and its counts; readers on other threads take
@@ -101,7 +104,8 @@ class TEditSeatingForm : public QMainWindow {
 
   db::TDM1& dm_;
   db::QtDataModuleHost& host_;
-  seats::SeatSnapshot snapshot_;
+  seats::SeatSnapshot ownSnapshot_;
+  seats::SeatSnapshot& snapshot_;
   db::SeatEditNotes notes_;
   std::string presentText_, absentText_;
   std::unique_ptr<db::TableModel> model_;
