@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "app/console_app.h"
+#include "meeting/conference_dash_form.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
@@ -44,15 +45,40 @@ class ConsoleAppTest : public QObject {
       QCOMPARE(console.Form().StatusText(3), QStringLiteral("Standard"));
       QCOMPARE(console.Form().StatusText(0), QStringLiteral("Manuaalinen lista"));
 
-      console.SetMeetingState(1);
-      sim.WithCentralUnit([](cusim::CentralUnit& u) { u.PressKey(1005, cusim::KeyKind::kSpeak); });
+      // A delegate seated on unit 1005.
+      auto& dm = console.Tables();
+      dm.DelegateTable.Insert();
+      dm.DelegateTable.Set("FirstName", std::string("Aino"));
+      dm.DelegateTable.Set("LastName", std::string("Laine"));
+      QVERIFY(dm.DelegateTable.Post());
+      dm.SeatingTable.Insert();
+      dm.SeatingTable.Set("SeatNumber", std::int64_t{5});
+      QVERIFY(dm.SeatingTable.Post());
+      dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+      dm.SeatingTable.Set("DelegateUnitID", std::int64_t{1005});
+      QVERIFY(dm.SeatingTable.Post());
+      console.RebuildSeatSnapshot();
+
+      // The operator starts the meeting from the dashboard at the current time.
+      WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+      console.ConferenceDash().StartConferenceButtonClick();
+      QCOMPARE(console.MeetingState(), 1);
+      sim.WithCentralUnit([](cusim::CentralUnit& u) {
+        u.PressKey(1005, cusim::KeyKind::kSpeak);
+        u.PressKey(1006, cusim::KeyKind::kSpeak);
+      });
       auto* table = console.Form().findChild<QTableView*>(QStringLiteral("SpeakerListTable"));
-      QTRY_COMPARE(table->model()->rowCount(), 1);
-      QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("00001005"));
+      QTRY_COMPARE(table->model()->rowCount(), 2);
+      QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("Aino Laine"));
+      QCOMPARE(table->model()->index(1, 0).data().toString(), QStringLiteral("00001006"));
 
       // Closing during a meeting is refused; afterwards the operator is asked.
       QVERIFY(!console.FormCloseQuery());
       QCOMPARE(seam.Shown().back().text, QStringLiteral("Kokous pitää päättää ennen ohjelman sulkemista!"));
+      WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+      console.ConferenceDash().StopConferenceButtonClick();
+      QCOMPARE(console.MeetingState(), 3);
+      QVERIFY(!console.FormCloseQuery());  // ended, but the dashboard is not closed yet
       console.SetMeetingState(0);
       seam.PresetAnswer(modal::kYes);  // quit
       seam.PresetAnswer(modal::kNo);   // keep the units on
