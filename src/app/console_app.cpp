@@ -276,7 +276,11 @@ void ConsoleApp::FormDestroy() {
     controller::SendCommand(link_, controller::kCentralUnit, {1, 0, 1});
     controller::SendCommand(link_, controller::kCentralUnit, {9});
     controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
-    controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
+    // After a refused connect (firmware too old) the mirror holds nothing the central unit
+    // reported: sending it "back" would set every level to 0, so only the let-go is sent.
+    controller::RestoreCentralUnit(link_, mirror_,
+                                   connectionState_ == controller::kConnected &&
+                                       Store().Read(settings::kRestoreCentralUnitAtQuit));
     connectionState_ = controller::kNotConnected;
   }
   QThread::msleep(500);

@@ -5,8 +5,8 @@
 namespace controller {
 
 void ChannelRecord::Reset() {
-  displayChanged = false;
   suspendedUnit = 0;
+  suspendedLimit = suspendedForewarning = 0;
   unit = 0;
   closingUnit = openRequest = closeRequest = 0;
   borrowing = false;
@@ -17,6 +17,18 @@ void ChannelRecord::Reset() {
   remaining = 0;
   limit = forewarning = 0;
   warning = timeUp = false;
+  displayChanged = true;
+  displayUnit = 0;
+}
+
+void ChannelRecord::Release() {
+  unit = 0;
+  remaining = 0;
+  limit = forewarning = 0;
+  closeRequested = false;
+  warning = timeUp = false;
+  displayChanged = true;
+  displayUnit = 0;
 }
 
 std::vector<int> ChannelTable::Eligible() const {
@@ -45,7 +57,7 @@ bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t
   for (int k : Eligible()) {
     if (mode.load() == 2 && k == 3) continue;  // the chairman's own channel
     ChannelRecord& ch = Channel(k);
-    if (ch.unit == 0 && !ch.busy) {
+    if (ch.unit == 0 && !ch.busy && ch.suspendedUnit == 0) {
       ch.unit = unit;
       ch.limit = limit;
       ch.forewarning = forewarning;
@@ -107,15 +119,19 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
           chairmanPending = 0;
           chairmanPreempting = false;
           chairmanChannel = static_cast<std::uint16_t>(k);
+          ch.limit = ch.forewarning = 0;  // the chairman never carries a limit
         }
       } else if (priorityPending != 0 && priorityChannel == 0 && !assigned) {
         unit = priorityPending;
         priorityPending = 0;
         priorityPreempting = false;
         priorityChannel = static_cast<std::uint16_t>(k);
+        ch.limit = ch.forewarning = 0;
       } else if (ch.suspendedUnit != 0) {
         unit = ch.suspendedUnit;
         ch.suspendedUnit = 0;
+        ch.limit = ch.suspendedLimit;
+        ch.forewarning = ch.suspendedForewarning;
         ch.inOrderList = true;
       } else {
         unit = ch.unit;
@@ -133,10 +149,12 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         ch.timer = 0;
         ch.state = kConfirmed;
         ch.displayChanged = true;
+        ch.displayUnit = ch.unit;
         if (ch.limit > 0) ch.remaining = ch.limit;
       } else if (ch.timer == 0) {
         if (!ReleaseClaim(k)) {
           ch.unit = 0;
+          ch.limit = ch.forewarning = 0;
           if (ch.inOrderList) {
             LeaveOrder(k);
             ch.inOrderList = false;
@@ -170,9 +188,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
     } else {
       LeaveOrder(k);
     }
-    ch.unit = 0;
-    ch.remaining = 0;
-    ch.displayChanged = true;
+    ch.Release();
     ch.state = kIdle;
     return;
   }
@@ -187,6 +203,8 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         ch.borrowing = m == 1;
         if (ch.borrowing) {
           ch.suspendedUnit = ch.unit;
+          ch.suspendedLimit = ch.limit;
+          ch.suspendedForewarning = ch.forewarning;
           ch.inOrderList = true;
         }
         chairmanPreempting = true;

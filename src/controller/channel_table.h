@@ -24,7 +24,9 @@ enum ChannelState : std::uint8_t { kIdle = 0, kOpening = 1, kConfirmed = 2, kAct
 struct ChannelRecord {
   std::atomic<bool> busy{false};
   bool displayChanged = false;
+  std::uint32_t displayUnit = 0;  // the occupant to show when displayChanged is set
   std::uint32_t suspendedUnit = 0;
+  std::uint16_t suspendedLimit = 0, suspendedForewarning = 0;  // the borrowed speaker's own
   std::atomic<std::uint32_t> unit{0};
   std::uint32_t closingUnit = 0;
   std::uint32_t openRequest = 0;
@@ -40,8 +42,11 @@ struct ChannelRecord {
   bool warning = false;
   bool timeUp = false;
 
-  // Back to idle; busy is what the central unit reports and stays.
+  // Back to idle; busy is what the central unit reports and stays. The window is told
+  // the channel is free.
   void Reset();
+  // The channel has nobody any more: no limit, no pending close, the window told.
+  void Release();
 };
 
 class ChannelTable {

@@ -90,7 +90,9 @@ class ConferenceController {
   std::array<std::uint8_t, 10> GetChannelStatus() const;
   // The unit on channel 0..2 and its kind (1 chairman, 2 priority unit, 0 other).
   bool GetChannelInfo(int channel, std::uint32_t& unit, std::uint8_t& kind);
-  bool CloseChannel(int channel) { return engine_.CloseChannel(channel); }
+  bool CloseChannel(int channel, std::uint32_t expectedUnit = 0) {
+    return engine_.CloseChannel(channel, expectedUnit);
+  }
   bool FreePlatform() { return engine_.FreePlatform(); }
   bool TalkFromSpeakerList(int row, bool platform) { return engine_.TalkFromSpeakerList(row, platform); }
   bool TalkFromReplyList(int row, bool platform) { return engine_.TalkFromReplyList(row, platform); }

@@ -9,6 +9,13 @@
 
 namespace controller {
 
+namespace {
+
+// A speaking-time limit in tenths as the channel keeps it; longer limits stop at 6553.5 s.
+std::uint16_t Limit(std::uint32_t tenths) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(tenths, 0xFFFF)); }
+
+}  // namespace
+
 SpeakerEngine::SpeakerEngine(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
                              EngineSettings& settings)
     : link_(link), notices_(notices), seats_(seats), settings_(settings) {}
@@ -117,7 +124,7 @@ void SpeakerEngine::ServeReplyTalk() {
       taken = ToPlatform(*entry);
     } else {
       const bool limited = settings_.limitReplyTime;
-      taken = table_.Assign(entry->unit, limited ? static_cast<std::uint16_t>(entry->replyTime) : 0,
+      taken = table_.Assign(entry->unit, limited ? Limit(entry->replyTime) : 0,
                             limited ? settings_.forewarning.load() : 0);
     }
     if (taken) {
@@ -147,7 +154,7 @@ void SpeakerEngine::ServeSpeakerList() {
     if (speakerRange_.pending.load(std::memory_order_acquire)) return;
     while (!speakers_.empty()) {
       const speaker& first = speakers_.front();
-      if (!table_.Assign(first.unit, static_cast<std::uint16_t>(first.speakingTime), settings_.forewarning)) return;
+      if (!table_.Assign(first.unit, Limit(first.speakingTime), settings_.forewarning)) return;
       speakers_.pop_front();
       Publish(false, Notice::SpeakerListChanged);
     }
@@ -158,7 +165,7 @@ void SpeakerEngine::ServeSpeakerList() {
     const speaker* entry = &speakers_[*index];
     const bool taken = speakerTalk_.platform
                            ? ToPlatform(*entry)
-                           : table_.Assign(entry->unit, static_cast<std::uint16_t>(entry->speakingTime),
+                           : table_.Assign(entry->unit, Limit(entry->speakingTime),
                                            settings_.forewarning);
     if (taken) {
       speakers_.erase(speakers_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -194,7 +201,7 @@ void SpeakerEngine::ChannelActions() {
     }
     if (ch.displayChanged) {
       ch.displayChanged = false;
-      notices_.Post(Notice::ChannelChanged, k, static_cast<std::int32_t>(ch.unit.load()));
+      notices_.Post(Notice::ChannelChanged, k, static_cast<std::int32_t>(ch.displayUnit));
     }
     if (ch.warning) {
       ch.warning = false;
@@ -285,10 +292,10 @@ void SpeakerEngine::EmptyLists() {
   replies_.clear();
 }
 
-bool SpeakerEngine::CloseChannel(int channel) {
+bool SpeakerEngine::CloseChannel(int channel, std::uint32_t expectedUnit) {
   if (channel < 0 || channel > 2) return false;
   ChannelRecord& ch = table_.Channel(channel + 1);
-  if (ch.unit == 0) return false;
+  if (ch.unit == 0 || (expectedUnit != 0 && ch.unit != expectedUnit)) return false;
   ch.closeRequested = true;
   return true;
 }

@@ -71,7 +71,8 @@ class SpeakerEngine {
   void SetChannelBusy(int channel, bool busy) { table_.Channel(channel).busy = busy; }
 
   // User-interface thread operations.
-  bool CloseChannel(int channel);  // 0..2
+  // Channel 0..2; with expectedUnit, only while that unit still holds the channel.
+  bool CloseChannel(int channel, std::uint32_t expectedUnit = 0);
   bool FreePlatform();
   bool TalkFromSpeakerList(int row, bool platform) { return FillTalk(speakerTalk_, row, platform); }
   bool TalkFromReplyList(int row, bool platform) { return FillTalk(replyTalk_, row, platform); }

@@ -103,9 +103,29 @@ QToolButton* ListPanel::Button(const QString& name, int hint, const QString& ico
 }
 
 void ListPanel::Refresh(int count) {
-  const int active = activeRow_;
+  // The operator's selection follows the delegates, not the row numbers: when an entry
+  // above leaves the list, the same delegates stay selected.
+  const auto unitAt = [this](int row) {
+    const auto* entry = model_.RowAt(row);
+    return entry ? entry->unit : 0u;
+  };
+  const std::uint32_t activeUnit = activeRow_ >= 1 ? unitAt(activeRow_ - 1) : 0;
+  std::vector<std::uint32_t> selectedUnits;
+  for (const QItemSelectionRange& r : table_->selectionModel()->selection())
+    for (int row = r.top(); row <= r.bottom(); ++row) selectedUnits.push_back(unitAt(row));
   model_.Refresh(count);
-  if (active >= 1 && active <= count) table_->setCurrentIndex(model_.index(active - 1, 0));
+  QItemSelection kept;
+  int activeRow = -1;
+  for (int row = 0; row < model_.Count(); ++row) {
+    const std::uint32_t unit = unitAt(row);
+    if (std::find(selectedUnits.begin(), selectedUnits.end(), unit) != selectedUnits.end())
+      kept.select(model_.index(row, 0), model_.index(row, model_.columnCount() - 1));
+    if (unit == activeUnit && activeUnit != 0) activeRow = row;
+  }
+  if (activeRow >= 0)
+    table_->selectionModel()->setCurrentIndex(model_.index(activeRow, 0), QItemSelectionModel::NoUpdate);
+  activeRow_ = activeRow + 1;
+  table_->selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect);
   UpdateButtons();
 }
 

@@ -205,7 +205,7 @@ void TMainForm::ShowChannelOccupant(int slot, std::uint32_t unit) {
   occupant_[s] = unit == 0 ? QString() : OccupantText(unit);
   channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
   freeButton_[s]->setEnabled(unit != 0);
-  if (unit == 0) timeOver_[s]->setVisible(false);
+  timeOver_[s]->setVisible(false);  // a new occupant, or none, has time left
   emit currentSpeakersChanged(CurrentSpeakers());
 }
 
@@ -249,8 +249,8 @@ void TMainForm::FreeAudioChannelButtonClick(int slot) {
   std::uint8_t kind = 0;
   if (!controller_->GetChannelInfo(slot, unit, kind) || unit == 0) return;
   if (kind != 0 && dialogs::AskWarningQuestion(QStr(143), 1) != modal::kYes) return;
-  controller_->CloseChannel(slot);
-  freeButton_[static_cast<std::size_t>(slot)]->setEnabled(false);
+  // Only the speaker asked about is cut off, should the channel have changed hands meanwhile.
+  if (controller_->CloseChannel(slot, unit)) freeButton_[static_cast<std::size_t>(slot)]->setEnabled(false);
 }
 
 void TMainForm::FreePlatformButtonClick() {

@@ -305,6 +305,60 @@ TEST_F(Engine, RangeOperations) {
   EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::SpeakerListChanged, 3, 0}));
 }
 
+TEST_F(Engine, AChannelLeftByALimitedSpeakerCarriesNoLimitOn) {
+  settings.forewarning = 100;
+  settings.useWarningSound = true;
+  Press(105);  // 60 s
+  Run(3);
+  Ticks(100);
+  Off(1);
+  Run();
+  // The window hears the channel is free before anybody else is shown on it.
+  EXPECT_EQ(notices.notices.back(), (RecordedNotice{Notice::ChannelChanged, 1, 0}));
+  Press(kChairman);
+  Run(3);
+  ASSERT_EQ(OnChannel(1), kChairman);
+  EXPECT_EQ(engine.Table().Channel(1).limit, 0);
+  Ticks(700);
+  Run(2);
+  EXPECT_EQ(notices.Count(Notice::WarningSound), 0);
+  EXPECT_EQ(OnChannel(1), kChairman);
+}
+
+TEST_F(Engine, ReleaseIsShownEvenWhenTheNextSpeakerIsAssignedInTheSamePass) {
+  Press(101);
+  Run(3);
+  Press(102);
+  engine.Table().count = 1;
+  Run();
+  notices.notices.clear();
+  Off(1);
+  Run(3);
+  const auto changes = [&] {
+    std::vector<std::int32_t> units;
+    for (const auto& n : notices.notices)
+      if (n.notice == Notice::ChannelChanged) units.push_back(n.second);
+    return units;
+  }();
+  EXPECT_EQ(changes, (std::vector<std::int32_t>{0, 102}));
+}
+
+TEST_F(Engine, ACloseMeantForOneSpeakerNeverReachesTheNext) {
+  engine.Table().count = 1;
+  Press(101);
+  Press(102);
+  Run(3);
+  ASSERT_EQ(OnChannel(1), 101u);
+  EXPECT_FALSE(engine.CloseChannel(0, 999));  // somebody else holds the channel
+  EXPECT_TRUE(engine.CloseChannel(0, 101));
+  Off(1);  // he switches off himself in the same moment
+  Run(4);
+  ASSERT_EQ(OnChannel(1), 102u);
+  Run(3);
+  EXPECT_EQ(OnChannel(1), 102u);
+  for (const auto& f : Sent(1)) EXPECT_NE(f.address, 102u);
+}
+
 TEST_F(Engine, FailedOpenLosesTheChannelAndLatchesTheError) {
   link.responder = [](const Frame& f) -> std::optional<LinkMessage> {
     if (f.data[0] == 8) return std::nullopt;

@@ -125,6 +125,26 @@ class ConsoleAppTest : public QObject {
     console.FormDestroy();
   }
 
+  void oldFirmwareIsOnlyLetGoAtQuit() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    sim.WithCentralUnit([](cusim::CentralUnit& u) { u.SetFirmware(199, 130); });
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    dialogs::MessageBoxSeam seam;
+    {
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      QCOMPARE(console.ConnectionState(), std::uint8_t{2});
+      QCOMPARE(seam.Shown().at(0).text.left(31), QStringLiteral("Keskusyksikön ohjelma pitää päi"));
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+    }
+    const auto types = ConsoleTypes(sim);
+    QVERIFY(std::find(types.begin(), types.end(), 23) == types.end());  // no levels sent "back"
+    QCOMPARE(types.back(), std::uint8_t{40});
+  }
+
   void withoutAPortTheConsoleStillRuns() {
     settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
     dialogs::MessageBoxSeam seam;

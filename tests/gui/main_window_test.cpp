@@ -139,13 +139,18 @@ class MainWindowTest : public QObject {
                                     QItemSelectionModel::ClearAndSelect);
     QVERIFY(!Find<QToolButton>(c.form, "SpeakerListTalkButton")->isEnabled());
     QCOMPARE(c.form.SpeakerPanel()->SelectionSet(), (std::vector<int>{2, 3, 4}));
+    // Another delegate asks to speak meanwhile: the operator's selection stays.
+    c.Press(900);
+    QTRY_COMPARE(table->model()->rowCount(), 5);
+    QCOMPARE(c.form.SpeakerPanel()->SelectionSet(), (std::vector<int>{2, 3, 4}));
     Find<QToolButton>(c.form, "SpeakerListRangeFirstButton")->click();
     QTRY_COMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("Edustaja 102"));
     QCOMPARE(table->model()->index(3, 0).data().toString(), QStringLiteral("Edustaja 101"));
+    QCOMPARE(table->model()->index(4, 0).data().toString(), QStringLiteral("Puheenjohtaja"));
     table->selectionModel()->select(QItemSelection(table->model()->index(0, 0), table->model()->index(1, 2)),
                                     QItemSelectionModel::ClearAndSelect);
     Find<QToolButton>(c.form, "SpeakerListDeleteRangeButton")->click();
-    QTRY_COMPARE(table->model()->rowCount(), 2);
+    QTRY_COMPARE(table->model()->rowCount(), 3);
     QCOMPARE(table->model()->index(0, 0).data().toString(), QStringLiteral("Edustaja 104"));
     std::vector<std::uint32_t> cancelled;
     for (const auto& f : c.link.OfType(9))
