@@ -142,6 +142,9 @@ void TEditSeatingForm::SeatingDBGridDblClick(const QModelIndex& index) {
     return;
   }
   if (field != "Present" && field != "Voting") return;
+  // A typed change waiting on this seat goes through the seat rules first; the toggle
+  // itself is posted without them.
+  if (!model_->PostPending()) return;
   RulesOff rules(dm_);
   try {
     if (field == "Voting") {

@@ -1,5 +1,7 @@
 #include "meeting/agenda_table_model.h"
 
+#include <algorithm>
+
 #include <QTimer>
 
 #include "database/table.h"
@@ -126,10 +128,12 @@ void AgendaTableModel::SetCurrentRow(int row) {
   if (row < 0 || row == PendingRow() || !table_.Active() ||
       table_.State() != db::TableState::Browse)
     return;
+  // The row is found again by its record: saving a new item re-sorts the rows.
+  const auto target = row < records_ ? table_.BookmarkAt(row) : 0;
   if (pending_ && !PostPending()) return;
   if (row >= records_) return;
   quiet_ = true;
-  table_.MoveTo(row);
+  if (!table_.GotoBookmark(target)) table_.MoveTo(row);
   quiet_ = false;
 }
 
@@ -153,7 +157,10 @@ bool AgendaTableModel::setData(const QModelIndex& index, const QVariant& value, 
   const QString text = value.toString();
   if (index.row() == PendingRow()) {
     pendingTexts_[index.column()] = text;
-    pendingTyped_ = true;
+    // A new item counts as typed only when it holds some text: an editor closed on an
+    // empty cell does not make a blank matter.
+    pendingTyped_ = std::any_of(pendingTexts_.begin(), pendingTexts_.end(),
+                                [](const QString& t) { return !t.trimmed().isEmpty(); });
     emit dataChanged(index, index);
     return true;
   }

@@ -81,11 +81,13 @@ std::vector<std::pair<std::int64_t, std::int64_t>> TConferenceDashForm::PresentS
   for (int i = 0; i < seating.RecordCount(); ++i) {
     const db::Value text = seating.ValueAt(i, "Present");
     const db::Value delegate = seating.ValueAt(i, "DelegateID");
+    const db::Value number = seating.ValueAt(i, "SeatNumber");
     const auto* isText = std::get_if<std::string>(&text);
     const auto* id = std::get_if<std::int64_t>(&delegate);
-    // A seat nobody sits on has nobody to log.
-    if (isText && *isText == present && id && *id != 0)
-      seats.emplace_back(*id, std::get<std::int64_t>(seating.ValueAt(i, "SeatNumber")));
+    const auto* seat = std::get_if<std::int64_t>(&number);
+    // A seat nobody sits on has nobody to log; a seat whose number is being edited has
+    // no number to log it under.
+    if (isText && *isText == present && id && *id != 0 && seat) seats.emplace_back(*id, *seat);
   }
   return seats;
 }

@@ -148,6 +148,9 @@ void TEditAgendaForm::FormShow() {
   db::Table& agenda = services_.dm.AgendaTable;
   if (agenda.Active()) agenda.Refresh();
   model_->Reload();
+  // The grid gets its current row before it gets the focus, which would otherwise put
+  // the cursor (and the current matter) on the first item.
+  SelectCurrentRow();
   matterOnEntry_ = CurrentMatterID();
   printAgendaMenu_->setEnabled(devices::PrinterCount() > 0);
   AgendaDBGridColEnter();

@@ -48,6 +48,40 @@ TEST_F(AgendaEditor, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
   }
 }
 
+TEST_F(AgendaEditor, OpeningAgainKeepsTheCurrentMatter) {
+  std::vector<std::int64_t> ids;
+  for (const char* number : {"1", "2", "3"}) ids.push_back(AddMatter(number, std::string("Asia ") + number));
+  host_.meetingState = 1;
+  dm_->GoToMatter(ids[2]);
+  for (int opening = 0; opening < 3; ++opening) {
+    WhenShown::Next("EditAgendaForm", [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    agenda_->exec();  // looked at and closed: no question, no other matter
+    EXPECT_EQ(CurrentMatter(), ids[2]) << opening;
+  }
+  EXPECT_TRUE(seam_.Shown().empty());
+}
+
+TEST_F(AgendaEditor, ANewItemLeftEmptyOrSavedByMovingKeepsTheRightRows) {
+  const auto one = AddMatter("1", "Yksi");
+  AddMatter("3", "Kolme");
+  const auto five = AddMatter("5", "Viisi");
+  agenda_->show();
+  auto* model = static_cast<AgendaTableModel*>(Grid()->model());
+  // An editor closed on an empty cell does not make a blank matter.
+  agenda_->NewMatterMenuClick();
+  model->setData(model->index(model->PendingRow(), 1), QString(), Qt::EditRole);
+  EXPECT_TRUE(model->PostPending());
+  EXPECT_EQ(dm_->AgendaCount(), 3);
+  // A new item "2" saved by moving to "5" (the third row before the save) lands on "5".
+  agenda_->NewMatterMenuClick();
+  model->setData(model->index(model->PendingRow(), 0), "2", Qt::EditRole);
+  model->setData(model->index(model->PendingRow(), 1), "Kaksi", Qt::EditRole);
+  model->SetCurrentRow(2);
+  EXPECT_EQ(dm_->AgendaCount(), 4);
+  EXPECT_EQ(CurrentMatter(), five);
+  (void)one;
+}
+
 TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
   agenda_->show();
   EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());  // nothing to erase
