@@ -1,5 +1,7 @@
 #include "database/table_model.h"
 
+#include <QScopedValueRollback>
+
 #include "dialogs/message_box.h"
 
 namespace db {
@@ -39,6 +41,10 @@ int TableModel::CurrentRow() const {
 }
 
 bool TableModel::PostPending() {
+  // A window that posts when it loses the focus would post again while the refusal of
+  // this post is on screen, and show the same message twice.
+  if (posting_) return false;
+  const QScopedValueRollback guard(posting_, true);
   try {
     return table_.Post();
   } catch (const DatabaseError& e) {

@@ -69,6 +69,7 @@ class TableModel : public QAbstractTableModel {
   int listener_ = 0;
   std::vector<Column> columns_;
   int shownRows_ = 0;
+  bool posting_ = false;  // a post is under way (its refusal message may be showing)
 };
 
 }  // namespace db
