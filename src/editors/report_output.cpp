@@ -1,6 +1,5 @@
 #include "editors/report_output.h"
 
-#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,20 +27,8 @@ bool Print(const report::Report& report, QPrinter& printer, QWidget* owner) {
 void Preview(const report::Report& report, QWidget* owner) { report::PreviewReport(report, owner); }
 
 QString AskExportFile(Format format, const QString& title, QWidget* owner) {
-  QFileDialog dialog(owner, title, settings::ExportFolder(settings::Store()));
-  dialog.setObjectName(QStringLiteral("ExportDialog"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  if (format == Format::Rtf) {
-    dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF *.rtf)"));
-    dialog.setDefaultSuffix(QStringLiteral("RTF"));
-  } else {
-    dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  return meeting::ChooseExportFile(owner, settings::Store(), title,
+                                   format == Format::Rtf ? meeting::ExportFormat::Rtf : meeting::ExportFormat::Xlsx);
 }
 
 bool Export(const report::Report& report, const QString& file, Format format, QWidget* owner) {

@@ -70,10 +70,11 @@ QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const Q
                          ExportFormat format) {
   QFileDialog dialog(owner, title, settings::ExportFolder(store));
   dialog.setObjectName(QStringLiteral("ExportSaveDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   if (format == ExportFormat::Rtf) {
-    dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF)"));
+    dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF *.rtf)"));  // file names are case-sensitive
     dialog.setDefaultSuffix(QStringLiteral("RTF"));
   } else {
     dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));

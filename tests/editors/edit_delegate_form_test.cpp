@@ -40,7 +40,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Answers the next save dialog with a file.
 void SaveAs(const std::filesystem::path& file) {
-  WhenShown::Next(QStringLiteral("ExportDialog"), [file](QWidget* w) {
+  WhenShown::Next(QStringLiteral("ExportSaveDialog"), [file](QWidget* w) {
     auto* dialog = static_cast<QFileDialog*>(w);
     dialog->selectFile(QString::fromStdString(file.string()));
     QMetaObject::invokeMethod(dialog, "accept");

@@ -344,7 +344,7 @@ class EditSeatingFormTest : public QObject {
     for (const auto& [item, file] : {std::pair{"ExportParticipantsBySeatMenu", "seats.RTF"},
                                      std::pair{"ExportParticipantsByNameMenu", "names.RTF"}}) {
       const std::filesystem::path path = out / file;
-      WhenShown::Next(QStringLiteral("ExportDialog"), [path](QWidget* w) {
+      WhenShown::Next(QStringLiteral("ExportSaveDialog"), [path](QWidget* w) {
         static_cast<QFileDialog*>(w)->selectFile(QString::fromStdString(path.string()));
         QMetaObject::invokeMethod(w, "accept");
       });
