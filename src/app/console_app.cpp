@@ -93,7 +93,8 @@ void ConsoleApp::FormCreate(TSplashForm* splash) {
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
   form_->activated = [this] { FormActivate(); };
-  advance();
+  // The bar counts every long-lived window; those this program does not have yet count as made.
+  if (splash) splash->Complete();
 }
 
 void ConsoleApp::HandSettingsOn() {

@@ -5,6 +5,7 @@
 // the orderly quit that gives the central unit back.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QString>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "uiqueue/vcl_synch_thread.h"
 
 class QAction;
+class QMenu;
 class QSocketNotifier;
 class TConferenceDashForm;
 class TEditAgendaForm;
@@ -95,6 +97,11 @@ class ConsoleApp : public QObject {
   void ControlConferenceMenuClick();
   QAction* MenuAction(const char* name) const;
   void UpdateMeetingCommands();
+  // The window buttons' pop-up menu: the button last pressed names its window, which the
+  // menu's one entry moves to the screen's top-left corner.
+  void AddWindowButton(QAction* button, QWidget* window);
+  void ComeToViewPopupMenuClick();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   std::unique_ptr<TMessageBoxForm> messageBox_;
   std::unique_ptr<TMainForm> form_;
@@ -114,6 +121,8 @@ class ConsoleApp : public QObject {
   std::unique_ptr<TEditAgendaForm> agendaEditor_;
   std::unique_ptr<TConferenceDashForm> conferenceDash_;
   db::StartupSets sets_;
+  QMenu* showWindowPopupMenu_ = nullptr;
+  QPointer<QWidget> rememberedWindow_;
 
   QString portName_;
   bool portInvalid_ = false;

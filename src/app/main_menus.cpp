@@ -1,6 +1,8 @@
 // The main window's menu bar and toolbar.
 
 #include <QAction>
+#include <QEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -12,6 +14,7 @@
 #include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
+#include "meeting/report_output.h"
 #include "settings/settings_store.h"
 #include "dialogs/advice_form.h"
 #include "platform/qt_strings.h"
@@ -56,8 +59,9 @@ void ConsoleApp::BuildMenus() {
   file->addSeparator();
   QAction* printer = Entry(file, "PrinterSettingsMenu", 206, printers_ > 0);
   connect(printer, &QAction::triggered, form_.get(), [this] {
-    QPrinter p;
-    QPageSetupDialog(&p, form_.get()).exec();
+    QPageSetupDialog dialog(&meeting::ProgramPrinter(), form_.get());
+    dialog.setObjectName(QStringLiteral("PageSetupDialog"));
+    dialog.exec();
   });
   file->addSeparator();
   QAction* exit = Entry(file, "ExitMenu", 220);
@@ -96,18 +100,53 @@ void ConsoleApp::BuildMenus() {
   quit->setObjectName(QStringLiteral("RzToolbarButton1"));
   quit->setToolTip(QStr(800));
   connect(quit, &QAction::triggered, form_.get(), &QWidget::close);
-  const auto tool = [&](const char* name, int hint, QStyle::StandardPixmap icon, QAction* like) {
+  showWindowPopupMenu_ = new QMenu(form_.get());
+  showWindowPopupMenu_->setObjectName(QStringLiteral("ShowWindowPopupMenu"));
+  QAction* comeToView = showWindowPopupMenu_->addAction(QStr(400));
+  comeToView->setObjectName(QStringLiteral("ComeToViewPopupMenu"));
+  connect(comeToView, &QAction::triggered, this, &ConsoleApp::ComeToViewPopupMenuClick);
+  connect(showWindowPopupMenu_, &QMenu::aboutToShow, comeToView,
+          [this, comeToView] { comeToView->setEnabled(!rememberedWindow_.isNull()); });
+  const auto tool = [&](const char* name, int hint, QStyle::StandardPixmap icon, QAction* like,
+                        QWidget* window) {
     QAction* button = tools->addAction(form_->style()->standardIcon(icon), QString());
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QStr(hint));
     connect(button, &QAction::triggered, like, &QAction::trigger);
     connect(like, &QAction::changed, button, [button, like] { button->setEnabled(like->isEnabled()); });
     button->setEnabled(like->isEnabled());
+    AddWindowButton(button, window);
   };
-  tool("EditSeatingListButton", 804, QStyle::SP_FileDialogListView, editSeating);
-  tool("EditDelegateListButton", 806, QStyle::SP_FileDialogDetailedView, editDelegates);
-  tool("ShowConferenceControllerButton", 820, QStyle::SP_MediaPlay, MenuAction("ControlConferenceMenu"));
+  tool("EditSeatingListButton", 804, QStyle::SP_FileDialogListView, editSeating, seatingEditor_.get());
+  tool("EditDelegateListButton", 806, QStyle::SP_FileDialogDetailedView, editDelegates,
+       delegateEditor_.get());
+  tool("ShowConferenceControllerButton", 820, QStyle::SP_MediaPlay, MenuAction("ControlConferenceMenu"),
+       conferenceDash_.get());
   UpdateMeetingCommands();
+}
+
+void ConsoleApp::AddWindowButton(QAction* button, QWidget* window) {
+  auto* bar = qobject_cast<QToolBar*>(button->parent());
+  QWidget* widget = bar ? bar->widgetForAction(button) : nullptr;
+  if (!widget) return;
+  // Any mouse button pressed on the button names its window; the right one also opens the menu.
+  widget->installEventFilter(this);
+  widget->setProperty("consoleWindow", QVariant::fromValue(QPointer<QWidget>(window)));
+  widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(widget, &QWidget::customContextMenuRequested, showWindowPopupMenu_,
+          [this, widget](const QPoint& at) { showWindowPopupMenu_->popup(widget->mapToGlobal(at)); });
+}
+
+bool ConsoleApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    const QVariant window = watched->property("consoleWindow");
+    if (window.isValid()) rememberedWindow_ = window.value<QPointer<QWidget>>();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ConsoleApp::ComeToViewPopupMenuClick() {
+  if (rememberedWindow_) rememberedWindow_->move(0, 0);
 }
 
 QAction* ConsoleApp::MenuAction(const char* name) const {

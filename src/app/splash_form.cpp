@@ -41,6 +41,11 @@ void TSplashForm::Advance() {
   progress_->repaint();
 }
 
+void TSplashForm::Complete() {
+  progress_->setValue(kParts);
+  progress_->repaint();
+}
+
 void TSplashForm::SplashTimerTimer() {
   if (countdown_ > 0 && --countdown_ == 0) {
     splashTimer_.stop();

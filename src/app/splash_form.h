@@ -16,6 +16,8 @@ class TSplashForm : public QDialog {
 
   explicit TSplashForm(QWidget* parent = nullptr);
   void Advance();
+  // Fills the bar: the start-up has created every window it has.
+  void Complete();
   // The "about" view: progress at 0, the countdown stopped, closed by a click.
   void ShowAbout();
   int Countdown() const { return countdown_; }

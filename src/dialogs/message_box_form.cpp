@@ -1,5 +1,6 @@
 #include "dialogs/message_box_form.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -90,7 +91,19 @@ int TMessageBoxForm::ShowMessageBox(const QString& text, int iconKind, const QSt
     focusedButton_ = focusedButton;
   if (dialogs::MessageBoxSeam* seam = dialogs::MessageBoxSeam::Active())
     return seam->Answer({text, iconKind, caption, focusedButton, buttonSet}, FocusedResult());
+  CentreOnMainWindow();
   return exec();
+}
+
+void TMessageBoxForm::CentreOnMainWindow() {
+  QWidget* owner = parentWidget();
+  if (owner == nullptr)
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->objectName() == QLatin1String("MainForm") && top->isVisible()) owner = top->window();
+  if (owner == nullptr || !owner->isVisible()) return;
+  QRect place = frameGeometry();
+  place.moveCenter(owner->frameGeometry().center());
+  move(place.topLeft());
 }
 
 void TMessageBoxForm::reject() {

@@ -49,6 +49,8 @@ class TMessageBoxForm : public QDialog {
   void SetIcon(int iconKind);
   void SetButtons(int buttonSet);
   void LayOut();
+  // The box opens over the middle of the main window (or of its owner) once that is shown.
+  void CentreOnMainWindow();
   int FocusedResult() const;
 
   QLabel* messageLabel_;

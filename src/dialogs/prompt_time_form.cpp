@@ -65,7 +65,10 @@ void TDialogPromptTimeForm::showEvent(QShowEvent* event) {
 }
 
 void TDialogPromptTimeForm::OKButtonClick() {
-  chosenTime_ = timeEdit_->isEnabled() ? timeEdit_->time() : clock_();
+  // The edit shows hours and minutes only: a typed time means that minute's start, not the
+  // seconds left over from the time the prompt opened with.
+  const QTime typed = timeEdit_->time();
+  chosenTime_ = timeEdit_->isEnabled() ? QTime(typed.hour(), typed.minute()) : clock_();
   done(modal::kOk);
 }
 

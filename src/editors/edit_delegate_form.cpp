@@ -19,15 +19,16 @@
 #include "editors/find_dialog.h"
 #include "editors/report_output.h"
 #include "meeting/participant_reports.h"
+#include "meeting/report_output.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
 
 TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), host_(host), ownPrinter_(std::make_unique<QPrinter>()) {
+    : QMainWindow(parent), dm_(dm), host_(host) {
   setObjectName(QStringLiteral("EditDelegateForm"));
   setWindowTitle(QStr(10000));
-  printer_ = ownPrinter_.get();
+  printer_ = &meeting::ProgramPrinter();
   pageControl_ = new QTabWidget(this);
   pageControl_->setObjectName(QStringLiteral("PageControl"));
   pageControl_->addTab(BuildDelegatePage(), QStr(10020));

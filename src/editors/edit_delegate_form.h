@@ -144,8 +144,7 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
   int currentSlot_ = pastebuffer::kNoSlot;
   std::string chosenIndexName_;
   fees::FeeCache feeCache_;
-  QPrinter* printer_ = nullptr;
-  std::unique_ptr<QPrinter> ownPrinter_;
+  QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
   bool printersInstalled_ = false;
   bool deactivating_ = false;
 };

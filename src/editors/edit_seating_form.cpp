@@ -10,6 +10,7 @@
 
 #include "database/seat_snapshot_builder.h"
 #include "editors/report_output.h"
+#include "meeting/report_output.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -60,11 +61,10 @@ TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWi
       snapshot_(snapshot ? *snapshot : ownSnapshot_),
       presentText_(strings::Str(11200)),
       absentText_(strings::Str(11201)),
-      model_(std::make_unique<db::TableModel>(dm.SeatingTable)),
-      ownPrinter_(std::make_unique<QPrinter>()) {
+      model_(std::make_unique<db::TableModel>(dm.SeatingTable)) {
   setObjectName(QStringLiteral("EditSeatingForm"));
   setWindowTitle(QStr(11000));
-  printer_ = ownPrinter_.get();
+  printer_ = &meeting::ProgramPrinter();
   std::vector<db::TableModel::Column> columns;
   for (const db::FieldDef& def : dm_.SeatingTable.Def().fields) {
     if (def.hidden) continue;

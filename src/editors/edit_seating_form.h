@@ -112,8 +112,7 @@ class TEditSeatingForm : public QMainWindow {
   db::DbGrid* grid_ = nullptr;
   std::map<int, int> hiddenWidths_;  // widths of hidden columns, by column
   FindDialog* findDialog_ = nullptr;
-  QPrinter* printer_ = nullptr;
-  std::unique_ptr<QPrinter> ownPrinter_;
+  QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
   bool printersInstalled_ = false;
   bool deactivating_ = false;
 

@@ -71,6 +71,7 @@ TEditAgendaForm::TEditAgendaForm(const meeting::MeetingServices& services, QWidg
   edit->addAction(eraseMatterMenu_);
   newMatterMenu_->setShortcut(Qt::Key_Insert);
   eraseMatterMenu_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+  newMatterPopupMenu_->setEnabled(false);
   eraseMatterMenu_->setEnabled(false);
   eraseMatterPopupMenu_->setEnabled(false);
 

@@ -170,7 +170,8 @@ report::Report AgendaReport(db::TDM1& dm, const ReportContext& ctx) {
 report::Report AttendanceReport(db::TDM1& dm, const ReportContext& ctx, const MeetingTimes& meeting) {
   report::Report r = Base(ctx, 12503, 12502, false);
   MeetingLines(r, meeting, 12508, 12509, 12510);
-  r.columns = {{Str(12500), 18, Align::Right, false}, {Str(12501), 60, Align::Left, false},
+  // A delegate with one period has a plain seat number, which spreadsheets get as a number.
+  r.columns = {{Str(12500), 18, Align::Right, true}, {Str(12501), 60, Align::Left, false},
                {Str(12507), 40, Align::Left, false}, {Str(12504), 31, Align::Left, false},
                {Str(12505), 31, Align::Left, false}};
   db::Table& t = dm.DelegateTable;
@@ -192,9 +193,10 @@ report::Report FeeReport(db::TDM1& dm, const ReportContext& ctx, const MeetingTi
                          const fees::FeeCache& cache, int feeMethod) {
   report::Report r = Base(ctx, 12703, 12702, false);
   MeetingLines(r, meeting, 12708, 12709, 12710);
-  r.columns = {{Str(12700), 16, Align::Right, false}, {Str(12701), 50, Align::Left, false},
+  // Seat and fee are numbers for spreadsheets where the delegate has one period, so they add up.
+  r.columns = {{Str(12700), 16, Align::Right, true},  {Str(12701), 50, Align::Left, false},
                {Str(12711), 30, Align::Left, false},  {Str(12707), 34, Align::Left, false},
-               {Str(12704), 20, Align::Right, false}, {Str(12705), 24, Align::Right, false}};
+               {Str(12704), 20, Align::Right, false}, {Str(12705), 24, Align::Right, true}};
   const fees::FeeTexts texts{dm.FeeMethodHourText, dm.FeeMethodPeriodText};
   db::Table& t = dm.DelegateTable;
   for (int i = 0; i < t.RecordCount(); ++i) {

@@ -50,13 +50,18 @@ bool Finish(const report::ExportResult& result) {
 
 }  // namespace
 
+QPrinter& ProgramPrinter() {
+  // Never destroyed: a printer freed after the application object is gone is not safe.
+  static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+  return *printer;
+}
+
 PrintDialog DefaultPrintDialog() {
   return [](QWidget* owner) -> QPrinter* {
-    // Never destroyed: a printer freed after the application object is gone is not safe.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    QPrintDialog dialog(printer, owner);
+    QPrinter& printer = ProgramPrinter();
+    QPrintDialog dialog(&printer, owner);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
-    return dialog.exec() == QDialog::Accepted ? printer : nullptr;
+    return dialog.exec() == QDialog::Accepted ? &printer : nullptr;
   };
 }
 

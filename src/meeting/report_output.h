@@ -22,7 +22,11 @@ namespace meeting {
 // printer, copies and orientation, or null when the operator cancelled.
 using PrintDialog = std::function<QPrinter*(QWidget* owner)>;
 
-// A print dialog on one printer kept for the whole program.
+// The program's one printer: the page set-up of the main window and every window's print
+// dialog share it, so the operator's choice of printer, paper and orientation holds for all.
+QPrinter& ProgramPrinter();
+
+// A print dialog on the program's printer.
 PrintDialog DefaultPrintDialog();
 
 // Heading prefix from the ReportHeader setting, today's date, the application title.

@@ -116,6 +116,15 @@ class SmallDialogsTest : public QObject {
     now = QTime(11, 0, 0);
     Click(&custom, "OKButton");
     QCOMPARE(custom.ChosenTime(), QTime(9, 30));
+
+    // The edit shows no seconds, so the custom time carries none from the opening time.
+    now = QTime(10, 5, 30);
+    TDialogPromptTimeForm untouched;
+    untouched.SetClock([&now] { return now; });
+    untouched.show();
+    Child<QRadioButton>(&untouched, "SelectCustomRadioButton")->click();
+    Click(&untouched, "OKButton");
+    QCOMPARE(untouched.ChosenTime(), QTime(10, 5));
   }
 
   void progressWindowIsNamedProcessWideUntilClosed() {

@@ -1,7 +1,10 @@
+#include <QMenu>
 #include <QTableView>
+#include <QToolBar>
 #include <QTest>
 
 #include "app/console_app.h"
+#include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
@@ -155,6 +158,33 @@ class ConsoleAppTest : public QObject {
     QCOMPARE(seam.Shown().at(0).text, QStringLiteral("Ei yhteyttä keskusyksikköön!"));
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
+    console.FormDestroy();
+  }
+
+  void windowButtonPopupBringsItsWindowToTheCornerWithoutShowingIt() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    auto* menu = console.Form().findChild<QMenu*>(QStringLiteral("ShowWindowPopupMenu"));
+    auto* comeToView = console.Form().findChild<QAction*>(QStringLiteral("ComeToViewPopupMenu"));
+    QVERIFY(menu && comeToView);
+    emit menu->aboutToShow();
+    QVERIFY(!comeToView->isEnabled());  // no button pressed yet
+
+    auto* bar = console.Form().findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+    auto* button = console.Form().findChild<QAction*>(QStringLiteral("EditSeatingListButton"));
+    QWidget* widget = bar->widgetForAction(button);
+    console.SeatingEditor().move(300, 200);
+    QTest::mousePress(widget, Qt::RightButton);
+    QTest::mouseRelease(widget, Qt::RightButton);
+    emit menu->aboutToShow();
+    QVERIFY(comeToView->isEnabled());
+    comeToView->trigger();
+    QCOMPARE(console.SeatingEditor().pos(), QPoint(0, 0));
+    QVERIFY(!console.SeatingEditor().isVisible());
+    menu->hide();
+    console.QuitWithoutQuestions();
     console.FormDestroy();
   }
 };

@@ -125,9 +125,12 @@ TEST_F(Dashboard, MeetingFromStartToCloseLogsAttendanceAndExportsTheLists) {
   for (const char* text : {"Anna Aho", "Cara Cole", "10:00:00", "11:30:00", "01:30"})
     EXPECT_NE(Shared(attendance).find(text), std::string::npos) << text;
   EXPECT_EQ(Shared(attendance).find("Bert Berg"), std::string::npos);
-  for (const char* text :
-       {"<t>60</t>", "<t>----</t>", "<t>01:30</t>"})  // 90 minutes at 40 an hour; no fee type
+  for (const char* text : {"<t>----</t>", "<t>01:30</t>"})  // no fee type; 90 minutes present
     EXPECT_NE(Shared(fee).find(text), std::string::npos) << text;
+  // 90 minutes at 40 an hour is a number cell, so a spreadsheet can add the fees up.
+  const std::string sheet = testzip::ReadMember(fee.string(), "xl/worksheets/sheet1.xml").value_or("");
+  EXPECT_NE(sheet.find("<v>60</v>"), std::string::npos);
+  EXPECT_EQ(Shared(fee).find("<t>60</t>"), std::string::npos);
   EXPECT_EQ(store_->Read(settings::kReportExportDir), QString::fromStdString(folder_.string()));
 
   dash_->CloseButtonClick();  // both lists saved: no question
