@@ -119,6 +119,23 @@ TEST(Rtf, WellFormedWithTableAndEncodedText) {
     EXPECT_NE(info.text.find(text), std::string::npos) << text;
 }
 
+TEST(Rtf, HeadingOnEveryPageGoesIntoThePageHeader) {
+  for (const bool everyPage : {true, false}) {
+    Report report = Fixture();
+    report.headingOnEveryPage = everyPage;
+    const auto file = Folder("rtf-heading") / "list.rtf";
+    ASSERT_TRUE(WriteRtf(report, file).ok());
+    const std::string rtf = ReadAll(file);
+    const auto header = rtf.find("{\\header");
+    EXPECT_EQ(header != std::string::npos, everyPage);
+    if (everyPage) {
+      EXPECT_LT(header, rtf.find("Valtuusto - Palkkio"));
+    }
+    EXPECT_TRUE(ReadRtf(rtf).balanced);
+    EXPECT_NE(rtf.find("\\trhdr"), std::string::npos);  // the title row repeats on each page
+  }
+}
+
 TEST(Xlsx, HoldsTheCellValues) {
   const auto file = Folder("xlsx") / "list.xlsx";
   ASSERT_TRUE(WriteXlsx(Fixture(), file).ok());
