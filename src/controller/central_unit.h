@@ -73,8 +73,10 @@ struct central_unit_information {
   std::uint8_t roomTypeCurrent = 0;
   std::atomic<bool> roomTypeChanged{false};
 
-  std::atomic<std::uint8_t> comp2Setting{0}, comp3Setting{0};
-  std::uint8_t comp2Current = 0, comp3Current = 0;
+  std::atomic<std::uint8_t> comp2Setting{0};
+  std::uint8_t comp2Current = 0;
+  std::atomic<std::uint8_t> comp3Setting{0};
+  std::uint8_t comp3Current = 0;
   std::atomic<bool> compChanged{false};
 
   bool NewFirmware() const { return cuVersion >= 206; }

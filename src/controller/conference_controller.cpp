@@ -232,6 +232,7 @@ void ConferenceController::Tick() {
   engine_.CountDown();
   DecrementIfPositive(mirrorPoll_);
   DecrementIfPositive(unitPoll_);
+  if (voteTick) voteTick();
 }
 
 void ConferenceController::PollChannelStatus() {

@@ -114,6 +114,18 @@ TEST_F(Engine, KeyPressRules) {
   EXPECT_FALSE(engine.TakeKeyPress(104, 0));
 }
 
+TEST_F(Engine, LockedListsAdmitOnlyTheChairmanAndThePriorityUnit) {
+  settings.speakerListLocked = true;
+  settings.replyListLocked = true;
+  for (const std::uint8_t reply : {std::uint8_t{0}, std::uint8_t{1}}) {
+    EXPECT_FALSE(engine.TakeKeyPress(101, reply)) << int{reply};
+    EXPECT_TRUE(engine.TakeKeyPress(kChairman, reply)) << int{reply};
+    EXPECT_TRUE(engine.TakeKeyPress(kPriority, reply)) << int{reply};
+  }
+  EXPECT_EQ(engine.SpeakerList().size(), 2u);
+  EXPECT_EQ(engine.ReplyList().size(), 2u);
+}
+
 TEST_F(Engine, ManualTalkFromARowAndRefusalWhenNoChannelIsFree) {
   settings.speakerListControl = 1;
   for (std::uint32_t u : {101u, 102u, 103u, 104u, 105u}) Press(u);
