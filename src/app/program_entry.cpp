@@ -13,6 +13,16 @@
 #include "settings/settings_store.h"
 
 namespace app {
+namespace {
+
+// The start-up's plain messages, before the program's own message box exists.
+void PlainMessage(QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, QString(), text, QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("PlainMessage"));
+  box.exec();
+}
+
+}  // namespace
 
 int Run(QApplication& application) { return RunConsole(application); }
 
@@ -24,17 +34,17 @@ int RunConsole(QApplication& application) {
 
   // The settings file must be readable and writable.
   if (!settings::Store().Sync()) {
-    QMessageBox::critical(nullptr, QString(), QStringLiteral("Registry error, terminating!"));
+    PlainMessage(QMessageBox::Critical, QStringLiteral("Registry error, terminating!"));
     return 0;
   }
   if (!language::IsSupported(language::UserPrimaryLanguageId()))
-    QMessageBox::information(nullptr, QString(),
-                             QStringLiteral("The detected language is not supported by this software, "
-                                            "use Configure to select another language"));
+    PlainMessage(QMessageBox::Information,
+                 QStringLiteral("The detected language is not supported by this software, "
+                                "use Configure to select another language"));
 
   SingleInstance instance;
   if (!instance.Acquire()) {
-    QMessageBox::information(nullptr, QString(), QStr(1));
+    PlainMessage(QMessageBox::Information, QStr(1));
     return 0;
   }
 

@@ -19,6 +19,7 @@ TEST(StringTable, TrickyTextsReadBackExactly) {
       {9010, "Versio "},
       {11200, "Kyllä"},
       {15000, "Standard"},
+      {6229, "Poistetaanko '%s'?\r\nPoisto on peruuttamaton!"},
   };
   for (const auto& c : cases) EXPECT_EQ(strings::Str(c.number), c.text) << "text " << c.number;
 }

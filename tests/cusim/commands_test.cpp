@@ -33,7 +33,8 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
       {"press 4242", "error"},    {"vote 1001 yes", "error"},
       {"setvote 1002 4", "ok"},   {"off 1002", "ok"},
       {"battery 1001 150", "ok"}, {"firmware 2.05 1.24", "ok"},
-      {"firmware x 1", "error"},  {"drop 2", "ok"},
+      {"firmware x 1", "error"},  {"drop 9 after", "error"},
+      {"drop 1 later 2", "error"}, {"drop 2 after 5", "ok"},
       {"wrongtype 1", "ok"},      {"corrupt 3", "ok"},
       {"delay 1 3000", "ok"},     {"silent", "ok"},
       {"baud 9600", "ok"},        {"buffer 0", "ok"},
@@ -59,6 +60,7 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
   });
   const Faults f = sim.CurrentFaults();
   EXPECT_EQ(f.drop, 2u);
+  EXPECT_EQ(f.dropAfter, 5u);
   EXPECT_EQ(f.wrongType, 1u);
   EXPECT_EQ(f.corrupt, 3u);
   EXPECT_EQ(f.delay, 1u);

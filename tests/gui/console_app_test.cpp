@@ -1,9 +1,12 @@
 #include <QMenu>
+#include <QMessageBox>
 #include <QTableView>
 #include <QToolBar>
 #include <QTest>
 
 #include "app/console_app.h"
+#include "app/program_entry.h"
+#include "platform/single_instance.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
 #include "cusim/simulator.h"
@@ -148,6 +151,26 @@ class ConsoleAppTest : public QObject {
     QCOMPARE(types.back(), std::uint8_t{40});
   }
 
+  void aSilentCentralUnitIsNotRestoredAtQuit() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    sim.SetAnswering(false);
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    dialogs::MessageBoxSeam seam;
+    {
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      QCOMPARE(console.ConnectionState(), std::uint8_t{1});
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+    }
+    const auto types = ConsoleTypes(sim);
+    QCOMPARE(std::count(types.begin(), types.end(), std::uint8_t{40}), 1);  // the connect's only
+    for (const int restore : {23, 25, 9, 16})
+      QVERIFY(std::find(types.begin(), types.end(), static_cast<std::uint8_t>(restore)) == types.end());
+  }
+
   void withoutAPortTheConsoleStillRuns() {
     settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
     dialogs::MessageBoxSeam seam;
@@ -159,6 +182,21 @@ class ConsoleAppTest : public QObject {
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
     console.FormDestroy();
+  }
+
+  void secondStartIsRefusedWithString1() {
+    SingleInstance first;
+    QVERIFY(first.Acquire());
+    QString shown;
+    WhenShown::Next(QStringLiteral("PlainMessage"), [&shown](QWidget* window) {
+      auto* box = static_cast<QMessageBox*>(window);
+      shown = box->text();
+      box->accept();
+    });
+    QCOMPARE(app::RunConsole(*qApp), 0);
+    QCOMPARE(shown, QStringLiteral("Zazuded Aradoza on jo käynnissä!"));
+    for (QWidget* top : QApplication::topLevelWidgets())
+      QVERIFY(top->objectName() != QLatin1String("SplashForm"));  // it stopped before the splash
   }
 
   void windowButtonPopupBringsItsWindowToTheCornerWithoutShowingIt() {

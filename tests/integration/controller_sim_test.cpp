@@ -65,6 +65,33 @@ TEST_F(OverSimulator, SilentCentralUnitIsNotConnected) {
   EXPECT_EQ(ConsoleTypes(), (std::vector<std::uint8_t>{40}));
 }
 
+// A reply that never comes ends the chain where it is missing; restore still lets go with 40 [0].
+TEST_F(OverSimulator, MissingReplyEndsConnectAndRestore) {
+  Firmware(206, 130);
+  const std::vector<std::uint8_t> connect{40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76};
+  for (const std::uint8_t missing : {std::uint8_t{40}, std::uint8_t{28}, std::uint8_t{76}}) {
+    SCOPED_TRACE(int{missing});
+    const auto at = static_cast<unsigned>(std::find(connect.begin(), connect.end(), missing) - connect.begin());
+    sim_->DropAnswers(1, at);
+    const auto start = sim_->TranscriptSize();
+    EXPECT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kNotConnected);
+    EXPECT_EQ(ConsoleTypes(start), std::vector<std::uint8_t>(connect.begin(), connect.begin() + at + 1));
+  }
+  const std::vector<std::uint8_t> restore{23, 25, 29, 78, 33, 35, 75, 11, 12, 14};
+  for (const std::uint8_t missing : {std::uint8_t{23}, std::uint8_t{33}, std::uint8_t{14}}) {
+    SCOPED_TRACE(int{missing});
+    ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
+    const auto at = static_cast<unsigned>(std::find(restore.begin(), restore.end(), missing) - restore.begin());
+    sim_->DropAnswers(1, at);
+    const auto start = sim_->TranscriptSize();
+    RestoreCentralUnit(port_, mirror_, true);
+    std::vector<std::uint8_t> expected(restore.begin(), restore.begin() + at + 1);
+    expected.push_back(40);
+    EXPECT_EQ(ConsoleTypes(start), expected);
+    EXPECT_EQ(sim_->Transcript().back().type, 2);  // the let-go is answered
+  }
+}
+
 struct Recorder : NoticeSink {
   std::atomic<int> channelChanges{0};
   void Post(Notice n, std::int32_t, std::int32_t) override {

@@ -96,7 +96,7 @@ const char* CommandHelp() {
          "  firmware <cu> <du>           firmware versions, e.g. firmware 2.05 1.30\n"
          "  micdelay <ms>                time from type 8 to the microphone being on\n"
          "  buffer <free> [capacity]     command buffer space; 'buffer 0' reports it full\n"
-         "  drop <n>                     do not send the next n answers\n"
+         "  drop <n> [after <m>]         do not send the next n answers (after m more are sent)\n"
          "  wrongtype <n>                answer the next n with a wrong type\n"
          "  corrupt <n>                  corrupt one byte of the next n answers\n"
          "  delay <n> [ms]               send the next n answers late (default 2500 ms)\n"
@@ -231,7 +231,13 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     const auto n = count();
     if (!n) return Error("usage: " + std::string(cmd) + " <n>");
     const auto times = static_cast<unsigned>(*n);
-    if (cmd == "drop") sim.DropAnswers(times);
+    if (cmd == "drop") {
+      const auto after = arg(2).empty()     ? std::optional<unsigned long>(0)
+                         : arg(2) == "after" ? Number(arg(3), 1'000'000)
+                                             : std::nullopt;
+      if (!after) return Error("usage: drop <n> [after <m>]");
+      sim.DropAnswers(times, static_cast<unsigned>(*after));
+    }
     if (cmd == "wrongtype") sim.WrongTypeAnswers(times);
     if (cmd == "corrupt") sim.CorruptAnswers(times);
     if (cmd == "delay") {

@@ -163,7 +163,9 @@ void Simulator::Process(const Inbound& in, TimePoint now) {
     Record(std::move(request));
     return;
   }
-  if (faults_.drop > 0) {
+  if (faults_.drop > 0 && faults_.dropAfter > 0) {
+    --faults_.dropAfter;
+  } else if (faults_.drop > 0) {
     --faults_.drop;
     request.note = "answer dropped";
     Record(std::move(request));
@@ -234,9 +236,10 @@ std::chrono::nanoseconds Simulator::WireTime(std::size_t bytes) const {
   return std::chrono::nanoseconds(static_cast<std::int64_t>(bytes) * 10 * 1'000'000'000 / baud_);
 }
 
-void Simulator::DropAnswers(unsigned count) {
+void Simulator::DropAnswers(unsigned count, unsigned after) {
   const std::lock_guard lock(mutex_);
   faults_.drop = count;
+  faults_.dropAfter = after;
 }
 
 void Simulator::WrongTypeAnswers(unsigned count) {

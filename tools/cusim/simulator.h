@@ -43,6 +43,7 @@ struct SimulatorOptions {
 // The faults in force: each count applies to that many of the next answers, in order.
 struct Faults {
   unsigned drop = 0;       // answers not sent
+  unsigned dropAfter = 0;  // answers sent as usual before the dropping starts
   unsigned wrongType = 0;  // answers with another type (the type with bit 7 flipped)
   unsigned corrupt = 0;    // answers with one bit of the type byte flipped (bad checksum)
   unsigned delay = 0;      // answers sent `delayBy` late
@@ -74,7 +75,8 @@ class Simulator {
   }
 
   // Faults.
-  void DropAnswers(unsigned count);
+  // Drops `count` answers once `after` more answers have gone out as usual.
+  void DropAnswers(unsigned count, unsigned after = 0);
   void WrongTypeAnswers(unsigned count);
   void CorruptAnswers(unsigned count);
   void DelayAnswers(unsigned count, std::chrono::milliseconds by = kLateAnswer);
