@@ -1,3 +1,4 @@
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
@@ -213,10 +214,13 @@ class ConsoleAppTest : public QObject {
     auto* bar = console.Form().findChild<QToolBar*>(QStringLiteral("MainToolbar"));
     auto* button = console.Form().findChild<QAction*>(QStringLiteral("EditSeatingListButton"));
     QWidget* widget = bar->widgetForAction(button);
+    console.Form().show();
     console.SeatingEditor().move(300, 200);
     QTest::mousePress(widget, Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(widget, &request);
     QTest::mouseRelease(widget, Qt::RightButton);
-    emit menu->aboutToShow();
+    QVERIFY(menu->isVisible());
     QVERIFY(comeToView->isEnabled());
     comeToView->trigger();
     QCOMPARE(console.SeatingEditor().pos(), QPoint(0, 0));
