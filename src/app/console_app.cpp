@@ -56,8 +56,11 @@ ConsoleApp::ConsoleApp() = default;
 
 ConsoleApp::~ConsoleApp() { FormDestroy(); }
 
-void ConsoleApp::FormCreate(TSplashForm* splash) {
-  const auto advance = [splash] {
+void ConsoleApp::FormCreate(TSplashForm* splashForm) {
+  // The splash closes itself on its own timer, which can run inside a message shown during
+  // start-up (a port that does not open, say): it is only used while it still exists.
+  const QPointer<TSplashForm> splash(splashForm);
+  const auto advance = [&splash] {
     if (splash) splash->Advance();
   };
   // The program's message box lives as long as the main window.
@@ -240,12 +243,36 @@ void ConsoleApp::FormActivate() {
 }
 
 bool ConsoleApp::FormCloseQuery() {
-  if (!askOnClose_) return true;
+  if (!askOnClose_) {
+    // Closing for the system: what the editors can still save is saved, without a word on
+    // screen; a refusal goes to the log instead.
+    dialogs::MessageBoxSeam quiet;
+    PostEditors(false);
+    for (const auto& message : quiet.Shown()) qWarning("not saved at quit: %s", qPrintable(message.text));
+    return true;
+  }
   if (meetingState_ != 0) {
     dialogs::ShowNotice(QStr(157));
     return false;
   }
+  if (!PostEditors(true)) return false;
   return dialogs::AskQuestion(QStr(156), 1) == modal::kYes;
+}
+
+bool ConsoleApp::PostEditors(bool showRefused) {
+  // A record left half typed in an editor is posted before the tables close; a refused one
+  // keeps the program open with that editor in front, so nothing is lost unseen.
+  const auto refused = [showRefused](QWidget& editor) {
+    if (showRefused) {
+      editor.show();
+      editor.raise();
+      editor.activateWindow();
+    }
+    return false;
+  };
+  if (delegateEditor_ && !delegateEditor_->PostAll()) return refused(*delegateEditor_);
+  if (seatingEditor_ && !seatingEditor_->PostAll()) return refused(*seatingEditor_);
+  return true;
 }
 
 void ConsoleApp::FormClose() {

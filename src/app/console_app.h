@@ -97,6 +97,8 @@ class ConsoleApp : public QObject {
   void ControlConferenceMenuClick();
   QAction* MenuAction(const char* name) const;
   void UpdateMeetingCommands();
+  // Posts what the editors still hold; false when a post was refused.
+  bool PostEditors(bool showRefused);
   // The window buttons' pop-up menu: the button last pressed names its window, which the
   // menu's one entry moves to the screen's top-left corner.
   void AddWindowButton(QAction* button, QWidget* window);

@@ -112,7 +112,8 @@ class ConferenceController {
   // is open, and its slot service.
   std::function<void()> votePass;
   std::function<void()> voteSlots;
-  // The voting job's share of the 100 ms tick: its vote-time countdown.
+  // The voting job's share of the 100 ms tick: its vote-time countdown. It runs on the tick's
+  // thread, not the controller's, so it may touch only atomics (as the channel timers do).
   std::function<void()> voteTick;
 
   // The 100 ms tick (user-interface thread, or by hand in tests).

@@ -122,6 +122,15 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
   if (hint == QAbstractItemDelegate::SubmitModelCache && enterPosts_) model_.PostPending();
 }
 
+bool DbGrid::SaveAndPost() {
+  if (QWidget* editor = indexWidget(currentIndex())) {
+    QAbstractItemDelegate* delegate = itemDelegateForIndex(currentIndex());
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+  return model_.PostPending();
+}
+
 void DbGrid::focusInEvent(QFocusEvent* event) {
   QTableView::focusInEvent(event);
   emit entered();

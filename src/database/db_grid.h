@@ -27,6 +27,9 @@ class DbGrid : public QTableView {
   void FocusField(const std::string& field);
   // The Enter key posts the record at once (also when it closes an editor).
   void SetEnterPosts(bool on);
+  // Saves a cell still being typed into the record and posts the record; false when the
+  // post was refused (the refusal was shown and the record stays to be put right).
+  bool SaveAndPost();
 
  signals:
   void entered();        // the grid got the focus

@@ -303,12 +303,21 @@ void Table::Insert() {
   if (state_ == TableState::Edit || state_ == TableState::Insert) {
     if (!Post()) return;
   }
+  // A detail record belongs to a saved master record: a master still being typed is posted
+  // first, and without a master record there is nothing to add to (the record would be
+  // stored under no master and never be seen again).
+  if (master_ && (master_->state_ == TableState::Edit || master_->state_ == TableState::Insert) &&
+      !master_->Post())
+    return;
+  const std::optional<Value> key = MasterKey();
+  if (key && db::IsNull(*key))
+    throw DatabaseError(name_ + ": add a " + master_->name_ + " record first");
   if (beforeInsert && !beforeInsert(*this)) return;
   buffer_.assign(Def().fields.size(), Value{});
   if (master_) {
     int detailIndex = 0;
     FieldDefOf(detailField_, &detailIndex);
-    buffer_[static_cast<std::size_t>(detailIndex)] = MasterKey().value_or(Value{});
+    buffer_[static_cast<std::size_t>(detailIndex)] = *key;
   }
   editId_ = 0;
   state_ = TableState::Insert;

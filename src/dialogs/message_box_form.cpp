@@ -1,6 +1,8 @@
 #include "dialogs/message_box_form.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -100,9 +102,11 @@ void TMessageBoxForm::CentreOnMainWindow() {
   if (owner == nullptr)
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == QLatin1String("MainForm") && top->isVisible()) owner = top->window();
-  if (owner == nullptr || !owner->isVisible()) return;
   QRect place = frameGeometry();
-  place.moveCenter(owner->frameGeometry().center());
+  if (owner != nullptr && owner->isVisible())
+    place.moveCenter(owner->frameGeometry().center());
+  else if (const QScreen* screen = QGuiApplication::primaryScreen())
+    place.moveCenter(screen->availableGeometry().center());  // e.g. during start-up
   move(place.topLeft());
 }
 

@@ -49,7 +49,7 @@ class TMessageBoxForm : public QDialog {
   void SetIcon(int iconKind);
   void SetButtons(int buttonSet);
   void LayOut();
-  // The box opens over the middle of the main window (or of its owner) once that is shown.
+  // The box opens over the middle of its owner or the shown main window, else of the screen.
   void CentreOnMainWindow();
   int FocusedResult() const;
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QPrinter>
@@ -240,13 +241,37 @@ void TEditDelegateForm::FormShow() {
   dm_.DelegateLookupTable.NotifyChanged();
 }
 
-void TEditDelegateForm::FormHide() { emit shownChanged(false); }
+void TEditDelegateForm::closeEvent(QCloseEvent* event) {
+  if (!PostAll()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void TEditDelegateForm::FormHide() {
+  emit shownChanged(false);
+  PostAll();  // hidden from the main window's menu: nothing typed is left behind
+}
+
+bool TEditDelegateForm::PostAll() {
+  for (db::DbGrid* grid : {delegateGrid_, orgGrid_, funcGrid_, speakTimeGrid_, regionGrid_, feeTypeGrid_, feeGrid_}) {
+    if (grid->SaveAndPost()) continue;
+    for (int page = 0; page < pageControl_->count(); ++page)
+      if (pageControl_->widget(page)->isAncestorOf(grid)) pageControl_->setCurrentIndex(page);
+    grid->setFocus();
+    return false;
+  }
+  host_.RebuildSeatSnapshot();
+  return true;
+}
 
 void TEditDelegateForm::FormDeactivate() {
   // A refused post shows a message, which must not start another deactivation.
   if (deactivating_) return;
   const QScopedValueRollback guard(deactivating_, true);
-  delegateGrid_->Model().PostPending();
+  // The window loses the focus before its open cell would be saved: save it here.
+  delegateGrid_->SaveAndPost();
   host_.RebuildSeatSnapshot();
   SaveColumnWidths();
   for (db::Table* table :

@@ -51,6 +51,10 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
                          bool hasFilter) override;
   std::string FilterText(const std::string& delegateField) const override;
 
+  // Saves what is still being typed in every grid and posts it. False when a post was
+  // refused: its page is shown with the record to be put right.
+  bool PostAll();
+
   // Handlers.
   void FormShow();
   void FormHide();
@@ -86,6 +90,7 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QCloseEvent>
 #include <QHideEvent>
 #include <QMenuBar>
 #include <QPrinter>
@@ -257,8 +258,26 @@ void TEditSeatingForm::FormShow() {
   grid_->viewport()->update();
 }
 
+void TEditSeatingForm::closeEvent(QCloseEvent* event) {
+  if (!PostAll()) {
+    event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(event);
+}
+
+bool TEditSeatingForm::PostAll() {
+  if (!grid_->SaveAndPost()) {
+    grid_->setFocus();
+    return false;
+  }
+  RebuildSeatSnapshot();
+  return true;
+}
+
 void TEditSeatingForm::FormHide() {
   emit shownChanged(false);
+  PostAll();  // hidden from the main window's menu: nothing typed is left behind
   ShowColumns(kOrdinaryColumns, 2, true);
   SaveSeatColumnWidths();
 }
@@ -267,7 +286,8 @@ void TEditSeatingForm::FormDeactivate() {
   // A refused post shows a message, which must not start another deactivation.
   if (deactivating_) return;
   const QScopedValueRollback guard(deactivating_, true);
-  model_->PostPending();
+  // The window loses the focus before its open cell would be saved: save it here.
+  grid_->SaveAndPost();
   RebuildSeatSnapshot();
   dm_.SeatingTable.FlushBuffers();
 }

@@ -44,6 +44,9 @@ class TEditSeatingForm : public QMainWindow {
   void SetPrinter(QPrinter* printer) { printer_ = printer; }
   void SetPrintersInstalled(bool installed);
 
+  // Saves a seat still being typed and posts it; false when the post was refused.
+  bool PostAll();
+
   // Handlers.
   void FormShow();
   void FormHide();
@@ -82,6 +85,7 @@ class TEditSeatingForm : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -1,6 +1,5 @@
 #include "editors/report_output.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -14,11 +13,7 @@ meeting::ReportContext Context() { return meeting::CurrentReportContext(settings
 
 bool PrintersInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
-bool AskPrinter(QPrinter& printer, QWidget* owner) {
-  QPrintDialog dialog(&printer, owner);
-  dialog.setObjectName(QStringLiteral("PrintDialog"));
-  return dialog.exec() == QDialog::Accepted;
-}
+bool AskPrinter(QPrinter& printer, QWidget* owner) { return meeting::AskPrinter(printer, owner); }
 
 bool Print(const report::Report& report, QPrinter& printer, QWidget* owner) {
   return meeting::PrintWithProgress(report, printer, owner);

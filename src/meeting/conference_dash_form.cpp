@@ -157,6 +157,16 @@ void TConferenceDashForm::MatterEditKeyDown() {
 void TConferenceDashForm::MatterEditEnter() { emit matterForDisplay(matterEdit_->text()); }
 
 void TConferenceDashForm::StopConferenceButtonClick() {
+  // The end of the meeting reads the delegates and the seats: a record still being typed in
+  // an editor is saved first, and one that cannot be saved keeps the meeting running.
+  for (db::Table* table : {&services_.dm.DelegateTable, &services_.dm.SeatingTable}) {
+    try {
+      if (!table->Post()) return;
+    } catch (const std::exception& e) {
+      ShowFailure(e);
+      return;
+    }
+  }
   const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1014));
   if (!chosen) return;
   stopTime_ = WholeSecond(*chosen);

@@ -59,10 +59,16 @@ QPrinter& ProgramPrinter() {
 PrintDialog DefaultPrintDialog() {
   return [](QWidget* owner) -> QPrinter* {
     QPrinter& printer = ProgramPrinter();
-    QPrintDialog dialog(&printer, owner);
-    dialog.setObjectName(QStringLiteral("PrintDialog"));
-    return dialog.exec() == QDialog::Accepted ? &printer : nullptr;
+    return AskPrinter(printer, owner) ? &printer : nullptr;
   };
+}
+
+bool AskPrinter(QPrinter& printer, QWidget* owner) {
+  printer.setPrintRange(QPrinter::AllPages);
+  printer.setFromTo(0, 0);
+  QPrintDialog dialog(&printer, owner);
+  dialog.setObjectName(QStringLiteral("PrintDialog"));
+  return dialog.exec() == QDialog::Accepted;
 }
 
 ReportContext CurrentReportContext(settings::SettingsStore& store) {

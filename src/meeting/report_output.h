@@ -29,6 +29,10 @@ QPrinter& ProgramPrinter();
 // A print dialog on the program's printer.
 PrintDialog DefaultPrintDialog();
 
+// Runs the print dialog (object name "PrintDialog") on a printer; a page range chosen for an
+// earlier report is not carried over. True on OK.
+bool AskPrinter(QPrinter& printer, QWidget* owner);
+
 // Heading prefix from the ReportHeader setting, today's date, the application title.
 ReportContext CurrentReportContext(settings::SettingsStore& store);
 

@@ -96,12 +96,14 @@ ExportResult WriteRtf(const Report& r, const std::filesystem::path& file, const 
         "\\paperw11906\\paperh16838\\margl850\\margr850\\margt850\\margb850\\f0\\fs20\n";
     if (!r.pageCaption.empty())
       doc += "{\\footer\\pard\\qr " + RtfText(r.pageCaption) + " \\chpgn\\par}\n";
-    // The word processor breaks the pages: a heading meant for every page goes into the page
-    // header, and the table's title row repeats at the top of each page.
+    // The word processor breaks the pages: the heading opens the text, and one meant for
+    // every page is also the page header from the second page on (a reader that skips page
+    // headers still shows it once). The table's title row repeats at the top of each page.
     std::string top = "{\\pard\\b\\fs28 " + RtfText(r.heading) + "\\par}\n";
     if (!r.dateText.empty()) top += Para(r.dateText);
     for (const auto& lv : r.headerLines) top += LabelLine(lv);
-    doc += r.headingOnEveryPage ? "{\\header" + top + "}\n" : top;
+    if (r.headingOnEveryPage) doc += "\\titlepg{\\headerf\\pard\\par}{\\header" + top + "}\n";
+    doc += top;
     for (const auto& p : r.intro) doc += Para(p.caption, true) + Para(p.text);
     std::vector<Cell> titles;
     for (const auto& c : r.columns) titles.push_back(Cell{c.title, false, false});

@@ -188,6 +188,8 @@ TEST_F(DataModuleTest, FullNameRules) {
 
 TEST_F(DataModuleTest, FeeMethodRules) {
   auto& t = dm_->FeeTypeTable;
+  EXPECT_THROW(dm_->FeeTable.Insert(), db::DatabaseError);  // no fee type to add a fee to
+  EXPECT_EQ(dm_->FeeTable.State(), db::TableState::Browse);
   t.Insert();
   t.Set("FeeName", std::string("Päivä"));
   EXPECT_TRUE(t.Post());
@@ -213,6 +215,18 @@ TEST_F(DataModuleTest, FeeMethodRules) {
   t.Set("FeeName", std::string("Ilta"));
   t.Post();
   EXPECT_EQ(fee.RecordCount(), 0);
+
+  // A fee added while its fee type is still being typed posts the fee type first and
+  // belongs to it, instead of being stored under no fee type at all.
+  t.Insert();
+  t.Set("FeeName", std::string("Yö"));
+  fee.Insert();
+  EXPECT_EQ(t.State(), db::TableState::Browse);
+  fee.Set("FeeAmount", 80.0);
+  fee.SetText("FeeTime", "02:00:00");
+  EXPECT_TRUE(fee.Post());
+  EXPECT_EQ(fee.AsInteger("FeeTypeID"), t.AsInteger("FeeTypeID"));
+  EXPECT_EQ(fee.RecordCount(), 1);
 }
 
 TEST_F(DataModuleTest, DelegateFilters) {

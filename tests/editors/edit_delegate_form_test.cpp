@@ -155,6 +155,34 @@ class EditDelegateFormTest : public QObject {
     QCOMPARE(Cell(grid, 1, "FirstName"), QStringLiteral("Bertta"));
   }
 
+  void textStillBeingTypedIsSavedWhenTheEditorCloses() {
+    ShowOn(1);
+    db::DbGrid* orgs = Grid("OrgDBGrid");
+    orgs->setFocus();
+    QTest::keyClick(orgs, Qt::Key_Insert);
+    const QModelIndex cell =
+        orgs->Model().index(orgs->Model().CurrentRow(), orgs->Model().ColumnOf("OrganisationName"));
+    orgs->setCurrentIndex(cell);
+    orgs->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(orgs->indexWidget(cell));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Keskusta"));  // no Enter, no leaving the row
+    QVERIFY(form_->close());
+    QCOMPARE(set_->dm->OrganisationTable.RecordCount(), 1);
+    QCOMPARE(set_->dm->OrganisationTable.State(), db::TableState::Browse);
+
+    // A delegate that cannot be saved keeps the editor open on its page.
+    ShowOn(0);
+    Delegates()->setFocus();
+    QTest::keyClick(Delegates(), Qt::Key_Insert);
+    QVERIFY(Type(Delegates(), Delegates()->Model().CurrentRow(), "FirstName", QStringLiteral("Anna")));
+    Find<QTabWidget>(form_.get(), "PageControl")->setCurrentIndex(1);
+    QVERIFY(!form_->close());  // the last name is missing
+    QVERIFY(form_->isVisible());
+    QCOMPARE(Find<QTabWidget>(form_.get(), "PageControl")->currentIndex(), 0);
+    QVERIFY(!seam_->Shown().empty());
+  }
+
   void lookupListEditsRefillThePickListAndTheFilterList() {
     ShowOn(1);
     db::DbGrid* orgs = Grid("OrgDBGrid");

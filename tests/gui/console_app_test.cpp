@@ -8,6 +8,7 @@
 #include "app/console_app.h"
 #include "app/program_entry.h"
 #include "platform/single_instance.h"
+#include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
 #include "cusim/simulator.h"
@@ -172,6 +173,28 @@ class ConsoleAppTest : public QObject {
       QVERIFY(std::find(types.begin(), types.end(), static_cast<std::uint8_t>(restore)) == types.end());
   }
 
+  void aRecordLeftInAnEditorIsSavedOrKeepsTheProgramOpen() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    db::Table& delegates = console.Tables().DelegateTable;
+    const int before = delegates.RecordCount();
+    delegates.Insert();
+    delegates.Set("FirstName", std::string("Anna"));
+    QVERIFY(!console.FormCloseQuery());  // the last name is missing: refused, and shown
+    QVERIFY(console.DelegateEditor().isVisible());
+    QCOMPARE(delegates.State(), db::TableState::Insert);
+
+    delegates.Set("LastName", std::string("Aho"));
+    seam.PresetAnswer(modal::kYes);
+    QVERIFY(console.FormCloseQuery());
+    QCOMPARE(delegates.State(), db::TableState::Browse);
+    QCOMPARE(delegates.RecordCount(), before + 1);
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+
   void withoutAPortTheConsoleStillRuns() {
     settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
     dialogs::MessageBoxSeam seam;
@@ -188,14 +211,20 @@ class ConsoleAppTest : public QObject {
   void secondStartIsRefusedWithString1() {
     SingleInstance first;
     QVERIFY(first.Acquire());
+    // Plain messages are answered until the refusal (a language notice may come first).
+    const QString refusal = QStringLiteral("Zazuded Aradoza on jo käynnissä!");
     QString shown;
-    WhenShown::Next(QStringLiteral("PlainMessage"), [&shown](QWidget* window) {
-      auto* box = static_cast<QMessageBox*>(window);
-      shown = box->text();
-      box->accept();
-    });
+    std::function<void()> answerNext = [&] {
+      WhenShown::Next(QStringLiteral("PlainMessage"), [&](QWidget* window) {
+        auto* box = static_cast<QMessageBox*>(window);
+        shown = box->text();
+        if (shown != refusal) answerNext();
+        box->accept();
+      });
+    };
+    answerNext();
     QCOMPARE(app::RunConsole(*qApp), 0);
-    QCOMPARE(shown, QStringLiteral("Zazuded Aradoza on jo käynnissä!"));
+    QCOMPARE(shown, refusal);
     for (QWidget* top : QApplication::topLevelWidgets())
       QVERIFY(top->objectName() != QLatin1String("SplashForm"));  // it stopped before the splash
   }

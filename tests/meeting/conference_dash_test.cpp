@@ -203,6 +203,23 @@ TEST_F(Dashboard, DurationInWholeMinutesAcrossMidnightAndCancelChangesNothing) {
   EXPECT_EQ(TConferenceDashForm::WholeSecond(QTime(9, 0, 29, 499)), QTime(9, 0, 29));
 }
 
+TEST_F(Dashboard, ADelegateThatCannotBeSavedKeepsTheMeetingRunning) {
+  Start(QTime(10, 0));
+  auto& delegates = dm_->DelegateTable;
+  delegates.Insert();
+  delegates.Set("FirstName", std::string("Eero"));  // no last name: the post is refused
+  const std::size_t before = Log().size();
+  dash_->StopConferenceButtonClick();  // no time prompt: it stops before asking
+  EXPECT_EQ(dash_->MeetingState(), 1);
+  EXPECT_EQ(Log().size(), before);  // no departures logged
+  EXPECT_FALSE(seam_.Shown().empty());
+
+  delegates.Set("LastName", std::string("Eskola"));
+  Stop(QTime(11, 0));
+  EXPECT_EQ(dash_->MeetingState(), 3);
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{anna_, bert_}));
+}
+
 TEST_F(Dashboard, TypedMatterGoesToTheDisplayWithoutANumber) {
   dash_->show();
   Start(QTime(10, 0));

@@ -120,17 +120,23 @@ TEST(Rtf, WellFormedWithTableAndEncodedText) {
 }
 
 TEST(Rtf, HeadingOnEveryPageGoesIntoThePageHeader) {
+  const auto count = [](const std::string& text, const std::string& part, std::size_t before) {
+    int n = 0;
+    for (auto at = text.find(part); at < before; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
   for (const bool everyPage : {true, false}) {
     Report report = Fixture();
     report.headingOnEveryPage = everyPage;
     const auto file = Folder("rtf-heading") / "list.rtf";
     ASSERT_TRUE(WriteRtf(report, file).ok());
     const std::string rtf = ReadAll(file);
-    const auto header = rtf.find("{\\header");
-    EXPECT_EQ(header != std::string::npos, everyPage);
-    if (everyPage) {
-      EXPECT_LT(header, rtf.find("Valtuusto - Palkkio"));
-    }
+    const auto table = rtf.find("\\trowd");
+    ASSERT_NE(table, std::string::npos);
+    // The heading opens the text; meant for every page, it is also the later pages' header.
+    EXPECT_EQ(count(rtf, "Valtuusto - Palkkio", table), everyPage ? 2 : 1);
+    EXPECT_EQ(count(rtf, "{\\header{", table), everyPage ? 1 : 0);
+    EXPECT_EQ(rtf.find("\\titlepg") < table, everyPage);
     EXPECT_TRUE(ReadRtf(rtf).balanced);
     EXPECT_NE(rtf.find("\\trhdr"), std::string::npos);  // the title row repeats on each page
   }
