@@ -272,6 +272,8 @@ bool ConsoleApp::PostEditors(bool showRefused) {
   };
   if (delegateEditor_ && !delegateEditor_->PostAll()) return refused(*delegateEditor_);
   if (seatingEditor_ && !seatingEditor_->PostAll()) return refused(*seatingEditor_);
+  // The agenda is modal, so only a shutdown by signal finds it open.
+  if (agendaEditor_ && agendaEditor_->isVisible() && !agendaEditor_->PostAll()) return refused(*agendaEditor_);
   return true;
 }
 

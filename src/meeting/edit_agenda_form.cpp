@@ -250,12 +250,16 @@ int TEditAgendaForm::FormHide(int result) {
   return result;
 }
 
-void TEditAgendaForm::done(int result) {
+bool TEditAgendaForm::PostAll() {
   // A cell still being edited is saved as Enter would save it.
   if (QWidget* editor = agendaDBGrid_->indexWidget(agendaDBGrid_->currentIndex())) {
     emit agendaDBGrid_->itemDelegate()->commitData(editor);
     emit agendaDBGrid_->itemDelegate()->closeEditor(editor);
   }
-  if (!model_->PostPending()) return;  // the message said why; the item stays to be put right
+  return model_->PostPending();
+}
+
+void TEditAgendaForm::done(int result) {
+  if (!PostAll()) return;  // the message said why; the item stays to be put right
   QDialog::done(FormHide(result));
 }

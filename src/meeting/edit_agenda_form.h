@@ -32,6 +32,9 @@ class TEditAgendaForm : public QDialog {
   void ExportAgendaMenuClick();
   void AgendaDBGridColEnter();
 
+  // Saves a cell still being edited and posts the item; false when the post was refused.
+  bool PostAll();
+
   void done(int result) override;
 
  protected:
