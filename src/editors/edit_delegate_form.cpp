@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QMenuBar>
@@ -84,6 +85,9 @@ db::DbGrid* TEditDelegateForm::MakeGrid(db::Table& table, const char* name, bool
     if (grid == activeGrid_) UpdateEraseEnabled();
   });
   grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  // The lookup lists keep no column widths: their last column fills the grid, so a name is
+  // not cut short.
+  if (&table != &dm_.DelegateTable) grid->horizontalHeader()->setStretchLastSection(true);
   grids_.push_back(std::move(g));
   return grid;
 }

@@ -53,6 +53,11 @@ int main(int argc, char** argv) {
       dm.OrganisationTable.Set("OrganisationName", std::string(group));
       dm.OrganisationTable.Post();
     }
+    for (const char* function : {"Jäsen", "Varapuheenjohtaja"}) {
+      dm.FunctionTable.Insert();
+      dm.FunctionTable.Set("FunctionName", std::string(function));
+      dm.FunctionTable.Post();
+    }
     for (const char* time : {"00:01:00", "00:02:00", "00:03:00", "00:05:00"}) {
       dm.SpeakingTimeTable.Insert();
       dm.SpeakingTimeTable.SetText("SpeakingTimeData", time);
