@@ -22,7 +22,10 @@ constexpr ColumnText kColumnTexts[] = {
     {"SocSecNumber", 10050, 100}, {"VoteWeight", 10060, 70},       {"FeeTypeLookup", 10054, 90},
     {"SpeakingTime", 10056, 70},  {"ReplyTime", 10058, 80},        {"OrganisationName", 10100, 200},
     {"FunctionName", 10150, 200}, {"SpeakingTimeData", 10200, 90}, {"FeeAmount", 10250, 80},
-    {"FeeTime", 10252, 80},       {"FeeName", 10260, 110},         {"FeeMethod", 10261, 90}};
+    {"FeeTime", 10252, 80},       {"FeeName", 10260, 110},         {"FeeMethod", 10261, 90},
+    // The region list has no title of its own: it takes the delegates' region title rather
+    // than the undefined-text marker.
+    {"RegionName", 10052, 200}};
 
 constexpr int kUndefinedText = 2;
 constexpr int kDefaultWidth = 100;

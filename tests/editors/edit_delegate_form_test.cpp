@@ -185,6 +185,8 @@ class EditDelegateFormTest : public QObject {
 
   void lookupListEditsRefillThePickListAndTheFilterList() {
     ShowOn(1);
+    for (const auto& [grid, title] : {std::pair{"OrgDBGrid", "Organisaatio"}, std::pair{"RegionDBGrid", "Alue"}})
+      QCOMPARE(Grid(grid)->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(title));
     db::DbGrid* orgs = Grid("OrgDBGrid");
     orgs->setFocus();
     auto* filter = Find<QComboBox>(form_.get(), "FilterOrganisationComboBox");
