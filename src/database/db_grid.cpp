@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -122,7 +123,15 @@ void DbGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
   if (hint == QAbstractItemDelegate::SubmitModelCache && enterPosts_) model_.PostPending();
 }
 
+void DbGrid::commitData(QWidget* editor) {
+  const QScopedValueRollback guard(committing_, true);
+  QTableView::commitData(editor);
+}
+
 bool DbGrid::SaveAndPost() {
+  // Called again while a cell's own save is showing its refusal (the window lost the focus
+  // to the message): that save is not done yet, so nothing is saved twice or shown twice.
+  if (committing_) return false;
   if (QWidget* editor = indexWidget(currentIndex())) {
     QAbstractItemDelegate* delegate = itemDelegateForIndex(currentIndex());
     emit delegate->commitData(editor);

@@ -37,6 +37,7 @@ class DbGrid : public QTableView {
   void enterPressed();   // the Enter key, after any post it caused
 
  protected:
+  void commitData(QWidget* editor) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -48,6 +49,7 @@ class DbGrid : public QTableView {
   TableModel& model_;
   bool following_ = false;
   bool enterPosts_ = false;
+  bool committing_ = false;  // a cell is being saved (a refusal of it may be on screen)
   int lastColumn_ = -1;
 };
 

@@ -54,6 +54,7 @@ MessageBoxSeam* MessageBoxSeam::Active() { return activeSeam; }
 
 int MessageBoxSeam::Answer(const ShownMessage& message, int focusedResult) {
   shown_.push_back(message);
+  if (whileShown) whileShown();
   if (answers_.empty()) return focusedResult;
   const int answer = answers_.front();
   answers_.pop_front();

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace dialogs {
@@ -46,6 +47,8 @@ class MessageBoxSeam {
 
   void PresetAnswer(int result) { answers_.push_back(result); }
   const std::vector<ShownMessage>& Shown() const { return shown_; }
+  // Runs while a message is "on screen", as other events would run while a real box waits.
+  std::function<void()> whileShown;
 
   // Called by the message box.
   int Answer(const ShownMessage& message, int focusedResult);
