@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <csignal>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -282,9 +283,15 @@ void ConsoleApp::FormClose() {
   if (askOnClose_ && connectionState_ != controller::kNotConnected && shutDownMode_ == 2)
     shutDownMode_ = dialogs::AskWarningQuestion(QStr(150), 1) == modal::kYes ? 0 : 1;
   closing_ = true;
-  if (delegateEditor_) delegateEditor_->hide();
-  if (seatingEditor_) seatingEditor_->hide();
-  if (agendaEditor_) agendaEditor_->hide();
+  {
+    // Hiding an editor saves what it holds; a shutdown by signal already logged what could
+    // not be saved, and must not stop on a message now.
+    std::optional<dialogs::MessageBoxSeam> quiet;
+    if (!askOnClose_) quiet.emplace();
+    if (delegateEditor_) delegateEditor_->hide();
+    if (seatingEditor_) seatingEditor_->hide();
+    if (agendaEditor_) agendaEditor_->hide();
+  }
   if (dm_) dm_->CloseTables();
   auto& s = Store();
   windowplace::Save(s, settings::kMainFormPlace, *form_);

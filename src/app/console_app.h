@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "common/seat_snapshot.h"
@@ -92,8 +93,9 @@ class ConsoleApp : public QObject {
   void BuildMenus();
   void FormActivate();
   void CreateWindows();
-  // Shows an editor or hides it again, behind its password switch.
-  void ToggleEditor(QWidget& editor, bool guarded);
+  // Shows an editor or hides it again, behind its password switch; an editor that cannot
+  // save what it holds stays open.
+  void ToggleEditor(QWidget& editor, bool guarded, const std::function<bool()>& postAll);
   void ControlConferenceMenuClick();
   QAction* MenuAction(const char* name) const;
   void UpdateMeetingCommands();

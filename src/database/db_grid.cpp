@@ -135,6 +135,10 @@ bool DbGrid::SaveAndPost() {
   if (QWidget* editor = indexWidget(currentIndex())) {
     QAbstractItemDelegate* delegate = itemDelegateForIndex(currentIndex());
     emit delegate->commitData(editor);
+    if (model_.LastSetRefused()) {
+      editor->setFocus();  // the typed text stays in its cell to be put right
+      return false;
+    }
     emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
   return model_.PostPending();

@@ -28,7 +28,8 @@ class DbGrid : public QTableView {
   // The Enter key posts the record at once (also when it closes an editor).
   void SetEnterPosts(bool on);
   // Saves a cell still being typed into the record and posts the record; false when the
-  // post was refused (the refusal was shown and the record stays to be put right).
+  // cell or the post was refused (the refusal was shown and the text or the record stays
+  // to be put right).
   bool SaveAndPost();
 
  signals:

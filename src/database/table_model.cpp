@@ -103,9 +103,14 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
 }
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  lastSetRefused_ = false;
   if (!index.isValid() || role != Qt::EditRole) return false;
   const Column& column = ColumnAt(index.column());
-  if (!Editable(column) || !MoveToRow(index.row())) return false;
+  if (!Editable(column)) return false;
+  if (!MoveToRow(index.row())) {
+    lastSetRefused_ = true;
+    return false;
+  }
   const std::string text = value.toString().toStdString();
   if (table_.State() == TableState::Browse && text == table_.DisplayText(column.field)) return true;
   try {
@@ -114,6 +119,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     else
       table_.SetText(column.field, text);
   } catch (const DatabaseError& e) {
+    lastSetRefused_ = true;
     ShowRefusal(e);
     return false;
   }

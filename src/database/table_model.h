@@ -48,6 +48,8 @@ class TableModel : public QAbstractTableModel {
   bool MoveToRow(int row);
   // Posts a pending edit or insert; false, with the reason shown, when refused.
   bool PostPending();
+  // Whether the last value typed into a cell was refused (the reason was shown).
+  bool LastSetRefused() const { return lastSetRefused_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -70,6 +72,7 @@ class TableModel : public QAbstractTableModel {
   std::vector<Column> columns_;
   int shownRows_ = 0;
   bool posting_ = false;  // a post is under way (its refusal message may be showing)
+  bool lastSetRefused_ = false;
 };
 
 }  // namespace db

@@ -243,6 +243,8 @@ void TEditDelegateForm::FormShow() {
     PageControlChange();
   dm_.DelegateTable.NotifyChanged();
   dm_.DelegateLookupTable.NotifyChanged();
+  // Shown again because a record could not be saved: that record's page is the one to see.
+  if (refusedGrid_) ShowGrid(*refusedGrid_);
 }
 
 void TEditDelegateForm::closeEvent(QCloseEvent* event) {
@@ -261,13 +263,20 @@ void TEditDelegateForm::FormHide() {
 bool TEditDelegateForm::PostAll() {
   for (db::DbGrid* grid : {delegateGrid_, orgGrid_, funcGrid_, speakTimeGrid_, regionGrid_, feeTypeGrid_, feeGrid_}) {
     if (grid->SaveAndPost()) continue;
-    for (int page = 0; page < pageControl_->count(); ++page)
-      if (pageControl_->widget(page)->isAncestorOf(grid)) pageControl_->setCurrentIndex(page);
-    grid->setFocus();
+    refusedGrid_ = grid;
+    ShowGrid(*grid);
     return false;
   }
+  refusedGrid_ = nullptr;
   host_.RebuildSeatSnapshot();
   return true;
+}
+
+void TEditDelegateForm::ShowGrid(db::DbGrid& grid) {
+  for (int page = 0; page < pageControl_->count(); ++page)
+    if (pageControl_->widget(page)->isAncestorOf(&grid)) pageControl_->setCurrentIndex(page);
+  // A cell still open in the grid keeps the focus: taking it would save the cell again.
+  if (!grid.isAncestorOf(focusWidget())) grid.setFocus();
 }
 
 void TEditDelegateForm::FormDeactivate() {

@@ -54,6 +54,8 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
   // Saves what is still being typed in every grid and posts it. False when a post was
   // refused: its page is shown with the record to be put right.
   bool PostAll();
+  // Shows the page of a grid and puts the focus on it.
+  void ShowGrid(db::DbGrid& grid);
 
   // Handlers.
   void FormShow();
@@ -127,6 +129,7 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
   db::DbGrid* feeTypeGrid_ = nullptr;
   db::DbGrid* feeGrid_ = nullptr;
   db::DbGrid* activeGrid_ = nullptr;
+  db::DbGrid* refusedGrid_ = nullptr;  // holds a record PostAll could not save
   int feeTypeListener_ = 0;
 
   QTabWidget* pageControl_ = nullptr;

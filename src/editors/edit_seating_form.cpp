@@ -268,7 +268,8 @@ void TEditSeatingForm::closeEvent(QCloseEvent* event) {
 
 bool TEditSeatingForm::PostAll() {
   if (!grid_->SaveAndPost()) {
-    grid_->setFocus();
+    // A cell still open in the grid keeps the focus: taking it would save the cell again.
+    if (!grid_->isAncestorOf(focusWidget())) grid_->setFocus();
     return false;
   }
   RebuildSeatSnapshot();

@@ -171,6 +171,22 @@ class EditDelegateFormTest : public QObject {
     QCOMPARE(set_->dm->OrganisationTable.RecordCount(), 1);
     QCOMPARE(set_->dm->OrganisationTable.State(), db::TableState::Browse);
 
+    // A value the cell refuses keeps the editor open with the text still in its cell.
+    ShowOn(0);
+    set_->AddDelegate("Bert", "Berg");
+    const QModelIndex number = Delegates()->Model().index(0, Delegates()->Model().ColumnOf("OrderNumber"));
+    Delegates()->setCurrentIndex(number);
+    Delegates()->edit(number);
+    auto* numberEditor = qobject_cast<QLineEdit*>(Delegates()->indexWidget(number));
+    QVERIFY(numberEditor);
+    numberEditor->setText(QStringLiteral("kolme"));
+    QVERIFY(!form_->close());
+    QCOMPARE(seam_->Shown().size(), 1u);  // said once
+    QCOMPARE(Delegates()->indexWidget(number), numberEditor);
+    QCOMPARE(numberEditor->text(), QStringLiteral("kolme"));
+    numberEditor->setText(QStringLiteral("3"));
+    QVERIFY(form_->close());
+
     // A delegate that cannot be saved keeps the editor open on its page.
     ShowOn(0);
     Delegates()->setFocus();

@@ -195,6 +195,21 @@ class ConsoleAppTest : public QObject {
     console.FormDestroy();
   }
 
+  void aShutdownBySignalNeverStopsOnAMessage() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    console.DelegateEditor().show();
+    db::Table& delegates = console.Tables().DelegateTable;
+    delegates.Insert();
+    delegates.Set("FirstName", std::string("Anna"));  // cannot be saved without a last name
+    const std::size_t before = seam.Shown().size();
+    console.QuitWithoutQuestions();
+    QCOMPARE(seam.Shown().size(), before);  // nothing reached the screen
+    console.FormDestroy();
+  }
+
   void withoutAPortTheConsoleStillRuns() {
     settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
     dialogs::MessageBoxSeam seam;
