@@ -32,7 +32,8 @@ struct ShownMessage {
   int buttonSet;
 };
 
-// For tests: while a seam exists, message boxes are laid out but not shown. Each one is
+// For tests, and for a shutdown that must not wait for anyone: while a seam exists,
+// message boxes are laid out but not shown. Each one is
 // recorded and answered with the next preset answer, or, when none is left, with the
 // result of its focused button (of Button1 when no button has the focus).
 class MessageBoxSeam {
