@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <csignal>
-#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -271,8 +270,9 @@ bool ConsoleApp::PostEditors(bool showRefused) {
     }
     return false;
   };
-  if (delegateEditor_ && !delegateEditor_->PostAll()) return refused(*delegateEditor_);
-  if (seatingEditor_ && !seatingEditor_->PostAll()) return refused(*seatingEditor_);
+  for (EditorWindow* editor : {static_cast<EditorWindow*>(delegateEditor_.get()),
+                               static_cast<EditorWindow*>(seatingEditor_.get())})
+    if (editor && !editor->PostAll()) return refused(*editor);
   // The agenda is modal, so only a shutdown by signal finds it open.
   if (agendaEditor_ && agendaEditor_->isVisible() && !agendaEditor_->PostAll()) return refused(*agendaEditor_);
   return true;
@@ -283,15 +283,10 @@ void ConsoleApp::FormClose() {
   if (askOnClose_ && connectionState_ != controller::kNotConnected && shutDownMode_ == 2)
     shutDownMode_ = dialogs::AskWarningQuestion(QStr(150), 1) == modal::kYes ? 0 : 1;
   closing_ = true;
-  {
-    // Hiding an editor saves what it holds; a shutdown by signal already logged what could
-    // not be saved, and must not stop on a message now.
-    std::optional<dialogs::MessageBoxSeam> quiet;
-    if (!askOnClose_) quiet.emplace();
-    if (delegateEditor_) delegateEditor_->hide();
-    if (seatingEditor_) seatingEditor_->hide();
-    if (agendaEditor_) agendaEditor_->hide();
-  }
+  // What the editors hold was posted by the close query.
+  if (delegateEditor_) delegateEditor_->hide();
+  if (seatingEditor_) seatingEditor_->hide();
+  if (agendaEditor_) agendaEditor_->hide();
   if (dm_) dm_->CloseTables();
   auto& s = Store();
   windowplace::Save(s, settings::kMainFormPlace, *form_);

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QString>
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 #include "common/seat_snapshot.h"
@@ -27,6 +26,7 @@ class QAction;
 class QMenu;
 class QSocketNotifier;
 class TConferenceDashForm;
+class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
 class TEditSeatingForm;
@@ -95,7 +95,7 @@ class ConsoleApp : public QObject {
   void CreateWindows();
   // Shows an editor or hides it again, behind its password switch; an editor that cannot
   // save what it holds stays open.
-  void ToggleEditor(QWidget& editor, bool guarded, const std::function<bool()>& postAll);
+  void ToggleEditor(EditorWindow& editor, bool guarded);
   void ControlConferenceMenuClick();
   QAction* MenuAction(const char* name) const;
   void UpdateMeetingCommands();

@@ -46,14 +46,14 @@ void ConsoleApp::BuildMenus() {
   editDelegates->setCheckable(true);
   connect(editDelegates, &QAction::triggered, form_.get(), [this, editDelegates] {
     editDelegates->setChecked(delegateEditor_->isVisible());  // the window decides the mark
-    ToggleEditor(*delegateEditor_, Store().Read(settings::kMVDB_3a), [this] { return delegateEditor_->PostAll(); });
+    ToggleEditor(*delegateEditor_, Store().Read(settings::kMVDB_3a));
   });
   connect(delegateEditor_.get(), &TEditDelegateForm::shownChanged, editDelegates, &QAction::setChecked);
   QAction* editSeating = Entry(file, "EditSeatingListMenu", 230);
   editSeating->setCheckable(true);
   connect(editSeating, &QAction::triggered, form_.get(), [this, editSeating] {
     editSeating->setChecked(seatingEditor_->isVisible());
-    ToggleEditor(*seatingEditor_, Store().Read(settings::kMVDB_4a), [this] { return seatingEditor_->PostAll(); });
+    ToggleEditor(*seatingEditor_, Store().Read(settings::kMVDB_4a));
   });
   connect(seatingEditor_.get(), &TEditSeatingForm::shownChanged, editSeating, &QAction::setChecked);
   file->addSeparator();
@@ -157,10 +157,10 @@ void ConsoleApp::UpdateMeetingCommands() {
   if (QAction* conference = MenuAction("ControlConferenceMenu")) conference->setEnabled(unitControlsEnabled_);
 }
 
-void ConsoleApp::ToggleEditor(QWidget& editor, bool guarded, const std::function<bool()>& postAll) {
+void ConsoleApp::ToggleEditor(EditorWindow& editor, bool guarded) {
   if (guarded && !AskPassword()) return;
   if (editor.isVisible()) {
-    if (postAll()) editor.hide();
+    if (editor.PostAll()) editor.hide();
   } else {
     editor.show();
     editor.raise();

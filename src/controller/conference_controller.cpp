@@ -81,20 +81,20 @@ bool ConferenceController::SetChairmanMode(std::uint8_t mode, bool test) {
   return true;
 }
 
-bool ConferenceController::SetChairmanUnit(std::uint32_t unit, bool test) {
+bool ConferenceController::SetUnit(std::atomic<std::uint32_t>& field, std::uint32_t unit, bool test) {
   if (unit > kMaxUnit) return false;
   if (test) return true;
-  engine_.Table().chairmanUnit = unit;
+  field = unit;
   MarkChanged(test);
   return true;
 }
 
+bool ConferenceController::SetChairmanUnit(std::uint32_t unit, bool test) {
+  return SetUnit(engine_.Table().chairmanUnit, unit, test);
+}
+
 bool ConferenceController::SetPriorityUnit(std::uint32_t unit, bool test) {
-  if (unit > kMaxUnit) return false;
-  if (test) return true;
-  engine_.Table().priorityUnit = unit;
-  MarkChanged(test);
-  return true;
+  return SetUnit(engine_.Table().priorityUnit, unit, test);
 }
 
 bool ConferenceController::SetVoteMode(std::uint8_t mode, bool test) {

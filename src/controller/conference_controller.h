@@ -132,6 +132,8 @@ class ConferenceController {
   bool Exchange(std::uint32_t address, std::uint8_t type, LinkMessage& reply);
   bool Command(std::uint32_t address, const std::vector<std::uint8_t>& data);
   void Failed();
+  // The chairman's or the priority unit: a serial number up to the largest a unit has.
+  bool SetUnit(std::atomic<std::uint32_t>& field, std::uint32_t unit, bool test);
   void MarkChanged(bool test) {
     if (!test) settingsChanged_ = true;
   }

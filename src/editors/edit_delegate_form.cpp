@@ -27,7 +27,7 @@
 #include "settings/window_place.h"
 
 TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent)
-    : QMainWindow(parent), dm_(dm), host_(host) {
+    : EditorWindow(parent), dm_(dm), host_(host) {
   setObjectName(QStringLiteral("EditDelegateForm"));
   setWindowTitle(QStr(10000));
   printer_ = &meeting::ProgramPrinter();
@@ -219,22 +219,6 @@ void TEditDelegateForm::SetPrintersInstalled(bool installed) {
 
 void TEditDelegateForm::RebuildFeeCache() { feeCache_ = meeting::BuildFeeCache(dm_); }
 
-void TEditDelegateForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TEditDelegateForm::hideEvent(QHideEvent* event) {
-  QMainWindow::hideEvent(event);
-  if (!event->spontaneous()) FormHide();
-}
-
-void TEditDelegateForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-    FormDeactivate();
-}
-
 void TEditDelegateForm::FormShow() {
   emit shownChanged(true);
   if (pageControl_->currentIndex() != 0)
@@ -247,18 +231,7 @@ void TEditDelegateForm::FormShow() {
   if (refusedGrid_) ShowGrid(*refusedGrid_);
 }
 
-void TEditDelegateForm::closeEvent(QCloseEvent* event) {
-  if (!PostAll()) {
-    event->ignore();
-    return;
-  }
-  QMainWindow::closeEvent(event);
-}
-
-void TEditDelegateForm::FormHide() {
-  emit shownChanged(false);
-  PostAll();  // hidden from the main window's menu: nothing typed is left behind
-}
+void TEditDelegateForm::FormHide() { emit shownChanged(false); }
 
 bool TEditDelegateForm::PostAll() {
   for (db::DbGrid* grid : {delegateGrid_, orgGrid_, funcGrid_, speakTimeGrid_, regionGrid_, feeTypeGrid_, feeGrid_}) {

@@ -4,7 +4,7 @@
 // filtering, per-column copy and paste, search in a column, and print and export of the
 // delegate list. It also keeps the fee cache the fee report reads.
 
-#include <QMainWindow>
+#include "editors/editor_window.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ class QMenu;
 class QPrinter;
 class QTabWidget;
 
-class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
+class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   Q_OBJECT
 
  public:
@@ -53,14 +53,14 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
 
   // Saves what is still being typed in every grid and posts it. False when a post was
   // refused: its page is shown with the record to be put right.
-  bool PostAll();
+  bool PostAll() override;
   // Shows the page of a grid and puts the focus on it.
   void ShowGrid(db::DbGrid& grid);
 
   // Handlers.
-  void FormShow();
-  void FormHide();
-  void FormDeactivate();
+  void FormShow() override;
+  void FormHide() override;
+  void FormDeactivate() override;
   void PageControlChange();
   void DelegateDBGridEnter() { GridEnter(*delegateGrid_); }
   void OrgDBGridEnter() { GridEnter(*orgGrid_); }
@@ -84,16 +84,6 @@ class TEditDelegateForm : public QMainWindow, public db::DelegateEditorLink {
   void ExportDelegatesToRTFMenuClick();
   void ExportDelegatesToExcelMenuClick();
   void CloseMenuClick();
-
- signals:
-  // Shown or hidden: the main window checks or unchecks its menu item.
-  void shownChanged(bool shown);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   struct Grid {

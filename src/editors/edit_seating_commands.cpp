@@ -88,19 +88,20 @@ void TEditSeatingForm::SelectDelegateMenuClick() {
     SetAndPost("OrdinaryDelegateID", chosen);
     return;
   }
+  ChangeDelegate(chosen);
+}
+
+void TEditSeatingForm::ChangeDelegate(std::int64_t to) {
   notes_.delegateChanged = true;
   notes_.changedFrom = notes_.previousDelegateId;
-  notes_.changedTo = chosen;
-  SetAndPost("DelegateID", chosen);
+  notes_.changedTo = to;
+  SetAndPost("DelegateID", IdOrNull(to));
 }
 
 void TEditSeatingForm::OrdinaryDelegateMenuClick() {
   if (!HasSeat()) return;
   NotePrevious();
-  notes_.delegateChanged = true;
-  notes_.changedFrom = notes_.previousDelegateId;
-  notes_.changedTo = notes_.previousOrdinaryId;
-  SetAndPost("DelegateID", IdOrNull(notes_.previousOrdinaryId));
+  ChangeDelegate(notes_.previousOrdinaryId);
 }
 
 void TEditSeatingForm::ReplaceDelegateMenuClick() {

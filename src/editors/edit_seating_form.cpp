@@ -56,7 +56,7 @@ const char* const kUnitIdColumns[] = {"DelegateUnitID"};
 
 TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWidget* parent,
                                    seats::SeatSnapshot* snapshot)
-    : QMainWindow(parent),
+    : EditorWindow(parent),
       dm_(dm),
       host_(host),
       snapshot_(snapshot ? *snapshot : ownSnapshot_),
@@ -232,38 +232,11 @@ void TEditSeatingForm::SetPrintersInstalled(bool installed) {
   printByName_->setEnabled(installed);
 }
 
-void TEditSeatingForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!event->spontaneous()) FormShow();
-}
-
-void TEditSeatingForm::hideEvent(QHideEvent* event) {
-  QMainWindow::hideEvent(event);
-  if (!event->spontaneous()) FormHide();
-}
-
-void TEditSeatingForm::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() != QEvent::ActivationChange || !isVisible()) return;
-  if (isActiveWindow())
-    FormActivate();
-  else
-    FormDeactivate();
-}
-
 void TEditSeatingForm::FormShow() {
   emit shownChanged(true);
   ShowOrdinaryMenuClick();
   dm_.SeatingTable.NotifyChanged();
   grid_->viewport()->update();
-}
-
-void TEditSeatingForm::closeEvent(QCloseEvent* event) {
-  if (!PostAll()) {
-    event->ignore();
-    return;
-  }
-  QMainWindow::closeEvent(event);
 }
 
 bool TEditSeatingForm::PostAll() {
@@ -278,7 +251,6 @@ bool TEditSeatingForm::PostAll() {
 
 void TEditSeatingForm::FormHide() {
   emit shownChanged(false);
-  PostAll();  // hidden from the main window's menu: nothing typed is left behind
   ShowColumns(kOrdinaryColumns, 2, true);
   SaveSeatColumnWidths();
 }

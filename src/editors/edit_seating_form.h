@@ -4,7 +4,7 @@
 // of the participant lists. It owns the seat snapshot that the controller thread, the
 // dashboards and the main window read instead of the tables.
 
-#include <QMainWindow>
+#include "editors/editor_window.h"
 #include <map>
 #include <memory>
 #include <string>
@@ -18,7 +18,7 @@ class FindDialog;
 class QAction;
 class QPrinter;
 
-class TEditSeatingForm : public QMainWindow {
+class TEditSeatingForm : public EditorWindow {
   Q_OBJECT
 
  public:
@@ -45,13 +45,13 @@ class TEditSeatingForm : public QMainWindow {
   void SetPrintersInstalled(bool installed);
 
   // Saves a seat still being typed and posts it; false when the post was refused.
-  bool PostAll();
+  bool PostAll() override;
 
   // Handlers.
-  void FormShow();
-  void FormHide();
-  void FormActivate() { UpdateSeatMenus(); }
-  void FormDeactivate();
+  void FormShow() override;
+  void FormHide() override;
+  void FormActivate() override { UpdateSeatMenus(); }
+  void FormDeactivate() override;
   void SeatingDBGridColEnter() { UpdateSeatMenus(); }
   void SeatingDBGridDblClick(const QModelIndex& index);
   void SelectDelegateMenuClick();
@@ -77,16 +77,8 @@ class TEditSeatingForm : public QMainWindow {
   void UpdateSeatMenus();
 
  signals:
-  // Shown or hidden: the main window checks or unchecks its menu item.
-  void shownChanged(bool shown);
   // A new snapshot is published: the main window re-evaluates its unit-test command.
   void seatSnapshotRebuilt();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
   enum class ReportKind { BySeat, ByName };
@@ -99,6 +91,8 @@ class TEditSeatingForm : public QMainWindow {
   void NotePrevious();
   // Sets the seat's field and posts; a refused post puts the field back.
   void SetAndPost(const char* field, const db::Value& value);
+  // Seats another delegate (0: none), noted for the seat rules as a change, not a substitution.
+  void ChangeDelegate(std::int64_t to);
   void ShowColumns(const char* const* fields, int count, bool show);
   int WidthOf(int column) const;
   void SaveSeatColumnWidths();
