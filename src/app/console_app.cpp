@@ -10,7 +10,6 @@
 #include "app/program_entry.h"
 #include "app/splash_form.h"
 #include "database/qt_data_module_host.h"
-#include "database/seat_snapshot_builder.h"
 #include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
@@ -121,7 +120,6 @@ void ConsoleApp::HandSettingsOn() {
   bool useWarning = s.Read(kUseSpeakerTimeWarning);
   if (waveDevices_ > 0) {
     const QString file = s.Read(kSpeakerTimeWarningSound);
-    c.SetWarningSoundFile(file.toStdString());
     if (!form_->SetWarningSound(file, waveDevices_)) useWarning = false;
   }
   c.SetUseWarningSound(useWarning);
@@ -181,11 +179,8 @@ void ConsoleApp::PrepareDatabase() {
   }
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
   dm_ = std::make_unique<db::TDM1>(*host_);
-  dm_->SetNewSeatPresent(strings::Str(11201));
-  dm_->SetNewSeatVoting(strings::Str(11200));
   dm_->DataModuleCreate(sets_.currentFolder);
-  CreateWindows();
-  RebuildSeatSnapshot();
+  CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
   if (!sets_.list.sets.empty())
     form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
 }
@@ -208,12 +203,7 @@ void ConsoleApp::CreateWindows() {
           [this](const QString& text) { form_->SetStatusText(4, text); });
 }
 
-void ConsoleApp::RebuildSeatSnapshot() {
-  if (seatingEditor_)
-    seatingEditor_->RebuildSeatSnapshot();
-  else
-    db::RebuildSeatSnapshot(*dm_, seats_, strings::Str(11200), strings::Str(11200));
-}
+void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }
 
 void ConsoleApp::SetMeetingState(int state) {
   meetingState_ = state;

@@ -145,7 +145,4 @@ class ConsoleApp : public QObject {
   QTimer controllerTimer_;  // the controller's 100 ms tick
 };
 
-// Runs the console in an existing QApplication; returns the exit code (always 0).
-int RunConsole(QApplication& application);
-
 }  // namespace app

@@ -24,8 +24,6 @@ void PlainMessage(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-int Run(QApplication& application) { return RunConsole(application); }
-
 int RunConsole(QApplication& application) {
   QApplication::setOrganizationName(QStringLiteral("Menvira"));
   QApplication::setApplicationName(QStringLiteral("VERevedev"));

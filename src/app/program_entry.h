@@ -11,7 +11,6 @@ namespace app {
 inline const QString kApplicationTitle = QStringLiteral("Zazuded Aradoza");
 
 // Runs the console in an existing QApplication; returns the exit code (always 0).
-int Run(QApplication& application);
 int RunConsole(QApplication& application);
 
 }  // namespace app

@@ -5,20 +5,14 @@
 namespace controller {
 
 void ChannelRecord::Reset() {
+  Release();
   suspendedUnit = 0;
   suspendedLimit = suspendedForewarning = 0;
-  unit = 0;
   closingUnit = openRequest = closeRequest = 0;
   borrowing = false;
-  closeRequested = false;
   inOrderList = false;
   state = kIdle;
   timer = 0;
-  remaining = 0;
-  limit = forewarning = 0;
-  warning = timeUp = false;
-  displayChanged = true;
-  displayUnit = 0;
 }
 
 void ChannelRecord::Release() {

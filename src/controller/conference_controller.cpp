@@ -6,10 +6,6 @@
 
 namespace controller {
 
-namespace {
-constexpr std::uint32_t kMaxUnit = 0xFFFFFF;
-}
-
 ConferenceController::ConferenceController(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
                                            central_unit_information& mirror, std::array<bool, 3> blockedChannels)
     : link_(link),
@@ -62,7 +58,7 @@ bool ConferenceController::SetSpeakerListControl(std::uint8_t mode, bool privile
   if (test) return true;
   settings_.speakerListControl = mode;
   settings_.privilegedAutomatic = privileged;
-  MarkChanged(test);
+  settingsChanged_ = true;
   if (statusPanelText) statusPanelText(0, 1800 + mode);
   return true;
 }
@@ -76,16 +72,16 @@ bool ConferenceController::SetChairmanMode(std::uint8_t mode, bool test) {
   if (mode > 2) return false;
   if (test) return true;
   engine_.Table().mode = mode;
-  MarkChanged(test);
+  settingsChanged_ = true;
   if (statusPanelText) statusPanelText(1, 1820 + mode);
   return true;
 }
 
 bool ConferenceController::SetUnit(std::atomic<std::uint32_t>& field, std::uint32_t unit, bool test) {
-  if (unit > kMaxUnit) return false;
+  if (unit > seriallink::kMaxAddress) return false;
   if (test) return true;
   field = unit;
-  MarkChanged(test);
+  settingsChanged_ = true;
   return true;
 }
 
@@ -101,7 +97,7 @@ bool ConferenceController::SetVoteMode(std::uint8_t mode, bool test) {
   if (mode > 1) return false;
   if (test) return true;
   voteMode_ = mode;
-  MarkChanged(test);
+  settingsChanged_ = true;
   return true;
 }
 
@@ -127,7 +123,7 @@ bool ConferenceController::SetReplyFunction(std::uint8_t function, bool test) {
   if (function > 1) return false;
   if (test) return true;
   settings_.replyFunction = function;
-  MarkChanged(test);
+  settingsChanged_ = true;
   return true;
 }
 
@@ -135,7 +131,7 @@ bool ConferenceController::SetConcurrentSpeakers(std::uint8_t value, bool test) 
   if (value > 2) return false;
   if (test) return true;
   engine_.Table().count = static_cast<std::uint16_t>(value + 1);
-  MarkChanged(test);
+  settingsChanged_ = true;
   return true;
 }
 

@@ -62,8 +62,6 @@ class ConferenceController {
   std::uint8_t GetConcurrentSpeakers() const;
   void SetUseWarningSound(bool on) { settings_.useWarningSound = on; }
   bool GetUseWarningSound() const { return settings_.useWarningSound; }
-  void SetWarningSoundFile(const std::string& file) { warningSoundFile_ = file; }
-  const std::string& GetWarningSoundFile() const { return warningSoundFile_; }
   void SetInterruptSpeaker(bool on) { settings_.interruptSpeaker = on; }
   bool GetInterruptSpeaker() const { return settings_.interruptSpeaker; }
   void SetLimitReplyTime(bool on) { settings_.limitReplyTime = on; }
@@ -126,17 +124,11 @@ class ConferenceController {
   EngineSettings& Settings() { return settings_; }
 
  private:
-  struct WaitSlot {
-    std::atomic<bool> pending{false};
-  };
   bool Exchange(std::uint32_t address, std::uint8_t type, LinkMessage& reply);
   bool Command(std::uint32_t address, const std::vector<std::uint8_t>& data);
   void Failed();
   // The chairman's or the priority unit: a serial number up to the largest a unit has.
   bool SetUnit(std::atomic<std::uint32_t>& field, std::uint32_t unit, bool test);
-  void MarkChanged(bool test) {
-    if (!test) settingsChanged_ = true;
-  }
   void Execute();
   void Wake();
   // Sets a slot and waits until the loop has served it; false when refused.
@@ -157,7 +149,6 @@ class ConferenceController {
 
   std::atomic<std::uint8_t> voteMode_{0}, voteType_{0};
   std::atomic<int> voteTime_{0};
-  std::string warningSoundFile_;
   std::vector<std::string> voteResultTexts_;
 
   std::atomic<bool> running_{false}, stopRequest_{false}, settingsChanged_{false};

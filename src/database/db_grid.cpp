@@ -152,7 +152,6 @@ void DbGrid::focusInEvent(QFocusEvent* event) {
 void DbGrid::keyPressEvent(QKeyEvent* event) {
   if (IsEnter(event) && state() != QAbstractItemView::EditingState) {
     if (enterPosts_) model_.PostPending();
-    emit enterPressed();
     event->accept();
     return;
   }

@@ -35,7 +35,6 @@ class DbGrid : public QTableView {
  signals:
   void entered();        // the grid got the focus
   void columnEntered();  // the focused column changed
-  void enterPressed();   // the Enter key, after any post it caused
 
  protected:
   void commitData(QWidget* editor) override;

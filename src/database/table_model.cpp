@@ -21,6 +21,9 @@ TableModel::~TableModel() { table_.RemoveListener(listener_); }
 void TableModel::SetColumns(std::vector<Column> columns) {
   beginResetModel();
   columns_ = std::move(columns);
+  // Worked out once: the grid asks for every cell it paints.
+  editable_.clear();
+  for (const Column& column : columns_) editable_.push_back(Editable(column));
   shownRows_ = rowCount();
   endResetModel();
 }
@@ -98,7 +101,7 @@ bool TableModel::Editable(const Column& column) const {
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-  if (Editable(ColumnAt(index.column()))) f |= Qt::ItemIsEditable;
+  if (editable_.at(static_cast<std::size_t>(index.column()))) f |= Qt::ItemIsEditable;
   return f;
 }
 
@@ -106,7 +109,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
   lastSetRefused_ = false;
   if (!index.isValid() || role != Qt::EditRole) return false;
   const Column& column = ColumnAt(index.column());
-  if (!Editable(column)) return false;
+  if (!editable_.at(static_cast<std::size_t>(index.column()))) return false;
   if (!MoveToRow(index.row())) {
     lastSetRefused_ = true;
     return false;

@@ -36,7 +36,6 @@ class TableModel : public QAbstractTableModel {
 
   Table& DataTable() const { return table_; }
   void SetColumns(std::vector<Column> columns);
-  const std::vector<Column>& Columns() const { return columns_; }
   const Column& ColumnAt(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
   int ColumnOf(const std::string& field) const;  // -1 when the grid has no such column
   void SetPickList(int column, const QStringList& items);
@@ -70,6 +69,7 @@ class TableModel : public QAbstractTableModel {
   Table& table_;
   int listener_ = 0;
   std::vector<Column> columns_;
+  std::vector<bool> editable_;  // by column
   int shownRows_ = 0;
   bool posting_ = false;  // a post is under way (its refusal message may be showing)
   bool lastSetRefused_ = false;

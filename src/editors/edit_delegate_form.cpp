@@ -220,7 +220,6 @@ void TEditDelegateForm::SetPrintersInstalled(bool installed) {
 void TEditDelegateForm::RebuildFeeCache() { feeCache_ = meeting::BuildFeeCache(dm_); }
 
 void TEditDelegateForm::FormShow() {
-  emit shownChanged(true);
   if (pageControl_->currentIndex() != 0)
     pageControl_->setCurrentIndex(0);  // runs the page change
   else
@@ -230,8 +229,6 @@ void TEditDelegateForm::FormShow() {
   // Shown again because a record could not be saved: that record's page is the one to see.
   if (refusedGrid_) ShowGrid(*refusedGrid_);
 }
-
-void TEditDelegateForm::FormHide() { emit shownChanged(false); }
 
 bool TEditDelegateForm::PostAll() {
   for (db::DbGrid* grid : {delegateGrid_, orgGrid_, funcGrid_, speakTimeGrid_, regionGrid_, feeTypeGrid_, feeGrid_}) {

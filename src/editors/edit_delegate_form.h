@@ -59,7 +59,6 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
 
   // Handlers.
   void FormShow() override;
-  void FormHide() override;
   void FormDeactivate() override;
   void PageControlChange();
   void DelegateDBGridEnter() { GridEnter(*delegateGrid_); }

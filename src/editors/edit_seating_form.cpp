@@ -233,7 +233,6 @@ void TEditSeatingForm::SetPrintersInstalled(bool installed) {
 }
 
 void TEditSeatingForm::FormShow() {
-  emit shownChanged(true);
   ShowOrdinaryMenuClick();
   dm_.SeatingTable.NotifyChanged();
   grid_->viewport()->update();
@@ -250,7 +249,6 @@ bool TEditSeatingForm::PostAll() {
 }
 
 void TEditSeatingForm::FormHide() {
-  emit shownChanged(false);
   ShowColumns(kOrdinaryColumns, 2, true);
   SaveSeatColumnWidths();
 }

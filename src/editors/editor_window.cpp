@@ -7,12 +7,16 @@
 
 void EditorWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  emit shownChanged(true);
+  FormShow();
 }
 
 void EditorWindow::hideEvent(QHideEvent* event) {
   QMainWindow::hideEvent(event);
-  if (!event->spontaneous()) FormHide();
+  if (event->spontaneous()) return;
+  emit shownChanged(false);
+  FormHide();
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

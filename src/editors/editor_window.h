@@ -17,7 +17,7 @@ class EditorWindow : public QMainWindow {
 
   // Handlers.
   virtual void FormShow() = 0;
-  virtual void FormHide() = 0;
+  virtual void FormHide() {}
   virtual void FormActivate() {}
   virtual void FormDeactivate() = 0;
 

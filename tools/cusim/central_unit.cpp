@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "link/frame.h"
+
 namespace cusim {
 
 CentralUnit::CentralUnit() = default;
@@ -50,7 +52,7 @@ void CentralUnit::ForgetKeyPresses(std::uint32_t serial) {
 }
 
 bool CentralUnit::AddUnit(std::uint32_t serial, std::uint8_t battery) {
-  if (serial == 0 || serial > 0xFFFFFF || units_.contains(serial)) return false;
+  if (serial == 0 || serial > seriallink::kMaxAddress || units_.contains(serial)) return false;
   DelegateUnit unit;
   unit.serial = serial;
   unit.battery = battery;

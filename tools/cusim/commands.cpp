@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include "link/frame.h"
+
 namespace cusim {
 namespace {
 
@@ -51,9 +53,9 @@ std::optional<std::vector<std::uint32_t>> ParseUnitList(std::string_view text) {
     const std::string_view item = text.substr(0, comma);
     text = comma < text.size() ? text.substr(comma + 1) : std::string_view();
     const std::size_t dash = item.find('-');
-    const auto first = Number(item.substr(0, dash), 0xFFFFFF);
+    const auto first = Number(item.substr(0, dash), seriallink::kMaxAddress);
     const auto last =
-        dash == std::string_view::npos ? first : Number(item.substr(dash + 1), 0xFFFFFF);
+        dash == std::string_view::npos ? first : Number(item.substr(dash + 1), seriallink::kMaxAddress);
     if (!first || !last || *first == 0 || *last < *first || *last - *first > 100'000) {
       return std::nullopt;
     }
@@ -115,7 +117,7 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
   const std::string_view cmd = w[0];
   const auto arg = [&w](std::size_t i) { return i < w.size() ? w[i] : std::string_view(); };
   const auto unitArg = [&]() -> std::optional<std::uint32_t> {
-    const auto serial = Number(arg(1), 0xFFFFFF);
+    const auto serial = Number(arg(1), seriallink::kMaxAddress);
     if (!serial) return std::nullopt;
     return static_cast<std::uint32_t>(*serial);
   };
