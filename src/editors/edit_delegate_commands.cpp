@@ -10,7 +10,10 @@
 #include "dialogs/modal.h"
 #include "editors/edit_delegate_form.h"
 #include "editors/find_dialog.h"
-#include "editors/report_output.h"
+#include "meeting/participant_reports.h"
+#include "meeting/report_output.h"
+#include "reports/qt_render.h"
+#include "settings/settings_store.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -125,15 +128,14 @@ bool TEditDelegateForm::ConfirmFiltered(int question) {
 }
 
 void TEditDelegateForm::PrintDelegatesMenuClick() {
-  if (!printersInstalled_ || !ConfirmFiltered(10314) || !reportoutput::AskPrinter(*printer_, this))
-    return;
+  if (!printersInstalled_ || !ConfirmFiltered(10314) || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.DelegateTable.GetBookmark();
-  reportoutput::Print(meeting::DelegateListReport(dm_, reportoutput::Context()), *printer_, this);
+  meeting::PrintWithProgress(DelegateList(), *printer_, this);
   dm_.DelegateTable.GotoBookmark(position);
 }
 
 void TEditDelegateForm::PreviewDelegatesMenuClick() {
-  reportoutput::Preview(meeting::DelegateListReport(dm_, reportoutput::Context()), this);
+  report::PreviewReport(DelegateList(), this);
 }
 
 void TEditDelegateForm::ExportDelegatesToRTFMenuClick() { ExportDelegates(10308, false); }
@@ -142,11 +144,14 @@ void TEditDelegateForm::ExportDelegatesToExcelMenuClick() { ExportDelegates(1031
 
 void TEditDelegateForm::ExportDelegates(int title, bool excel) {
   if (!ConfirmFiltered(10316)) return;
-  const auto format = excel ? reportoutput::Format::Xlsx : reportoutput::Format::Rtf;
-  const QString file = reportoutput::AskExportFile(format, QStr(title), this);
+  const auto format = excel ? meeting::ExportFormat::Xlsx : meeting::ExportFormat::Rtf;
+  const QString file = meeting::ChooseExportFile(this, settings::Store(), QStr(title), format);
   if (file.isEmpty()) return;
-  reportoutput::Export(meeting::DelegateListReport(dm_, reportoutput::Context()), file, format,
-                       this);
+  meeting::ExportWithProgress(DelegateList(), format, file, settings::Store(), this);
+}
+
+report::Report TEditDelegateForm::DelegateList() {
+  return meeting::DelegateListReport(dm_, meeting::CurrentReportContext(settings::Store()));
 }
 
 void TEditDelegateForm::CloseMenuClick() { close(); }

@@ -19,9 +19,9 @@
 #include <algorithm>
 
 #include "editors/find_dialog.h"
-#include "editors/report_output.h"
 #include "meeting/participant_reports.h"
 #include "meeting/report_output.h"
+#include "platform/devices.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -58,7 +58,7 @@ TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, Q
   currentSlot_ = pastebuffer::kNoSlot;
   activeGrid_ = delegateGrid_;
   GridColEnter(*delegateGrid_);
-  SetPrintersInstalled(reportoutput::PrintersInstalled());
+  SetPrintersInstalled(devices::PrinterCount() > 0);
   resize(760, 480);
   windowplace::Restore(settings::Store(), settings::kEditDatabaseFormPlace, *this);
 }

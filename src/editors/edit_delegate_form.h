@@ -14,6 +14,7 @@
 #include "database/qt_data_module_host.h"
 #include "editors/paste_repository.h"
 #include "meeting/fee_rules.h"
+#include "reports/report_model.h"
 
 class FindDialog;
 class QAction;
@@ -106,6 +107,8 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void SaveColumnWidths();
   bool ConfirmFiltered(int question);
   void ExportDelegates(int title, bool excel);
+  // The delegate list report, as filtered and sorted now.
+  report::Report DelegateList();
 
   db::TDM1& dm_;
   db::QtDataModuleHost& host_;

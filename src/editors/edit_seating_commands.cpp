@@ -8,8 +8,10 @@
 #include "dialogs/modal.h"
 #include "editors/edit_seating_form.h"
 #include "editors/find_dialog.h"
-#include "editors/report_output.h"
 #include "meeting/participant_reports.h"
+#include "meeting/report_output.h"
+#include "reports/qt_render.h"
+#include "settings/settings_store.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -244,31 +246,30 @@ namespace {
 
 report::Report Build(db::TDM1& dm, bool bySeat) {
   BusyCursor busy;
-  return bySeat ? meeting::SeatingListReport(dm, reportoutput::Context())
-                : meeting::ParticipantsByNameReport(dm, reportoutput::Context());
+  const meeting::ReportContext context = meeting::CurrentReportContext(settings::Store());
+  return bySeat ? meeting::SeatingListReport(dm, context) : meeting::ParticipantsByNameReport(dm, context);
 }
 
 }  // namespace
 
 void TEditSeatingForm::PrintReport(ReportKind kind) {
-  if (!printersInstalled_ || !model_->PostPending() || !reportoutput::AskPrinter(*printer_, this))
-    return;
+  if (!printersInstalled_ || !model_->PostPending() || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.SeatingTable.GetBookmark();
-  reportoutput::Print(Build(dm_, kind == ReportKind::BySeat), *printer_, this);
+  meeting::PrintWithProgress(Build(dm_, kind == ReportKind::BySeat), *printer_, this);
   dm_.SeatingTable.GotoBookmark(position);
 }
 
 void TEditSeatingForm::PreviewReport(ReportKind kind) {
-  if (model_->PostPending()) reportoutput::Preview(Build(dm_, kind == ReportKind::BySeat), this);
+  if (model_->PostPending()) report::PreviewReport(Build(dm_, kind == ReportKind::BySeat), this);
 }
 
 void TEditSeatingForm::ExportReport(ReportKind kind, int title) {
   if (!model_->PostPending()) return;
-  const QString file =
-      reportoutput::AskExportFile(reportoutput::Format::Rtf, WithoutAccelerator(QStr(title)), this);
+  const QString file = meeting::ChooseExportFile(this, settings::Store(), WithoutAccelerator(QStr(title)),
+                                                 meeting::ExportFormat::Rtf);
   if (file.isEmpty()) return;
   const auto position = dm_.SeatingTable.GetBookmark();
-  reportoutput::Export(Build(dm_, kind == ReportKind::BySeat), file, reportoutput::Format::Rtf,
-                       this);
+  meeting::ExportWithProgress(Build(dm_, kind == ReportKind::BySeat), meeting::ExportFormat::Rtf, file,
+                              settings::Store(), this);
   dm_.SeatingTable.GotoBookmark(position);
 }

@@ -10,8 +10,8 @@
 #include <QShowEvent>
 
 #include "database/seat_snapshot_builder.h"
-#include "editors/report_output.h"
 #include "meeting/report_output.h"
+#include "platform/devices.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -93,7 +93,7 @@ TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWi
   LoadSeatColumnWidths();
   ShowColumns(kOrdinaryColumns, 2, false);
   ShowColumns(kUnitIdColumns, 1, false);
-  SetPrintersInstalled(reportoutput::PrintersInstalled());
+  SetPrintersInstalled(devices::PrinterCount() > 0);
   RebuildSeatSnapshot();
   UpdateSeatMenus();
   resize(720, 480);
