@@ -1,11 +1,8 @@
 #include "app/console_app.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QThread>
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QTime>
 
 #include "app/program_entry.h"
 #include "app/splash_form.h"
@@ -42,13 +39,6 @@ class StoreOperatorSettings : public controller::OperatorSettings {
   }
 };
 
-int signalPipe[2] = {-1, -1};
-
-void OnTerminationSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const auto written = write(signalPipe[1], &byte, 1);
-}
-
 }  // namespace
 
 ConsoleApp::ConsoleApp() = default;
@@ -80,9 +70,7 @@ void ConsoleApp::FormCreate(TSplashForm* splashForm) {
   controller_ = std::make_unique<controller::ConferenceController>(link_, *notices_, seats_, mirror_, blocked);
   controller_->statusPanelText = [this](int panel, int text) { form_->SetStatusText(panel, QStr(text)); };
   form_->AttachController(controller_.get(), &seats_);
-  controllerTimer_.setInterval(100);
-  connect(&controllerTimer_, &QTimer::timeout, this, [this] { controller_->Tick(); });
-  controllerTimer_.start();
+  controller_->StartTicking();
   HandSettingsOn();
   advance();
 
@@ -94,7 +82,8 @@ void ConsoleApp::FormCreate(TSplashForm* splashForm) {
   BuildMenus();
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
-  form_->activated = [this] { FormActivate(); };
+  // The main window is ready: its periodic handler runs from now on.
+  queue_.TickTimer().start();
   // The bar counts every long-lived window; those this program does not have yet count as made.
   if (splash) splash->Complete();
 }
@@ -147,24 +136,67 @@ void ConsoleApp::HandSettingsOn() {
   s.Read(kSelectedViewID);
 }
 
+namespace {
+
+// A numbered text with its "%s" places filled in order.
+QString Filled(int number, std::initializer_list<QString> values) {
+  QString text = QStr(number);
+  for (const QString& value : values) {
+    const auto at = text.indexOf(QStringLiteral("%s"));
+    if (at < 0) break;
+    text.replace(at, 2, value);
+  }
+  return text;
+}
+
+QString ProblemText(serialport::PortProblem problem) {
+  switch (problem) {
+    case serialport::PortProblem::kNoAccess: return QStr(124);
+    case serialport::PortProblem::kNoDevice: return QStr(125);
+    case serialport::PortProblem::kInUse: return QStr(126);
+    case serialport::PortProblem::kNotSerial: return QStr(127);
+    case serialport::PortProblem::kNoName: return QStr(128);
+    case serialport::PortProblem::kNone:
+    case serialport::PortProblem::kOther: break;
+  }
+  return QStr(129);
+}
+
+QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
+
+}  // namespace
+
 void ConsoleApp::OpenPortAndConnect() {
+  QString portError;
   if (port_.Open(portName_.toStdString())) {
     sercomm_.Resume(port_.Fd());
     sercomm_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
   } else {
     portInvalid_ = true;
+    portError = Filled(123, {ProblemText(port_.LastProblem()), QString::fromStdString(port_.Path())});
+    qWarning("serial port: %s", port_.LastError().c_str());
   }
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
+  connect(form_.get(), &TMainForm::centralUnitAnswersChanged, this, &ConsoleApp::ShowCentralUnitAnswers);
   if (connectionState_ != controller::kConnected) {
-    dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)));
+    // One message, naming the port and what is wrong with it.
+    const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
+    dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
+                       (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
+    form_->SetStatusText(TMainForm::kLinkPanel, portInvalid_ ? portError : Filled(122, {Now()}));
     DisableUnitControls();
     return;
   }
+  ShowCentralUnitAnswers(true);
   controller::SendCommand(link_, controller::kCentralUnit, {9});
   controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
   EnableUnitControls();
+}
+
+void ConsoleApp::ShowCentralUnitAnswers(bool answers) {
+  form_->SetStatusText(TMainForm::kLinkPanel, Filled(answers ? 121 : 122, {Now()}));
 }
 
 void ConsoleApp::PrepareDatabase() {
@@ -224,14 +256,6 @@ void ConsoleApp::DisableUnitControls() {
   if (controller_) controller_->StopPolling();
 }
 
-void ConsoleApp::FormActivate() {
-  // Shown once: without a settings dialog to choose another port, asking again at every
-  // activation would only repeat the message.
-  if (!portInvalid_ || portMessageShown_) return;
-  portMessageShown_ = true;
-  dialogs::ShowError(QStr(155));
-}
-
 bool ConsoleApp::FormCloseQuery() {
   if (!askOnClose_) {
     // Closing for the system: what the editors can still save is saved, without a word on
@@ -289,22 +313,20 @@ void ConsoleApp::FormClose() {
 void ConsoleApp::FormDestroy() {
   if (destroyed_ || !controller_) return;
   destroyed_ = true;
-  controllerTimer_.stop();
+  // Notices posted from now on are dropped, so the controller never waits on a queue that
+  // nobody drains.
+  queue_.Terminate();
+  // Whether the central unit answered its last exchange, before that exchange is cut short.
+  const bool answering = connectionState_ != controller::kNotConnected && controller_->CentralUnitAnswers();
+  // The controller's exchange in flight ends at once instead of waiting out its limit; the
+  // rest of its pass is skipped.
+  sercomm_.InterruptWaits(true);
   controller_->StopPolling();
   controller_->Terminate();
-  queue_.Terminate();
-  if (connectionState_ != controller::kNotConnected) {
-    if (shutDownMode_ == 0) controller::ShutDownUnits(link_);
-    controller::SendCommand(link_, controller::kCentralUnit, {1, 0, 1});
-    controller::SendCommand(link_, controller::kCentralUnit, {9});
-    controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
-    // After a refused connect (firmware too old) the mirror holds nothing the central unit
-    // reported: sending it "back" would set every level to 0, so only the let-go is sent.
-    controller::RestoreCentralUnit(link_, mirror_,
-                                   connectionState_ == controller::kConnected &&
-                                       Store().Read(settings::kRestoreCentralUnitAtQuit));
-    connectionState_ = controller::kNotConnected;
-  }
+  sercomm_.InterruptWaits(false);
+  controller::QuitCentralUnit(link_, mirror_, connectionState_, shutDownMode_ == 0,
+                              Store().Read(settings::kRestoreCentralUnitAtQuit), answering);
+  connectionState_ = controller::kNotConnected;
   QThread::msleep(500);
   if (!sercomm_.IsSuspended()) {
     sercomm_.SetLinkOpen(false);
@@ -328,22 +350,6 @@ bool ConsoleApp::AskPassword() {
   if (!typed) return false;
   if (Store().Read(settings::kBasicSDAFData_22a)) protectionOn_ = false;  // one password is enough
   return true;
-}
-
-void ConsoleApp::InstallSignalHandlers() {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-  connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
-    char byte = 0;
-    [[maybe_unused]] const auto got = read(signalPipe[0], &byte, 1);
-    QuitWithoutQuestions();
-  });
-  struct sigaction action {};
-  action.sa_handler = OnTerminationSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace app

@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QString>
 #include <filesystem>
 #include <memory>
@@ -24,7 +23,6 @@
 
 class QAction;
 class QMenu;
-class QSocketNotifier;
 class TConferenceDashForm;
 class EditorWindow;
 class TEditAgendaForm;
@@ -59,7 +57,7 @@ class ConsoleApp : public QObject {
   void FormClose();
   void FormDestroy();
   // Closes the program in the same order without asking and without switching the
-  // units off (for SIGTERM and SIGINT).
+  // units off (for SIGTERM, SIGINT and SIGHUP).
   void QuitWithoutQuestions();
 
   std::uint8_t ConnectionState() const { return connectionState_; }
@@ -83,15 +81,13 @@ class ConsoleApp : public QObject {
   bool AskPassword();
   bool ProtectionOn() const { return protectionOn_; }
 
-  // Watches SIGTERM and SIGINT (call once, before the event loop).
-  void InstallSignalHandlers();
-
  private:
   void HandSettingsOn();
   void OpenPortAndConnect();
+  // The link panel of the status bar: the central unit answers, or since when it does not.
+  void ShowCentralUnitAnswers(bool answers);
   void PrepareDatabase();
   void BuildMenus();
-  void FormActivate();
   void CreateWindows();
   // Shows an editor or hides it again, behind its password switch; an editor that cannot
   // save what it holds stays open.
@@ -130,7 +126,6 @@ class ConsoleApp : public QObject {
 
   QString portName_;
   bool portInvalid_ = false;
-  bool portMessageShown_ = false;
   std::uint8_t connectionState_ = controller::kNotConnected;
   int meetingState_ = 0;
   int shutDownMode_ = 2;
@@ -141,8 +136,6 @@ class ConsoleApp : public QObject {
   bool unitControlsEnabled_ = false;
   int waveDevices_ = 0;
   int printers_ = 0;
-  QSocketNotifier* signalNotifier_ = nullptr;
-  QTimer controllerTimer_;  // the controller's 100 ms tick
 };
 
 }  // namespace app

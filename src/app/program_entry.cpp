@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "app/console_app.h"
+#include "app/signal_quit.h"
 #include "app/splash_form.h"
 #include "dialogs/modal.h"
 #include "platform/language.h"
@@ -29,6 +30,7 @@ int RunConsole(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("VERevedev"));
   QApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
   modal::SetApplicationTitle(kApplicationTitle);
+  SignalQuit signalQuit;  // a signal ends the program from here on, whatever is on screen
 
   // The settings file must be readable and writable.
   if (!settings::Store().Sync()) {
@@ -39,6 +41,7 @@ int RunConsole(QApplication& application) {
     PlainMessage(QMessageBox::Information,
                  QStringLiteral("The detected language is not supported by this software, "
                                 "use Configure to select another language"));
+  if (SignalQuit::Requested()) return 0;
 
   SingleInstance instance;
   if (!instance.Acquire()) {
@@ -53,10 +56,12 @@ int RunConsole(QApplication& application) {
   QApplication::processEvents();
 
   ConsoleApp console;
-  console.InstallSignalHandlers();
   console.FormCreate(splash);
-  console.Form().show();
-  application.exec();
+  if (!SignalQuit::Requested()) {
+    console.Form().show();
+    signalQuit.MainLoopStarted([&console] { console.QuitWithoutQuestions(); });
+    application.exec();
+  }
   console.FormDestroy();
   return 0;
 }

@@ -1,13 +1,49 @@
 #include "controller/central_unit.h"
 
+#include <chrono>
+
 #include "common/string_table.h"
 
 namespace controller {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for a reply of `type` within the exchange's limit. Replies of other types are late
+// answers to earlier messages: they are dropped and the wait goes on. A reply shorter than
+// its type's layout fails the exchange.
+bool AwaitReply(LinkPort& link, std::uint8_t type, LinkMessage& reply) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || !link.ReceiveMessage(static_cast<std::uint32_t>(left), kAnyTypeReply, reply)) return false;
+    if (reply.type == type) return reply.length >= ReplyPayloadLength(type);
+  }
+}
+
+}  // namespace
+
+std::uint8_t ReplyPayloadLength(std::uint8_t type) {
+  switch (type) {
+    case 5: return 9;
+    case 22: return 6;
+    case 39: return 7;
+    case 41: return 2;
+    case 42: case 43: case 44: case 72: return 4;
+    case 24: case 28: case 30: case 32: case 34: case 45: case 77: return 3;
+    case 76: return 2;
+    case 17: case 50: return 1;
+    default: return 0;
+  }
+}
+
 bool SendCommand(LinkPort& link, std::uint32_t address, const std::uint8_t* data, std::uint8_t count) {
+  // Whatever is stored now answers an earlier message.
+  link.FlushReceived();
   if (!link.SendFrame(address, data, count)) return false;
   LinkMessage reply;
-  return link.ReceiveMessage(kReplyTimeoutMs, kAnyTypeReply, reply) && reply.type == 2;
+  return AwaitReply(link, 2, reply);
 }
 
 bool SendCommand(LinkPort& link, std::uint32_t address, std::initializer_list<std::uint8_t> data) {
@@ -16,7 +52,8 @@ bool SendCommand(LinkPort& link, std::uint32_t address, std::initializer_list<st
 }
 
 bool Request(LinkPort& link, std::uint32_t address, std::uint8_t type, LinkMessage& reply) {
-  return link.SendFrame(address, &type, 1) && link.ReceiveMessage(kReplyTimeoutMs, type, reply);
+  link.FlushReceived();
+  return link.SendFrame(address, &type, 1) && AwaitReply(link, type, reply);
 }
 
 namespace {
@@ -95,6 +132,7 @@ std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, 
                                 bool powerOffEnabled) {
   info.cuVersion = info.duVersion = 0;
   info.serialNumber = 0;
+  info.takenOver = true;
   LinkMessage m;
   if (!SendCommand(link, kCentralUnit, {40, 1, static_cast<std::uint8_t>(powerOffEnabled ? 1 : 0)}))
     return kNotConnected;
@@ -184,6 +222,31 @@ void RestoreCentralUnit(LinkPort& link, const central_unit_information& info, bo
       if (!SendCommand(link, kCentralUnit, message.data(), static_cast<std::uint8_t>(message.size()))) break;
   }
   SendCommand(link, kCentralUnit, {40, 0});
+}
+
+bool GiveUpOnSilenceLink::ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expectedType,
+                                         LinkMessage& message) {
+  if (gaveUp_) return false;
+  // Waiting for any type, a false is a wait that ran out (or an interrupted one).
+  if (link_.ReceiveMessage(timeoutMs, expectedType, message)) return true;
+  gaveUp_ = expectedType == kAnyTypeReply;
+  return false;
+}
+
+void QuitCentralUnit(LinkPort& link, const central_unit_information& info, std::uint8_t state, bool switchUnitsOff,
+                     bool restoreAtQuit, bool answering) {
+  GiveUpOnSilenceLink quit(link, !answering);
+  if (state == kNotConnected) {
+    if (info.takenOver) SendCommand(quit, kCentralUnit, {40, 0});
+    return;
+  }
+  if (switchUnitsOff) ShutDownUnits(quit);
+  SendCommand(quit, kCentralUnit, {1, 0, 1});
+  SendCommand(quit, kCentralUnit, {9});
+  SendCommand(quit, kCentralUnit, {16, 0});
+  // After a refused connect (firmware too old) the mirror holds nothing the central unit
+  // reported: sending it "back" would set every level to 0, so only the let-go is sent.
+  RestoreCentralUnit(quit, info, state == kConnected && restoreAtQuit);
 }
 
 bool ShutDownUnits(LinkPort& link) { return SendCommand(link, kCentralUnit, {38}); }

@@ -16,11 +16,16 @@ namespace controller {
 
 inline constexpr std::uint32_t kCentralUnit = 0;
 
-// A command: the message (type first), then any reply; true only for a type-2 reply.
+// Every exchange first forgets what is stored (answers to earlier messages), then waits up to
+// the exchange's limit for its own reply type, dropping late answers of other types.
+// A command: the message (type first), then its type-2 acknowledgement.
 bool SendCommand(LinkPort& link, std::uint32_t address, const std::uint8_t* data, std::uint8_t count);
 bool SendCommand(LinkPort& link, std::uint32_t address, std::initializer_list<std::uint8_t> data);
-// A request: the type alone, then a reply of the same type.
+// A request: the type alone, then a reply of the same type with at least its layout's
+// payload bytes (a shorter one fails the exchange).
 bool Request(LinkPort& link, std::uint32_t address, std::uint8_t type, LinkMessage& reply);
+// The payload bytes a reply of this type carries at least.
+std::uint8_t ReplyPayloadLength(std::uint8_t type);
 
 // One level with its reply bytes: the operator's setting, what the central unit reported
 // at connect (current value and range), whether it is switched on, and whether the
@@ -49,6 +54,9 @@ struct central_unit_information {
   std::uint16_t cuVersion = 0;  // hundredths: 206 = 2.06
   std::uint16_t duVersion = 0;
   std::uint32_t serialNumber = 0;
+  // The take-over (40 [1]) went out: the central unit may be under the console's control,
+  // even when a later step of the handshake failed, so the quit lets go of it.
+  bool takenOver = false;
 
   std::atomic<std::uint8_t> toneLowSetting{0};
   std::array<std::uint8_t, 3> toneLow{};  // current, maximum, minimum
@@ -113,6 +121,34 @@ std::string ConnectMessage(std::uint8_t state);
 // Sends the settings the central unit had at connect back (when restoreAtQuit), then
 // lets go of it. The connection state is 1 afterwards.
 void RestoreCentralUnit(LinkPort& link, const central_unit_information& info, bool restoreAtQuit);
+
+// The quit's goodbye: with a connection, the units switched off when asked, every microphone
+// off, requests cancelled, vote mode left, then the settings given back (restoreAtQuit, and
+// only after a full connect) and the let-go; after a handshake that failed once the
+// take-over went out, the let-go alone. A central unit known to be silent (`answering`
+// false), or that does not answer one of these, is not waited for: the rest go out without
+// waiting for answers.
+void QuitCentralUnit(LinkPort& link, const central_unit_information& info, std::uint8_t state, bool switchUnitsOff,
+                     bool restoreAtQuit, bool answering);
+
+// A link that stops waiting for answers after the first one that did not come: frames
+// still go out, every later wait fails at once.
+class GiveUpOnSilenceLink : public LinkPort {
+ public:
+  // `gaveUp`: the peer is known to be silent already.
+  explicit GiveUpOnSilenceLink(LinkPort& link, bool gaveUp = false) : link_(link), gaveUp_(gaveUp) {}
+  bool SendFrame(std::uint32_t address, const std::uint8_t* data, std::uint8_t count) override {
+    return link_.SendFrame(address, data, count);
+  }
+  bool ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expectedType, LinkMessage& message) override;
+  void FlushReceived() override { link_.FlushReceived(); }
+  void SetLinkError(std::uint8_t code) override { link_.SetLinkError(code); }
+  bool GaveUp() const { return gaveUp_; }
+
+ private:
+  LinkPort& link_;
+  bool gaveUp_ = false;
+};
 
 // Switches the delegate units off; true when the central unit acknowledged.
 bool ShutDownUnits(LinkPort& link);

@@ -8,11 +8,12 @@ namespace controller {
 
 ConferenceController::ConferenceController(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
                                            central_unit_information& mirror, std::array<bool, 3> blockedChannels)
-    : link_(link),
-      notices_(notices),
+    : notices_(notices),
+      watch_(link, [this](bool answering) { notices_.Post(Notice::CentralUnitAnswers, answering ? 1 : 0, 0); }),
+      link_(watch_),
       mirror_(mirror),
       blocked_(blockedChannels),
-      engine_(link, notices, seats, settings_) {
+      engine_(watch_, notices, seats, settings_) {
   engine_.Table().openTimeout = 40;
   for (int number : {50, 51, 52, 53, 3361, 3360}) voteResultTexts_.push_back(seats::CutText(strings::Str(number), 63));
   for (int k = 1; k <= 3; ++k) engine_.SetChannelBusy(k, blocked_[static_cast<std::size_t>(k - 1)]);
@@ -27,11 +28,36 @@ void ConferenceController::Resume() {
 }
 
 void ConferenceController::Terminate() {
-  if (!thread_.joinable()) return;
   terminate_ = true;
   Wake();
+  if (tickThread_.joinable()) tickThread_.join();
+  if (!thread_.joinable()) return;
   thread_.join();
   threadRunning_ = false;
+}
+
+void ConferenceController::StartTicking() {
+  if (tickThread_.joinable()) return;
+  terminate_ = false;
+  tickThread_ = std::thread([this] { TickLoop(); });
+}
+
+void ConferenceController::TickLoop() {
+  constexpr auto kTick = std::chrono::milliseconds(100);
+  auto next = std::chrono::steady_clock::now() + kTick;
+  std::unique_lock lock(sleepMutex_);
+  while (!terminate_.load(std::memory_order_acquire)) {
+    if (tickWake_.wait_until(lock, next, [this] { return terminate_.load(std::memory_order_acquire); })) break;
+    lock.unlock();
+    // Every tick due is run, late ones at once, so the counters keep their units of time
+    // (after a very long stall, such as a suspended machine, the count starts afresh).
+    if (std::chrono::steady_clock::now() - next > std::chrono::seconds(10)) next = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() >= next) {
+      Tick();
+      next += kTick;
+    }
+    lock.lock();
+  }
 }
 
 void ConferenceController::Wake() {
@@ -40,6 +66,7 @@ void ConferenceController::Wake() {
     wake_ = true;
   }
   sleepWake_.notify_one();
+  if (terminate_.load(std::memory_order_acquire)) tickWake_.notify_all();
 }
 
 void ConferenceController::Execute() {
@@ -153,19 +180,32 @@ bool ConferenceController::SetVoteTime(int seconds, bool test) {
 
 // ---- Operations of the user-interface thread --------------------------------------------
 
-void ConferenceController::StopPolling() {
-  if (!Running() || Suspended()) return;
+bool ConferenceController::StopPolling() {
+  if (!Running() || Suspended()) return true;
   stopRequest_.store(true, std::memory_order_release);
   Wake();
-  stopRequest_.wait(true, std::memory_order_acquire);
+  return AwaitServed(stopRequest_);
+}
+
+bool ConferenceController::AwaitServed(const std::atomic<bool>& flag) {
+  // The loop serves a request between two exchanges: waiting one exchange's limit (and a
+  // pass's own time) is enough unless the central unit is silent; then the window goes on
+  // and the loop serves the request later.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs + 250);
+  std::unique_lock lock(servedMutex_);
+  return served_.wait_until(lock, deadline, [&flag] { return !flag.load(std::memory_order_acquire); });
+}
+
+void ConferenceController::NotifyServed() {
+  { std::lock_guard lock(servedMutex_); }
+  served_.notify_all();
 }
 
 bool ConferenceController::Request(std::atomic<bool>& flag) {
   if (Suspended() || flag.load(std::memory_order_acquire)) return false;
   flag.store(true, std::memory_order_release);
   Wake();
-  flag.wait(true, std::memory_order_acquire);
-  return true;
+  return AwaitServed(flag);
 }
 
 void ConferenceController::RangeOp(RangeSlot& slot, int operation, const std::vector<int>& rows) {
@@ -182,7 +222,7 @@ std::array<std::uint8_t, 10> ConferenceController::GetChannelStatus() const {
 }
 
 bool ConferenceController::GetChannelInfo(int channel, std::uint32_t& unit, std::uint8_t& kind) {
-  if (channel < 0 || channel > 2) return false;
+  if (channel < 0 || channel > 2 || channelInfoSlot_.load(std::memory_order_acquire)) return false;
   channelInfoChannel_ = channel;
   if (!Request(channelInfoSlot_)) return false;
   unit = channelInfoUnit_;
@@ -191,6 +231,7 @@ bool ConferenceController::GetChannelInfo(int channel, std::uint32_t& unit, std:
 }
 
 void ConferenceController::SendUnitTest(std::uint32_t unit, std::uint8_t value) {
+  if (unitTestSlot_.load(std::memory_order_acquire)) return;
   unitTestUnit_ = unit;
   unitTestValue_ = value;
   Request(unitTestSlot_);
@@ -244,7 +285,7 @@ void ConferenceController::PollChannelStatus() {
 }
 
 void ConferenceController::PollRequests() {
-  for (;;) {
+  while (!Stopping()) {
     LinkMessage m;
     if (!Exchange(kCentralUnit, 41, m) || m.address == 0) break;
     const std::uint32_t unit = m.address;
@@ -262,46 +303,51 @@ void ConferenceController::PollRequests() {
 
 void ConferenceController::SendMirror(std::initializer_list<MirrorGroup> groups) {
   for (MirrorGroup group : groups) {
-    if (!ChangedFlag(mirror_, group).exchange(false)) continue;
+    if (Stopping() || !ChangedFlag(mirror_, group).exchange(false)) continue;
     Command(kCentralUnit, SetMessage(mirror_, group));
   }
 }
 
+bool ConferenceController::Stopping() const {
+  return stopRequest_.load(std::memory_order_acquire) || terminate_.load(std::memory_order_acquire);
+}
+
 void ConferenceController::RunPass() {
+  // A stop or an end asked for skips what is left of the pass (its counters stay due, its
+  // flags set), so that the window waits for one exchange at most.
   if (Running()) {
-    if (settingsChanged_.exchange(false)) {
+    if (!Stopping() && settingsChanged_.exchange(false)) {
       SendCommand(link_, kCentralUnit, {1, 0, 1});
       SendCommand(link_, kCentralUnit, {9});
       engine_.EmptyLists();
       batteries_.Reset();
     }
-    if (channelPoll_ == 0) PollChannelStatus();
-    if (requestPoll_ == 0) PollRequests();
-    if (settings_.voteDashOpen) {
-      if (votePass) votePass();
-    } else {
-      engine_.Pass();
+    if (!Stopping() && channelPoll_ == 0) PollChannelStatus();
+    if (!Stopping() && requestPoll_ == 0) PollRequests();
+    if (!Stopping()) {
+      if (settings_.voteDashOpen) {
+        if (votePass) votePass();
+      } else {
+        engine_.Pass();
+      }
     }
-    if (mirrorPoll_ == 0) {
+    if (!Stopping() && mirrorPoll_ == 0) {
       SendMirror({MirrorGroup::Tone, MirrorGroup::Volume, MirrorGroup::LineIn, MirrorGroup::LineToLine,
                   MirrorGroup::TeleIn, MirrorGroup::LineToTele, MirrorGroup::RoomType, MirrorGroup::Compensation});
       mirrorPoll_ = 5;
     }
-    if (unitPoll_ == 0) SendMirror({MirrorGroup::Speaker, MirrorGroup::Headphone, MirrorGroup::LooseTalk});
+    if (!Stopping() && unitPoll_ == 0) SendMirror({MirrorGroup::Speaker, MirrorGroup::Headphone, MirrorGroup::LooseTalk});
     if (stopRequest_.load(std::memory_order_acquire)) {
       running_.store(false, std::memory_order_release);
       stopRequest_.store(false, std::memory_order_release);
-      stopRequest_.notify_all();
     }
   }
   ServeSlots();
+  NotifyServed();
 }
 
 void ConferenceController::ServeSlots() {
-  const auto done = [](std::atomic<bool>& flag) {
-    flag.store(false, std::memory_order_release);
-    flag.notify_all();
-  };
+  const auto done = [](std::atomic<bool>& flag) { flag.store(false, std::memory_order_release); };
   if (channelInfoSlot_.load(std::memory_order_acquire)) {
     const ChannelTable& table = engine_.Table();
     const int k = channelInfoChannel_ + 1;
@@ -313,7 +359,6 @@ void ConferenceController::ServeSlots() {
     RangeSlot& slot = replyList ? engine_.ReplyRange() : engine_.SpeakerRange();
     if (!slot.pending.load(std::memory_order_acquire)) continue;
     engine_.ServeRangeOperation(replyList);  // clears the flag
-    slot.pending.notify_all();
   }
   if (unitTestSlot_.load(std::memory_order_acquire)) {
     Command(unitTestUnit_, {73, unitTestValue_});

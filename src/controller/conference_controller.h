@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/seat_snapshot.h"
+#include "controller/answer_watch.h"
 #include "controller/battery_list.h"
 #include "controller/central_unit.h"
 #include "controller/speaker_engine.h"
@@ -79,8 +80,13 @@ class ConferenceController {
   void SetWaveDevices(int count) { settings_.waveDevices = count; }
   void SetSoundReady() { settings_.soundReady = true; }
 
+  // False once an exchange with the central unit went unanswered, until one is answered.
+  bool CentralUnitAnswers() const { return watch_.Answering(); }
+
   void StartPolling() { running_.store(true, std::memory_order_release); }
-  void StopPolling();
+  // Asks the loop to stop polling and waits for it, at most about one exchange's limit;
+  // false when the loop is still busy then (it stops after its current exchange).
+  bool StopPolling();
   bool Running() const { return running_.load(std::memory_order_acquire); }
 
   // Busy, level and blocked of channel 1, of channel 2, busy and level of channel 3,
@@ -94,7 +100,8 @@ class ConferenceController {
   bool FreePlatform() { return engine_.FreePlatform(); }
   bool TalkFromSpeakerList(int row, bool platform) { return engine_.TalkFromSpeakerList(row, platform); }
   bool TalkFromReplyList(int row, bool platform) { return engine_.TalkFromReplyList(row, platform); }
-  // Range operations on the selected rows (1-based, in selection order); wait for the loop.
+  // Range operations on the selected rows (1-based, in selection order); wait for the loop
+  // (at most about one exchange's limit: the list notices tell the rest).
   void SpeakerListRangeOp(int operation, const std::vector<int>& rows) { RangeOp(engine_.SpeakerRange(), operation, rows); }
   void ReplyListRangeOp(int operation, const std::vector<int>& rows) { RangeOp(engine_.ReplyRange(), operation, rows); }
   void SendUnitTest(std::uint32_t unit, std::uint8_t value);
@@ -114,8 +121,10 @@ class ConferenceController {
   // thread, not the controller's, so it may touch only atomics (as the channel timers do).
   std::function<void()> voteTick;
 
-  // The 100 ms tick (user-interface thread, or by hand in tests).
+  // The 100 ms tick: by its own thread from StartTicking until Terminate, keeping real time
+  // whatever the other threads do (late ticks are made up at once); by hand in tests.
   void Tick();
+  void StartTicking();
   // One pass of the loop without its sleep (the thread runs it; tests call it).
   void RunPass();
 
@@ -131,16 +140,21 @@ class ConferenceController {
   bool SetUnit(std::atomic<std::uint32_t>& field, std::uint32_t unit, bool test);
   void Execute();
   void Wake();
-  // Sets a slot and waits until the loop has served it; false when refused.
+  // Sets a slot and waits until the loop has served it; false when refused or when the loop
+  // has not served it within the wait's limit.
   bool Request(std::atomic<bool>& flag);
+  bool AwaitServed(const std::atomic<bool>& flag);
+  void NotifyServed();
+  bool Stopping() const;
   void RangeOp(RangeSlot& slot, int operation, const std::vector<int>& rows);
   void PollChannelStatus();
   void PollRequests();
   void SendMirror(std::initializer_list<MirrorGroup> groups);
   void ServeSlots();
 
-  LinkPort& link_;
   NoticeSink& notices_;
+  AnswerWatch watch_;  // every exchange of the loop and the engine goes through it
+  LinkPort& link_;
   central_unit_information& mirror_;
   std::array<bool, 3> blocked_;
   EngineSettings settings_;
@@ -167,11 +181,17 @@ class ConferenceController {
   bool muteOk_ = false;
   std::array<std::uint8_t, 4> mute_{};
 
+  void TickLoop();
+
   std::thread thread_;
+  std::thread tickThread_;
   std::atomic<bool> threadRunning_{false}, terminate_{false};
   std::mutex sleepMutex_;
   std::condition_variable sleepWake_;
+  std::condition_variable tickWake_;  // with sleepMutex_: the tick thread is to end
   bool wake_ = false;
+  std::mutex servedMutex_;  // with served_: the loop has served a request or a stop
+  std::condition_variable served_;
 };
 
 }  // namespace controller

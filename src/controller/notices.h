@@ -24,6 +24,7 @@ enum class Notice {
   UnitKeyPressed,      // unit, battery level
   StatusPanelText,     // panel, string number
   WarningSound,        // 1: play the warning sound file, 0: system beep
+  CentralUnitAnswers,  // 1: the central unit answers (again), 0: it stopped answering
 };
 
 // Where notices go. The real sink queues them for the user-interface thread and

@@ -48,6 +48,7 @@ class QueuedNoticeSink : public NoticeSink {
       case Notice::UnitKeyPressed: return &Dispatch<Notice::UnitKeyPressed>;
       case Notice::StatusPanelText: return &Dispatch<Notice::StatusPanelText>;
       case Notice::WarningSound: return &Dispatch<Notice::WarningSound>;
+      case Notice::CentralUnitAnswers: return &Dispatch<Notice::CentralUnitAnswers>;
     }
     return &Dispatch<Notice::SpeakerListGrown>;
   }

@@ -46,6 +46,8 @@ ReceiveMachine::Step ReceiveMachine::Feed(std::uint8_t byte) {
       message_.address = address_;
       message_.type = data_[0];
       message_.length = static_cast<std::uint8_t>(dataIndex_ - 1);
+      // Bytes past the payload are zero, never what an earlier, longer frame left there.
+      message_.payload.fill(0);
       std::copy(data_.begin() + 1, data_.begin() + dataIndex_, message_.payload.begin());
       return Step::kFrame;
     case kWaitStart:

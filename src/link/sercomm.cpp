@@ -89,12 +89,20 @@ bool Sercomm::SendFrame(std::uint32_t address, std::uint8_t type,
   return SendFrame(address, type, std::span<const std::uint8_t>(payload.begin(), payload.size()));
 }
 
+void Sercomm::InterruptWaits(bool on) {
+  waitsInterrupted_.store(on, std::memory_order_release);
+  if (!on) return;
+  storedCount_.fetch_add(1, std::memory_order_release);
+  futex::WakeAll(storedCount_);
+}
+
 bool Sercomm::ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expectedType,
                              LinkMessage& message) {
   if (IsSuspended()) return false;
   const steady_clock::time_point deadline = steady_clock::now() + milliseconds(timeoutMs);
   for (;;) {
     const std::uint32_t seen = storedCount_.load(std::memory_order_acquire);
+    if (waitsInterrupted_.load(std::memory_order_acquire)) return false;
     if (rxRing_.Take(message)) return expectedType == kAnyType || message.type == expectedType;
     if (IsSuspended()) return false;
     nanoseconds limit(-1);

@@ -67,6 +67,10 @@ class Sercomm {
   // the timeout passes with nothing stored.
   bool ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expectedType, LinkMessage& message);
 
+  // While on, every ReceiveMessage (also one waiting now) returns false at once: the quit
+  // uses it to end the controller's exchange in flight instead of waiting out its limit.
+  void InterruptWaits(bool on);
+
   // Forgets every stored message (used when no reply is expected any more).
   void FlushReceived() { rxRing_.Forget(); }
 
@@ -94,6 +98,7 @@ class Sercomm {
   std::atomic<bool> suspended_{true};
   std::atomic<bool> stop_{false};
   std::atomic<bool> linkOpen_{false};  // written by the thread
+  std::atomic<bool> waitsInterrupted_{false};
   std::atomic<std::uint32_t> request_{kNoRequest};
   std::atomic<std::uint32_t> storedCount_{0};  // bumped after messages are stored
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QFile>
 #include <QSoundEffect>
 #include <QStatusBar>
 #include <QStyle>
@@ -58,7 +59,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   for (std::size_t i = 0; i < status_.size(); ++i) {
     status_[i] = new QLabel(bar);
     status_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    bar->addWidget(status_[i], i == 4 ? 1 : 0);
+    if (static_cast<int>(i) == kLinkPanel)
+      bar->addPermanentWidget(status_[i]);
+    else
+      bar->addWidget(status_[i], i == 4 ? 1 : 0);
   }
   SetStatusText(2, QStr(1853) + QStr(1852));
 
@@ -66,6 +70,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mediaPlayer_->setObjectName(QStringLiteral("MediaPlayer"));
   connect(mediaPlayer_, &QSoundEffect::playingChanged, this, [this] {
     if (!mediaPlayer_->isPlaying() && controller_) controller_->SetSoundReady();
+  });
+  // The sound loads after the file is set: one that turns out unplayable switches the
+  // warning sound off, so the beep stands in for it.
+  connect(mediaPlayer_, &QSoundEffect::statusChanged, this, [this] {
+    if (mediaPlayer_->status() == QSoundEffect::Error && controller_) controller_->SetUseWarningSound(false);
   });
 }
 
@@ -166,6 +175,7 @@ void TMainForm::OnNotice(Notice notice, std::int32_t first, std::int32_t second)
     case Notice::StatusPanelText: SetStatusText(first, QStr(second)); break;
     case Notice::WarningSound: PlayWarning(first != 0); break;
     case Notice::BatteryRowChanged: break;
+    case Notice::CentralUnitAnswers: emit centralUnitAnswersChanged(first != 0); break;
   }
 }
 
@@ -228,11 +238,12 @@ void TMainForm::SetSpeakerListManual(bool manual) {
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
-  if (panel >= 0 && panel < 5) status_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel >= 0 && panel < static_cast<int>(status_.size())) status_[static_cast<std::size_t>(panel)]->setText(text);
 }
 
 QString TMainForm::StatusText(int panel) const {
-  return panel >= 0 && panel < 5 ? status_[static_cast<std::size_t>(panel)]->text() : QString();
+  return panel >= 0 && panel < static_cast<int>(status_.size()) ? status_[static_cast<std::size_t>(panel)]->text()
+                                                                : QString();
 }
 
 void TMainForm::RangeOperation(bool replyList, int operation, const std::vector<int>& rows) {
@@ -258,8 +269,22 @@ void TMainForm::FreePlatformButtonClick() {
   freeButton_[3]->setEnabled(false);
 }
 
+namespace {
+
+// A file the sound player can load: readable, a RIFF file of the WAVE form.
+bool IsWaveFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.read(12);
+  return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+}  // namespace
+
 bool TMainForm::SetWarningSound(const QString& file, int waveDevices) {
   if (waveDevices <= 0 || file.isEmpty()) return waveDevices <= 0;
+  // The player loads in the background and reports nothing yet: the file is checked here.
+  if (!IsWaveFile(file)) return false;
   mediaPlayer_->setSource(QUrl::fromLocalFile(file));
   return mediaPlayer_->status() != QSoundEffect::Error;
 }

@@ -46,7 +46,8 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   void SetReplyListShown(bool shown);
   // The speaker list's talk buttons follow the list mode (enabled for the manual list).
   void SetSpeakerListManual(bool manual);
-  // Status bar panel 0..4.
+  // Status bar panel 0..4, and kLinkPanel: the link to the central unit.
+  static constexpr int kLinkPanel = 5;
   void SetStatusText(int panel, const QString& text);
   QString StatusText(int panel) const;
 
@@ -79,6 +80,8 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   void currentSpeakersChanged(const QString& speakers);
   void speakerCountChanged(int count);
   void replyCountChanged(int count);
+  // The central unit stopped answering (false) or answers again (true).
+  void centralUnitAnswersChanged(bool answers);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -100,6 +103,6 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   std::array<QToolButton*, 4> freeButton_{};
   std::array<QLabel*, 4> timeOver_{};
   std::array<QString, 4> occupant_{};  // empty when free
-  std::array<QLabel*, 5> status_{};
+  std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
 };

@@ -34,8 +34,9 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
   return *this;
 }
 
-bool SerialPort::Fail(const char* step) {
+bool SerialPort::Fail(const char* step, PortProblem problem) {
   error_ = path_ + ": " + step + ": " + std::strerror(errno);
+  problem_ = problem;
   Close();
   return false;
 }
@@ -50,18 +51,30 @@ void SerialPort::Close() {
 bool SerialPort::Open(std::string_view name) {
   Close();
   error_.clear();
+  problem_ = PortProblem::kNone;
   path_ = DevicePath(name);
+  if (path_.empty()) {
+    errno = ENOENT;
+    return Fail("no port named", PortProblem::kNoName);
+  }
   // Non-blocking: the open never waits for carrier, and reads return at once.
   fd_ = open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return Fail("open");
+  if (fd_ < 0) {
+    const int error = errno;
+    const PortProblem problem = error == EACCES || error == EPERM                     ? PortProblem::kNoAccess
+                                : error == ENOENT || error == ENODEV || error == ENXIO ? PortProblem::kNoDevice
+                                : error == EBUSY                                      ? PortProblem::kInUse
+                                                                                       : PortProblem::kOther;
+    return Fail("open", problem);
+  }
   if (!isatty(fd_)) {
     errno = ENOTTY;
-    return Fail("not a terminal");
+    return Fail("not a terminal", PortProblem::kNotSerial);
   }
   // Not shared: an exclusive lock (seen by every program that locks the device), and the
   // terminal's exclusive mode (refuses later opens by other users).
-  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return Fail("held by another program");
-  if (ioctl(fd_, TIOCEXCL) != 0) return Fail("exclusive mode");
+  if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return Fail("held by another program", PortProblem::kInUse);
+  if (ioctl(fd_, TIOCEXCL) != 0) return Fail("exclusive mode", PortProblem::kInUse);
 
   termios tio{};
   if (tcgetattr(fd_, &tio) != 0) return Fail("read line settings");

@@ -11,6 +11,9 @@ namespace serialport {
 // "COM1".."COM4" name /dev/ttyS0../dev/ttyS3; any other name is a device path.
 std::string DevicePath(std::string_view name);
 
+// Why an open failed, in the terms an operator acts on.
+enum class PortProblem { kNone, kNoName, kNoAccess, kNoDevice, kInUse, kNotSerial, kOther };
+
 // One open serial device. Owns its descriptor: closed by Close() and by the destructor.
 class SerialPort {
  public:
@@ -32,13 +35,15 @@ class SerialPort {
   int Fd() const { return fd_; }                     // non-blocking descriptor, -1 when closed
   const std::string& Path() const { return path_; }  // the device path opened last
   const std::string& LastError() const { return error_; }
+  PortProblem LastProblem() const { return problem_; }
 
  private:
-  bool Fail(const char* step);
+  bool Fail(const char* step, PortProblem problem = PortProblem::kOther);
 
   int fd_ = -1;
   std::string path_;
   std::string error_;
+  PortProblem problem_ = PortProblem::kNone;
 };
 
 // The console's port-opening operation under its usual name: `port.Open(name)`.

@@ -199,3 +199,37 @@ TEST(ControllerThread, ServesRequestsAndStopsPollingOnItsThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window hears once when the central unit stops answering and once when it answers
+// again; a delegate unit that does not answer says nothing of the central unit.
+TEST_F(Controller, CentralUnitSilenceAndReturnAreToldOnce) {
+  const auto told = [this] {
+    std::vector<std::int32_t> out;
+    for (const auto& n : notices.notices)
+      if (n.notice == Notice::CentralUnitAnswers) out.push_back(n.first);
+    return out;
+  };
+  unit.presses = {{101, 0}};
+  RunFor(5);  // 101 is taken in; the engine opens a microphone for him
+  bool silent = false;
+  bool unitsSilent = true;
+  link.responder = [&](const Frame& f) -> std::optional<LinkMessage> {
+    if (f.address == 0 ? silent : unitsSilent) return std::nullopt;
+    return unit(f);
+  };
+  unit.presses = {{102, 0}};
+  RunFor(10);
+  EXPECT_TRUE(told().empty());
+  silent = true;
+  RunFor(10);
+  EXPECT_EQ(told(), std::vector<std::int32_t>{0});
+  EXPECT_FALSE(controller.CentralUnitAnswers());
+  silent = false;
+  RunFor(10);
+  EXPECT_EQ(told(), (std::vector<std::int32_t>{0, 1}));
+  EXPECT_TRUE(controller.CentralUnitAnswers());
+}
+
+}  // namespace

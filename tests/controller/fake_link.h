@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,13 +37,18 @@ class FakeLink : public controller::LinkPort {
 
   // By default every message is acknowledged with type 2.
   Responder responder = [](const Frame&) { return Reply(2); };
+  // Written by whoever sends (the controller thread in threaded tests): read it through
+  // OfType and Types there, which hold the lock.
   std::vector<Frame> sent;
   int flushes = 0;
   std::uint8_t latch = 0;
 
   bool SendFrame(std::uint32_t address, const std::uint8_t* data, std::uint8_t count) override {
     Frame f{address, std::vector<std::uint8_t>(data, data + count)};
-    sent.push_back(f);
+    {
+      std::lock_guard lock(sentMutex_);
+      sent.push_back(f);
+    }
     if (auto reply = responder(f)) pending_.push_back(*reply);
     return true;
   }
@@ -60,12 +66,14 @@ class FakeLink : public controller::LinkPort {
 
   // The frames sent of one type, in order.
   std::vector<Frame> OfType(std::uint8_t type) const {
+    std::lock_guard lock(sentMutex_);
     std::vector<Frame> out;
     for (const auto& f : sent)
       if (!f.data.empty() && f.data[0] == type) out.push_back(f);
     return out;
   }
   std::vector<std::uint8_t> Types() const {
+    std::lock_guard lock(sentMutex_);
     std::vector<std::uint8_t> out;
     for (const auto& f : sent) out.push_back(f.data.at(0));
     return out;
@@ -73,6 +81,7 @@ class FakeLink : public controller::LinkPort {
 
  private:
   std::deque<controller::LinkMessage> pending_;
+  mutable std::mutex sentMutex_;
 };
 
 struct RecordedNotice {

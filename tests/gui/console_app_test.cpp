@@ -167,10 +167,10 @@ class ConsoleAppTest : public QObject {
       console.QuitWithoutQuestions();
       console.FormDestroy();
     }
+    // Nothing is restored, but the take-over that may have reached it is handed back.
     const auto types = ConsoleTypes(sim);
-    QCOMPARE(std::count(types.begin(), types.end(), std::uint8_t{40}), 1);  // the connect's only
-    for (const int restore : {23, 25, 9, 16})
-      QVERIFY(std::find(types.begin(), types.end(), static_cast<std::uint8_t>(restore)) == types.end());
+    QCOMPARE(types, (std::vector<std::uint8_t>{40, 40}));
+    QCOMPARE(sim.Transcript().back().payload, (std::vector<std::uint8_t>{0}));
   }
 
   void aRecordLeftInAnEditorIsSavedOrKeepsTheProgramOpen() {
@@ -217,7 +217,11 @@ class ConsoleAppTest : public QObject {
     console.FormCreate(nullptr);
     QVERIFY(console.PortInvalid());
     QCOMPARE(console.ConnectionState(), std::uint8_t{1});
-    QCOMPARE(seam.Shown().at(0).text, QStringLiteral("Ei yhteyttä keskusyksikköön!"));
+    // One message, naming the port and what is wrong with it; the status bar keeps saying so.
+    QCOMPARE(seam.Shown().at(0).text,
+             QStringLiteral("Ei yhteyttä keskusyksikköön!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port"));
+    QCOMPARE(console.Form().StatusText(TMainForm::kLinkPanel),
+             QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port"));
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
     console.FormDestroy();

@@ -144,4 +144,109 @@ TEST_F(OverSimulator, SpeakersGetChannelsInTurn) {
   controller.Terminate();
 }
 
+// One answer 2.5 s late at 9600 baud: the exchange it belonged to fails, and every exchange
+// after it gets its own answer (the late one is never taken for a later request's).
+TEST_F(OverSimulator, OneLateAnswerDoesNotPutTheLinkOutOfStep) {
+  sim_->SetBaud(9600);
+  ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
+  sim_->DelayAnswers(1);
+  LinkMessage m;
+  EXPECT_FALSE(Request(port_, kCentralUnit, 39, m));
+  for (const std::uint8_t type : std::vector<std::uint8_t>{41, 39, 41, 2, 72, 39, 2, 41}) {
+    SCOPED_TRACE(int{type});
+    if (type == 2) {
+      EXPECT_TRUE(SendCommand(port_, kCentralUnit, {9}));
+    } else {
+      ASSERT_TRUE(Request(port_, kCentralUnit, type, m));
+      EXPECT_EQ(m.type, type);
+    }
+  }
+}
+
+// Every request the console makes fails on an answer one byte short of its layout, and the
+// next one is answered as usual.
+TEST_F(OverSimulator, AnswerOneByteShortFailsEveryRequestType) {
+  sim_->SetBaud(9600);
+  ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
+  for (const std::uint8_t type : std::vector<std::uint8_t>{5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76, 39, 41, 72}) {
+    SCOPED_TRACE(int{type});
+    LinkMessage m;
+    sim_->ShortAnswers(1);
+    EXPECT_FALSE(Request(port_, kCentralUnit, type, m));
+    ASSERT_TRUE(Request(port_, kCentralUnit, type, m));
+    EXPECT_EQ(m.length, ReplyPayloadLength(type));
+  }
+}
+
+// A handshake that fails after the take-over still hands the central unit back at quit.
+TEST_F(OverSimulator, PartialHandshakeIsHandedBackAtQuit) {
+  const std::vector<std::uint8_t> connect{40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76};
+  for (const std::uint8_t missing : {std::uint8_t{5}, std::uint8_t{28}, std::uint8_t{76}}) {
+    SCOPED_TRACE(int{missing});
+    const auto at = static_cast<unsigned>(std::find(connect.begin(), connect.end(), missing) - connect.begin());
+    sim_->DropAnswers(1, at);
+    ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kNotConnected);
+    const auto start = sim_->TranscriptSize();
+    QuitCentralUnit(port_, mirror_, kNotConnected, false, true, false);
+    ASSERT_TRUE(sim_->WaitForTranscript(start + 2, std::chrono::milliseconds(2000)));
+    const auto quit = sim_->Transcript(start);
+    EXPECT_EQ(quit.at(0).type, 40);
+    EXPECT_EQ(quit.at(0).payload, std::vector<std::uint8_t>{0});
+    EXPECT_EQ(quit.at(1).type, 2);  // it let go
+  }
+}
+
+// Counts the waits that reach the link.
+struct CountingPort : LinkPort {
+  explicit CountingPort(LinkPort& inner) : link(inner) {}
+  bool SendFrame(std::uint32_t address, const std::uint8_t* data, std::uint8_t count) override {
+    return link.SendFrame(address, data, count);
+  }
+  bool ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expected, LinkMessage& m) override {
+    ++waits;
+    return link.ReceiveMessage(timeoutMs, expected, m);
+  }
+  void FlushReceived() override { link.FlushReceived(); }
+  void SetLinkError(std::uint8_t code) override { link.SetLinkError(code); }
+  LinkPort& link;
+  int waits = 0;
+};
+
+// A central unit that stops answering is waited for once at quit; the rest of the goodbye
+// goes out without waiting. One known to be silent is not waited for at all.
+TEST_F(OverSimulator, QuitWaitsForASilentCentralUnitAtMostOnce) {
+  for (const bool knownSilent : {false, true}) {
+    SCOPED_TRACE(knownSilent);
+    sim_->SetAnswering(true);
+    ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
+    sim_->SetAnswering(false);
+    const auto start = sim_->TranscriptSize();
+    CountingPort counting(port_);
+    QuitCentralUnit(counting, mirror_, kConnected, true, true, !knownSilent);
+    EXPECT_EQ(counting.waits, knownSilent ? 0 : 1);
+    ASSERT_TRUE(sim_->WaitForTranscript(start + 6, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(ConsoleTypes(start), (std::vector<std::uint8_t>{38, 1, 9, 16, 23, 40}));
+  }
+}
+
+// With a silent central unit, a stop waits for the exchange in flight only: the rest of the
+// pass is skipped, and nothing more is sent.
+TEST_F(OverSimulator, StopPollingWaitsForTheExchangeInFlightOnly) {
+  ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
+  Recorder notices;
+  seats::SeatSnapshot seats;
+  ConferenceController controller(port_, notices, seats, mirror_, {false, false, false});
+  sim_->SetAnswering(false);
+  const auto start = sim_->TranscriptSize();
+  controller.StartPolling();
+  for (int i = 0; i < 5; ++i) controller.Tick();  // every poll due
+  controller.Resume();
+  ASSERT_TRUE(sim_->WaitForTranscript(start + 1, std::chrono::milliseconds(2000)));  // the first exchange is out
+  EXPECT_TRUE(controller.StopPolling());
+  EXPECT_FALSE(controller.Running());
+  EXPECT_EQ(sim_->TranscriptSize(), start + 1);
+  EXPECT_FALSE(controller.CentralUnitAnswers());
+  controller.Terminate();
+}
+
 }  // namespace

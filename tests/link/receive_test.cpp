@@ -32,6 +32,16 @@ class ReceiveTest : public testing::Test {
   ReceivePath path_{ring_, latch_};
 };
 
+// A short frame after a long one carries nothing of the long one past its own payload.
+TEST_F(ReceiveTest, ShortFrameKeepsNoBytesOfAnEarlierFrame) {
+  Feed(FrameBytes(0, 39, {1, 2, 3, 4, 5, 6, 7}));
+  Feed(FrameBytes(0, 39, {9, 9}));
+  const std::vector<LinkMessage> got = TakeAll();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].length, 2);
+  for (std::size_t i = 2; i < got[1].payload.size(); ++i) EXPECT_EQ(got[1].payload[i], 0) << i;
+}
+
 TEST_F(ReceiveTest, AcceptsKnownFrames) {
   EXPECT_EQ(Feed({0x01, 0x07, 0x00, 0x00, 0x00, 0x27, 0xD0}), 1u);
   EXPECT_EQ(Feed({0x01, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0xF3}), 1u);

@@ -101,6 +101,7 @@ const char* CommandHelp() {
          "  drop <n> [after <m>]         do not send the next n answers (after m more are sent)\n"
          "  wrongtype <n>                answer the next n with a wrong type\n"
          "  corrupt <n>                  corrupt one byte of the next n answers\n"
+         "  short <n>                    send the next n answers one payload byte short\n"
          "  delay <n> [ms]               send the next n answers late (default 2500 ms)\n"
          "  silent                       stop answering; 'answer' answers again\n"
          "  clear                        clear every fault\n"
@@ -132,7 +133,7 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     const Faults f = sim.CurrentFaults();
     std::ostringstream out;
     out << sim.WithCentralUnit([](CentralUnit& u) { return u.Status(); });
-    out << "faults: drop " << f.drop << ", wrong type " << f.wrongType << ", corrupt " << f.corrupt
+    out << "faults: drop " << f.drop << ", wrong type " << f.wrongType << ", corrupt " << f.corrupt << ", short " << f.truncate
         << ", late " << f.delay << " (by " << f.delayBy.count() << " ms)"
         << (f.answering ? "" : ", NOT ANSWERING") << "; pacing "
         << (sim.Baud() == 0 ? std::string("off") : std::to_string(sim.Baud()) + " baud")
@@ -229,7 +230,7 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     });
     return "ok\n";
   }
-  if (cmd == "drop" || cmd == "wrongtype" || cmd == "corrupt" || cmd == "delay") {
+  if (cmd == "drop" || cmd == "wrongtype" || cmd == "corrupt" || cmd == "short" || cmd == "delay") {
     const auto n = count();
     if (!n) return Error("usage: " + std::string(cmd) + " <n>");
     const auto times = static_cast<unsigned>(*n);
@@ -242,6 +243,7 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     }
     if (cmd == "wrongtype") sim.WrongTypeAnswers(times);
     if (cmd == "corrupt") sim.CorruptAnswers(times);
+    if (cmd == "short") sim.ShortAnswers(times);
     if (cmd == "delay") {
       const auto ms = arg(2).empty() ? std::optional<unsigned long>(kLateAnswer.count())
                                      : Number(arg(2), 600'000);

@@ -184,7 +184,12 @@ void Simulator::Process(const Inbound& in, TimePoint now) {
     reply.type = static_cast<std::uint8_t>(answer.type ^ 0x80);
     addNote("wrong type (should be " + std::to_string(answer.type) + ")");
   }
-  const auto frame = seriallink::BuildFrame(answer.address, reply.type, answer.payload);
+  if (faults_.truncate > 0 && !reply.payload.empty()) {
+    --faults_.truncate;
+    reply.payload.pop_back();
+    addNote("one payload byte short");
+  }
+  const auto frame = seriallink::BuildFrame(answer.address, reply.type, reply.payload);
   reply.bytes.assign(frame->Bytes().begin(), frame->Bytes().end());
   if (faults_.corrupt > 0) {
     --faults_.corrupt;
@@ -250,6 +255,11 @@ void Simulator::WrongTypeAnswers(unsigned count) {
 void Simulator::CorruptAnswers(unsigned count) {
   const std::lock_guard lock(mutex_);
   faults_.corrupt = count;
+}
+
+void Simulator::ShortAnswers(unsigned count) {
+  const std::lock_guard lock(mutex_);
+  faults_.truncate = count;
 }
 
 void Simulator::DelayAnswers(unsigned count, std::chrono::milliseconds by) {

@@ -46,6 +46,7 @@ struct Faults {
   unsigned dropAfter = 0;  // answers sent as usual before the dropping starts
   unsigned wrongType = 0;  // answers with another type (the type with bit 7 flipped)
   unsigned corrupt = 0;    // answers with one bit of the type byte flipped (bad checksum)
+  unsigned truncate = 0;   // answers one payload byte short (a good frame)
   unsigned delay = 0;      // answers sent `delayBy` late
   std::chrono::milliseconds delayBy = kLateAnswer;
   bool answering = true;  // false: nothing is answered
@@ -79,6 +80,7 @@ class Simulator {
   void DropAnswers(unsigned count, unsigned after = 0);
   void WrongTypeAnswers(unsigned count);
   void CorruptAnswers(unsigned count);
+  void ShortAnswers(unsigned count);
   void DelayAnswers(unsigned count, std::chrono::milliseconds by = kLateAnswer);
   void SetAnswering(bool answering);
   void ClearFaults();
