@@ -92,6 +92,8 @@ void ConsoleApp::FormCreate(TSplashForm* splashForm) {
 
   PrepareDatabase();
   BuildMenus();
+  // A meeting the program did not close last time is taken up again before anything else.
+  conferenceDash_->ResumeLoggedMeeting();
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
   form_->activated = [this] { FormActivate(); };
