@@ -80,6 +80,8 @@ void ConsoleApp::FormCreate(TSplashForm* splashForm) {
 
   PrepareDatabase();
   BuildMenus();
+  // A meeting the program did not close last time is taken up again before anything else.
+  conferenceDash_->ResumeLoggedMeeting();
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
   // The main window is ready: its periodic handler runs from now on.

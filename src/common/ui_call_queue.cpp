@@ -29,16 +29,21 @@ void UiCallQueue::CountTick() {
 }
 
 void UiCallQueue::Drain() {
-  std::uint32_t read = readIndex_.load(std::memory_order_relaxed);
-  while (read != writeIndex_.load(std::memory_order_acquire)) {
-    read = (read + 1) % kEntries;
-    readIndex_.store(read, std::memory_order_release);
-    const Call call = entries_[read];
+  // A call may stop the queue from a nested event loop (a quit while it shows a message),
+  // and that stop drains the rest itself: the read index is read afresh for every call and
+  // each tick is taken before its handler runs, so nothing runs twice.
+  for (;;) {
+    const std::uint32_t read = readIndex_.load(std::memory_order_relaxed);
+    if (read == writeIndex_.load(std::memory_order_acquire)) break;
+    const std::uint32_t next = (read + 1) % kEntries;
+    readIndex_.store(next, std::memory_order_release);
+    const Call call = entries_[next];
     call.handler(call.target, call.first, call.second);
   }
-  while (ticks_.load(std::memory_order_acquire) > 0) {
+  for (std::uint32_t ticks = ticks_.load(std::memory_order_acquire); ticks > 0;) {
+    if (!ticks_.compare_exchange_weak(ticks, ticks - 1, std::memory_order_acq_rel)) continue;
     if (periodic_ != nullptr) periodic_(periodicTarget_);
-    ticks_.fetch_sub(1, std::memory_order_acq_rel);
+    ticks = ticks_.load(std::memory_order_acquire);
   }
 }
 
@@ -50,7 +55,11 @@ void UiCallQueue::Start(std::function<void()> requestDrain) {
 void UiCallQueue::ServeDrain() {
   if (drainState_.load(std::memory_order_acquire) != kRequested) return;
   Drain();
-  SetDrainState(kServed);
+  // A stop inside one of the calls may have served this drain already and let the thread
+  // end: only a drain still asked for is answered.
+  int requested = kRequested;
+  if (drainState_.compare_exchange_strong(requested, kServed, std::memory_order_acq_rel))
+    drainState_.notify_all();
 }
 
 void UiCallQueue::Stop() {

@@ -216,6 +216,8 @@ bool TDM1::SeatingTableBeforePost(Table& t) {
     return false;
   }
   PostedSeatID = t.State() == TableState::Insert ? 0 : t.AsInteger("SeatNumberID");
+  const Row* stored = PostedSeatID != 0 ? t.Store().Find(PostedSeatID) : nullptr;
+  storedSeatNumber_ = stored ? (*stored)[static_cast<std::size_t>(t.Def().FieldIndex("SeatNumber"))] : Value{};
   return true;
 }
 
@@ -253,8 +255,22 @@ void TDM1::SeatingTableAfterPost(Table& t) {
   const auto previous = [](bool has, std::int64_t id) { return has ? Value{id} : Value{}; };
   switch (hit) {
     case Hit::SeatNumber:
-      host_.ShowMessage(strings::Str(12013), MsgIcon::Stop, MsgButtons::Ok);
       notes.ClearChanges();
+      // A saved seat with a member, a delegate or a unit is not deleted for a typed number
+      // without asking; kept, it takes its number back. (The post and this rule are one
+      // transaction, so no crash leaves two seats with one number.)
+      if (PostedSeatID != 0 && (o != 0 || d != 0 || u != 0)) {
+        const MsgAnswer answer =
+            host_.ShowMessage(strings::Format(strings::Str(12014), {s}), MsgIcon::Question, MsgButtons::YesNo);
+        if (answer != MsgAnswer::Yes) {
+          t.Edit();
+          t.Set("SeatNumber", storedSeatNumber_);
+          t.Post();
+          return;
+        }
+      } else {
+        host_.ShowMessage(strings::Str(12013), MsgIcon::Stop, MsgButtons::Ok);
+      }
       t.Delete();
       return;
     case Hit::Unit:
@@ -320,21 +336,43 @@ void TDM1::GoToMatter(std::int64_t matterId) {
 
 void TDM1::EmptyDelegateLog() { DelegateLogTable.EmptyTable(); }
 
-void TDM1::LogEvent(std::int64_t delegateId, std::int64_t seatNumber, const char* type, const std::string& time) {
-  DelegateLogTable.Append();
-  DelegateLogTable.Set("DelegateID", delegateId);
-  DelegateLogTable.Set("SeatNumber", seatNumber);
-  DelegateLogTable.Set("EventType", std::string(type));
-  DelegateLogTable.Set("EventTime", time);
-  DelegateLogTable.Post();
+std::vector<std::int64_t> TDM1::AppendLog(const std::vector<LogRecord>& records) {
+  const TableDef& def = DelegateLogTable.Def();
+  const auto at = [&](const char* field) { return static_cast<std::size_t>(def.FieldIndex(field)); };
+  std::vector<Row> rows;
+  rows.reserve(records.size());
+  for (const LogRecord& r : records) {
+    Row row(def.fields.size());
+    row[at("DelegateID")] = r.delegateId;
+    row[at("SeatNumber")] = r.seatNumber;
+    row[at("EventType")] = r.eventType;
+    row[at("EventTime")] = r.eventTime;
+    rows.push_back(std::move(row));
+  }
+  return DelegateLogTable.Store().InsertRows(std::move(rows));
+}
+
+std::vector<TDM1::LogRecord> TDM1::ReadLog() const {
+  const TableDef& def = DelegateLogTable.Def();
+  const auto at = [&](const char* field) { return static_cast<std::size_t>(def.FieldIndex(field)); };
+  const auto text = [](const Value& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    return s ? *s : std::string();
+  };
+  std::vector<LogRecord> out;
+  // Row ids grow with every append: their order is the order the log was written in.
+  for (const auto& [id, row] : DelegateLogTable.Store().Rows())
+    out.push_back({OrZero(row[at("DelegateID")]), OrZero(row[at("SeatNumber")]), text(row[at("EventType")]),
+                   text(row[at("EventTime")])});
+  return out;
 }
 
 void TDM1::LogArrival(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time) {
-  LogEvent(delegateId, seatNumber, "Arrived", time);
+  AppendLog({{delegateId, seatNumber, "Arrived", time}});
 }
 
 void TDM1::LogDeparture(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time) {
-  LogEvent(delegateId, seatNumber, "Departed", time);
+  AppendLog({{delegateId, seatNumber, "Departed", time}});
 }
 
 void TDM1::MoveLogEntries(std::int64_t oldId, std::int64_t newId) {
@@ -372,35 +410,44 @@ void TDM1::CollectLoggedDelegates(std::vector<std::int64_t>& ids) {
   }
 }
 
+void TDM1::SetParticipationMarks(const std::function<bool(std::int64_t)>& marked) {
+  TableStore& store = DelegateTable.Store();
+  const int idField = DelegateTable.Def().FieldIndex("DelegateID");
+  const int markField = DelegateTable.Def().FieldIndex("VoteResultSeatNumber");
+  const bool progress = host_.ProgressOpen();
+  if (progress) host_.ProgressSetMaximum(static_cast<int>(store.Rows().size()));
+  // Only the records whose mark changes are written, all in one transaction: the delegate
+  // table is not re-sorted per record.
+  const Value markedValue{std::int64_t{1}}, unmarkedValue;
+  std::vector<std::pair<std::int64_t, Value>> changes;
+  for (const auto& [rowId, row] : store.Rows()) {
+    const Value& mark = row[static_cast<std::size_t>(markField)];
+    const bool wanted = marked(OrZero(row[static_cast<std::size_t>(idField)]));
+    if (wanted && OrZero(mark) != 1)
+      changes.emplace_back(rowId, markedValue);
+    else if (!wanted && !IsNull(mark))
+      changes.emplace_back(rowId, unmarkedValue);
+    if (progress) host_.ProgressStep();
+  }
+  DelegateTable.DisableControls();
+  try {
+    store.UpdateField(markField, changes);
+  } catch (...) {
+    DelegateTable.EnableControls();
+    throw;
+  }
+  DelegateTable.EnableControls();
+}
+
 void TDM1::MarkParticipants(const std::vector<std::int64_t>& ids) {
   const std::set<std::int64_t> wanted(ids.begin(), ids.end());
-  ScanGuard scan(DelegateTable, false);
-  const bool progress = host_.ProgressOpen();
-  if (progress) host_.ProgressSetMaximum(DelegateTable.RecordCount());
-  DelegateTable.Store().Batch([&] {
-    for (DelegateTable.First(); !DelegateTable.Eof(); DelegateTable.Next()) {
-      if (wanted.count(DelegateTable.AsInteger("DelegateID"))) {
-        DelegateTable.Set("VoteResultSeatNumber", std::int64_t{1});
-        DelegateTable.Post();
-      }
-      if (progress) host_.ProgressStep();
-    }
-  });
+  SetParticipationMarks([&](std::int64_t id) { return wanted.count(id) > 0; });
 }
 
 void TDM1::ClearParticipationMarks() {
-  ScanGuard scan(DelegateTable, false);
-  host_.ProgressStart(strings::Str(66), DelegateTable.RecordCount());
+  host_.ProgressStart(strings::Str(66), static_cast<int>(DelegateTable.Store().Rows().size()));
   try {
-    DelegateTable.Store().Batch([&] {
-      for (DelegateTable.First(); !DelegateTable.Eof(); DelegateTable.Next()) {
-        if (!DelegateTable.IsNull("VoteResultSeatNumber")) {
-          DelegateTable.Clear("VoteResultSeatNumber");
-          DelegateTable.Post();
-        }
-        host_.ProgressStep();
-      }
-    });
+    SetParticipationMarks([](std::int64_t) { return false; });
   } catch (...) {
     host_.ProgressClose();
     throw;

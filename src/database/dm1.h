@@ -43,9 +43,21 @@ class TDM1 {
   void EmptyDelegateLog();
   void LogArrival(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time);
   void LogDeparture(std::int64_t delegateId, std::int64_t seatNumber, const std::string& time);
+  // One record of the delegate log; eventType "Arrived" or "Departed".
+  struct LogRecord {
+    std::int64_t delegateId = 0;
+    std::int64_t seatNumber = 0;
+    std::string eventType, eventTime;
+  };
+  // Appends the records in one transaction; their row ids, in order.
+  std::vector<std::int64_t> AppendLog(const std::vector<LogRecord>& records);
+  // The whole log in log order, whatever its filter.
+  std::vector<LogRecord> ReadLog() const;
   void MoveLogEntries(std::int64_t oldId, std::int64_t newId);
   void DeleteLogEntries(std::int64_t delegateId);
   void CollectLoggedDelegates(std::vector<std::int64_t>& ids);
+  // Marks exactly the delegates in ids: marks left by an earlier meeting are cleared in the
+  // same transaction.
   void MarkParticipants(const std::vector<std::int64_t>& ids);
   void ClearParticipationMarks();
   // viewSeats ascending. apply creates and removes the recorded seat numbers in the seat
@@ -84,8 +96,11 @@ class TDM1 {
   void SeatingTableAfterPost(Table& t);
   // Changes every seat without the seat rules, in one transaction, keeping the position.
   void ChangeEverySeat(const std::function<void(Table&)>& change);
-  void LogEvent(std::int64_t delegateId, std::int64_t seatNumber, const char* type, const std::string& time);
+  // Sets the participation mark of every delegate to marked(id) (null or 1) in one
+  // transaction, stepping the progress window once per delegate when it is open.
+  void SetParticipationMarks(const std::function<bool(std::int64_t)>& marked);
   std::vector<Table*> OpenOrder();
+  Value storedSeatNumber_;  // of the seat being posted, as saved before (null for a new seat)
 
   DataModuleHost& host_;
   std::filesystem::path folder_;

@@ -348,20 +348,31 @@ bool Table::Post() {
   }
   // Views hear of the change only once the record is posted: a view that moved the
   // cursor while the table is still in edit state would post the record again.
-  std::int64_t id = 0;
+  const TableState editState = state_;
+  const std::int64_t editedId = editId_;
+  Row edited = buffer_;
   ++controlsDisabled_;
   try {
-    id = state_ == TableState::Insert ? store_->Insert(buffer_) : (store_->Update(editId_, buffer_), editId_);
+    // The record and whatever its after-post rules change are one transaction: a rule
+    // that undoes the change (a seat number in use) leaves nothing half done on disk.
+    store_->Batch([&] {
+      const std::int64_t id =
+          editState == TableState::Insert ? store_->Insert(buffer_) : (store_->Update(editId_, buffer_), editId_);
+      state_ = TableState::Browse;
+      buffer_.clear();
+      PositionOn(id);
+      if (afterPost) afterPost(*this);
+    });
   } catch (...) {
     --controlsDisabled_;
+    // Rolled back: the record is still being edited, as it was before the post.
+    state_ = editState;
+    editId_ = editedId;
+    buffer_ = std::move(edited);
     throw;
   }
   --controlsDisabled_;
   noticePending_ = false;  // the notice below covers it
-  state_ = TableState::Browse;
-  buffer_.clear();
-  PositionOn(id);
-  if (afterPost) afterPost(*this);
   Notify(Notice::Reset);
   return true;
 }
@@ -445,6 +456,10 @@ void Table::Set(const std::string& field, Value value) {
   const FieldDef& f = FieldDefOf(field, &index);
   if (f.role != FieldRole::Data || f.readOnly) throw DatabaseError(name_ + ": field '" + field + "' cannot be modified");
   if (state_ == TableState::Browse) Edit();
+  // Edit falls back to adding a record, which a before-insert rule or a master record that
+  // cannot be saved may refuse: then there is no record to take the value.
+  if (state_ != TableState::Edit && state_ != TableState::Insert)
+    throw DatabaseError(name_ + ": no record to change: '" + field + "' was not set");
   if (!db::IsNull(value)) {
     switch (f.kind) {
       case FieldKind::Text: {

@@ -116,7 +116,11 @@ void TableStore::Open() {
   }
   db_ = OpenFile(FilePath());
   try {
-    Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+    // Write-ahead journal: a transaction costs one synced append instead of rewriting the
+    // journal and the file, with the same durability (synchronous FULL). With exclusive
+    // locking there is no shared-memory file, and closing folds the journal back into the
+    // table file and removes it; a journal left by a crash is rolled in at the next open.
+    Exec("PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     // Taking the write lock now keeps the table ours for as long as it is open.
     Exec("BEGIN EXCLUSIVE");
     for (int field : StoredFields()) {
@@ -180,42 +184,97 @@ void TableStore::Batch(const std::function<void()>& writes) {
   }
   Exec("BEGIN IMMEDIATE");
   ++batchDepth_;
+  changedInBatch_ = false;
   try {
     writes();
-    --batchDepth_;
     Exec("COMMIT");
+    --batchDepth_;
   } catch (...) {
     batchDepth_ = 0;
+    changedInBatch_ = false;
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     Load();  // the memory copy follows the file again
     Changed();
     throw;
   }
+  if (changedInBatch_) {
+    changedInBatch_ = false;
+    Changed();
+  }
+}
+
+std::vector<std::int64_t> TableStore::InsertRows(std::vector<Row> rows) {
+  if (!IsOpen()) Fail("insert refused");
+  std::vector<std::int64_t> ids;
+  ids.reserve(rows.size());
+  Batch([&] {
+    std::string cols, marks;
+    std::vector<int> bound;
+    for (int field : StoredFields()) {
+      const auto& f = def_.fields[static_cast<std::size_t>(field)];
+      if (f.kind == FieldKind::AutoInc) continue;
+      cols += (cols.empty() ? "" : ", ") + Quote(f.name);
+      marks += marks.empty() ? "?" : ", ?";
+      bound.push_back(field);
+    }
+    Stmt stmt = Prepare(db_, cols.empty() ? "INSERT INTO data DEFAULT VALUES"
+                                          : "INSERT INTO data (" + cols + ") VALUES (" + marks + ")");
+    const int autoInc = def_.AutoIncField();
+    for (Row& row : rows) {
+      row.resize(def_.fields.size());
+      sqlite3_reset(stmt.get());
+      for (std::size_t i = 0; i < bound.size(); ++i)
+        Bind(stmt.get(), static_cast<int>(i + 1), row[static_cast<std::size_t>(bound[i])]);
+      Step(db_, stmt.get());
+      const std::int64_t id = sqlite3_last_insert_rowid(db_);
+      if (autoInc >= 0) row[static_cast<std::size_t>(autoInc)] = id;
+      rows_[id] = std::move(row);
+      ids.push_back(id);
+    }
+    Changed();
+  });
+  return ids;
+}
+
+void TableStore::UpdateField(int fieldIndex, const std::vector<std::pair<std::int64_t, Value>>& changes) {
+  const auto& f = def_.fields.at(static_cast<std::size_t>(fieldIndex));
+  if (f.role != FieldRole::Data || f.kind == FieldKind::AutoInc)
+    throw DatabaseError(def_.fileName + ": field '" + f.name + "' cannot be modified");
+  if (!IsOpen()) Fail("update refused");
+  if (changes.empty()) return;
+  Batch([&] {
+    Stmt stmt = Prepare(db_, "UPDATE data SET " + Quote(f.name) + " = ? WHERE rowid = ?");
+    for (const auto& [rowId, value] : changes) {
+      auto it = rows_.find(rowId);
+      if (it == rows_.end()) throw DatabaseError(def_.fileName + ": the record no longer exists");
+      sqlite3_reset(stmt.get());
+      Bind(stmt.get(), 1, value);
+      sqlite3_bind_int64(stmt.get(), 2, rowId);
+      Step(db_, stmt.get());
+      it->second[static_cast<std::size_t>(fieldIndex)] = value;
+    }
+    Changed();
+  });
+}
+
+void TableStore::RemoveRows(const std::vector<std::int64_t>& rowIds) {
+  if (rowIds.empty()) return;
+  Batch([&] {
+    Stmt stmt = Prepare(db_, "DELETE FROM data WHERE rowid = ?");
+    for (const std::int64_t rowId : rowIds) {
+      sqlite3_reset(stmt.get());
+      sqlite3_bind_int64(stmt.get(), 1, rowId);
+      Step(db_, stmt.get());
+      rows_.erase(rowId);
+    }
+    Changed();
+  });
 }
 
 std::int64_t TableStore::Insert(Row row) {
-  if (!IsOpen()) Fail("insert refused");
-  row.resize(def_.fields.size());
-  std::string cols, marks;
-  std::vector<int> bound;
-  for (int field : StoredFields()) {
-    const auto& f = def_.fields[static_cast<std::size_t>(field)];
-    if (f.kind == FieldKind::AutoInc) continue;
-    cols += (cols.empty() ? "" : ", ") + Quote(f.name);
-    marks += marks.empty() ? "?" : ", ?";
-    bound.push_back(field);
-  }
-  const std::string sql = cols.empty() ? "INSERT INTO data DEFAULT VALUES"
-                                       : "INSERT INTO data (" + cols + ") VALUES (" + marks + ")";
-  Stmt stmt = Prepare(db_, sql);
-  for (std::size_t i = 0; i < bound.size(); ++i)
-    Bind(stmt.get(), static_cast<int>(i + 1), row[static_cast<std::size_t>(bound[i])]);
-  Step(db_, stmt.get());
-  const std::int64_t id = sqlite3_last_insert_rowid(db_);
-  if (const int autoInc = def_.AutoIncField(); autoInc >= 0) row[static_cast<std::size_t>(autoInc)] = id;
-  rows_[id] = std::move(row);
-  Changed();
-  return id;
+  std::vector<Row> rows;
+  rows.push_back(std::move(row));
+  return InsertRows(std::move(rows)).front();
 }
 
 void TableStore::Update(std::int64_t rowId, const Row& row) {
@@ -273,6 +332,10 @@ void TableStore::Unsubscribe(int id) { observers_.erase(id); }
 
 void TableStore::Changed() {
   ++version_;
+  if (batchDepth_ > 0) {  // told once, when the transaction has committed
+    changedInBatch_ = true;
+    return;
+  }
   // Copy: an observer may subscribe or unsubscribe while being told.
   const auto observers = observers_;
   for (const auto& [id, fn] : observers) fn();

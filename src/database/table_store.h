@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -43,14 +44,22 @@ class TableStore {
   const std::map<std::int64_t, Row>& Rows() const { return rows_; }
   const Row* Find(std::int64_t rowId) const;
 
-  // Each write is one transaction; the in-memory copy follows only after it committed.
+  // Each write is one transaction (or joins the batch that runs); the in-memory copy
+  // follows the file.
   std::int64_t Insert(Row row);
   void Update(std::int64_t rowId, const Row& row);
   void Remove(std::int64_t rowId);
   void RemoveAll();
   void Reload();
 
-  // Runs several writes as one transaction (nested calls join the outer one).
+  // Bulk writes, each one transaction with one change notice: new records (their row ids
+  // in order), one field set on many records.
+  std::vector<std::int64_t> InsertRows(std::vector<Row> rows);
+  void UpdateField(int fieldIndex, const std::vector<std::pair<std::int64_t, Value>>& changes);
+  void RemoveRows(const std::vector<std::int64_t>& rowIds);
+
+  // Runs several writes as one transaction (nested calls join the outer one); observers
+  // hear of the changes once, when it ends. A failure rolls everything back.
   void Batch(const std::function<void()>& writes);
 
   // Bumped by every change; cursors rebuild their order when it moves.
@@ -78,6 +87,7 @@ class TableStore {
   sqlite3* db_ = nullptr;
   int openCount_ = 0;
   int batchDepth_ = 0;
+  bool changedInBatch_ = false;
   std::map<std::int64_t, Row> rows_;
   std::uint64_t version_ = 0;
   std::map<int, std::function<void()>> observers_;

@@ -11,6 +11,7 @@
 #include "dialogs/prompt_time_form.h"
 #include "meeting/edit_agenda_form.h"
 #include "meeting/fee_rules.h"
+#include "meeting/meeting_log.h"
 #include "platform/devices.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
@@ -24,6 +25,23 @@ QString Time24(QTime time, const char* format) {
 
 void ShowFailure(const std::exception& e) { dialogs::ShowError(QString::fromStdString(e.what())); }
 
+// What failed, after the text that says what did not happen.
+void ShowFailure(int text, const std::exception& e) {
+  dialogs::ShowError(QStr(text) + QStringLiteral("\n") + QString::fromStdString(e.what()));
+}
+
+// The text with each "%s" replaced by the next value.
+QString WithValues(QString text, std::initializer_list<QString> values) {
+  for (const QString& value : values) {
+    const auto at = text.indexOf(QStringLiteral("%s"));
+    if (at < 0) break;
+    text.replace(at, 2, value);
+  }
+  return text;
+}
+
+QTime TimeOf(const std::string& text) { return QTime::fromString(QString::fromStdString(text), QStringLiteral("HH:mm:ss")); }
+
 }  // namespace
 
 TConferenceDashForm::TConferenceDashForm(const meeting::MeetingServices& services,
@@ -31,7 +49,7 @@ TConferenceDashForm::TConferenceDashForm(const meeting::MeetingServices& service
     : QDialog(owner), services_(services), agenda_(agenda) {
   BuildControls();
   windowplace::Restore(services_.store, settings::kConferenceDashFormPlace, *this);
-  Reset();
+  Reset(false);
 }
 
 TConferenceDashForm::~TConferenceDashForm() {
@@ -55,9 +73,9 @@ void TConferenceDashForm::SetMeetingState(int state) {
   emit meetingStateChanged(state);
 }
 
-void TConferenceDashForm::Reset() {
+void TConferenceDashForm::Reset(bool emptyLog) {
   SetMeetingState(0);
-  if (services_.dm.DelegateLogTable.Active()) services_.dm.EmptyDelegateLog();
+  if (emptyLog && services_.dm.DelegateLogTable.Active()) services_.dm.EmptyDelegateLog();
   editAgendaButton_->setEnabled(true);
   startConferenceButton_->setEnabled(true);
   nextMatterButton_->setEnabled(false);
@@ -74,46 +92,72 @@ void TConferenceDashForm::Reset() {
   emit meetingReset();
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> TConferenceDashForm::PresentSeats() const {
-  std::vector<std::pair<std::int64_t, std::int64_t>> seats;
-  const db::Table& seating = services_.dm.SeatingTable;
-  const std::string present = strings::Str(11200);
-  for (int i = 0; i < seating.RecordCount(); ++i) {
-    const db::Value text = seating.ValueAt(i, "Present");
-    const db::Value delegate = seating.ValueAt(i, "DelegateID");
-    const db::Value number = seating.ValueAt(i, "SeatNumber");
-    const auto* isText = std::get_if<std::string>(&text);
-    const auto* id = std::get_if<std::int64_t>(&delegate);
-    const auto* seat = std::get_if<std::int64_t>(&number);
-    // A seat nobody sits on has nobody to log; a seat whose number is being edited has
-    // no number to log it under.
-    if (isText && *isText == present && id && *id != 0 && seat) seats.emplace_back(*id, *seat);
+void TConferenceDashForm::ResumeLoggedMeeting() {
+  db::TDM1& dm = services_.dm;
+  if (meetingState_ != 0 || !dm.DelegateLogTable.Active()) return;
+  const std::optional<meeting::LoggedMeeting> logged = meeting::FindLoggedMeeting(dm);
+  if (!logged) return;
+  const QTime start = TimeOf(logged->startText), last = TimeOf(logged->lastText);
+  startTime_ = start;
+  startTimeEdit_->setText(Time24(startTime_, "HH:mm"));
+  if (!logged->Ended()) {
+    const QString question = WithValues(QStr(1041), {Time24(start, "HH:mm:ss"), Time24(last, "HH:mm:ss")});
+    if (dialogs::AskQuestion(question, 0) == modal::kYes) {
+      ShowCurrentMatter();
+      EnterRunning();
+      return;
+    }
   }
-  return seats;
+  stopTime_ = last;
+  stopTimeEdit_->setText(Time24(stopTime_, "HH:mm"));
+  duration_ = fees::Span(fees::MinutesOfDay(logged->startText).value_or(0),
+                         fees::MinutesOfDay(logged->lastText).value_or(0));
+  try {
+    // Ended at its last entry: who is still in leaves then. An ended meeting's marks are
+    // made again from its log (the program may have ended before they were written).
+    participants_ = meeting::LogMeetingEnd(dm, logged->stillPresent, logged->lastText);
+  } catch (const std::exception& e) {
+    ShowFailure(1044, e);
+    EnterRunning();
+    return;
+  }
+  if (logged->Ended())
+    dialogs::ShowNotice(WithValues(QStr(1042), {Time24(start, "HH:mm:ss"), Time24(last, "HH:mm:ss")}));
+  EnterEnded();
 }
 
-void TConferenceDashForm::StartConferenceButtonClick() {
-  const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1017));
-  if (!chosen) return;
-  startTime_ = WholeSecond(*chosen);
-  startTimeEdit_->setText(Time24(startTime_, "HH:mm"));
+void TConferenceDashForm::EnterRunning() {
   SetMeetingState(1);
   startConferenceButton_->setEnabled(false);
   nextMatterButton_->setEnabled(true);
   stopConferenceButton_->setEnabled(true);
   matterEdit_->setEnabled(true);
   matterOrderEdit_->setEnabled(true);
-  try {
-    services_.dm.AgendaTable.First();
-    ShowCurrentMatter();
-    const std::string time = Time24(startTime_, "HH:mm:ss").toStdString();
-    for (const auto& [delegate, seat] : PresentSeats())
-      services_.dm.LogArrival(delegate, seat, time);
-  } catch (const std::exception& e) {
-    ShowFailure(e);
-  }
   emit statusTextChanged(QStr(1021));
   emit meetingStarted();
+}
+
+void TConferenceDashForm::StartConferenceButtonClick() {
+  const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1017));
+  if (!chosen) return;
+  const QTime start = WholeSecond(*chosen);
+  try {
+    // All arrivals or none: a failed start leaves no meeting and the log as it was.
+    meeting::LogMeetingStart(services_.dm, meeting::PresentSeats(services_.dm, strings::Str(11200)),
+                             Time24(start, "HH:mm:ss").toStdString());
+  } catch (const std::exception& e) {
+    ShowFailure(1043, e);
+    return;
+  }
+  startTime_ = start;
+  startTimeEdit_->setText(Time24(startTime_, "HH:mm"));
+  try {
+    services_.dm.AgendaTable.First();
+  } catch (const std::exception& e) {
+    ShowFailure(e);  // the meeting runs; only the agenda could not be read
+  }
+  ShowCurrentMatter();
+  EnterRunning();
 }
 
 void TConferenceDashForm::NextMatterButtonClick() {
@@ -169,42 +213,51 @@ void TConferenceDashForm::StopConferenceButtonClick() {
   }
   const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1014));
   if (!chosen) return;
-  stopTime_ = WholeSecond(*chosen);
-  stopTimeEdit_->setText(Time24(stopTime_, "HH:mm"));
-  const std::string startText = Time24(startTime_, "HH:mm:ss").toStdString();
-  const std::string stopText = Time24(stopTime_, "HH:mm:ss").toStdString();
-  duration_ = fees::Span(fees::MinutesOfDay(startText).value_or(0),
-                         fees::MinutesOfDay(stopText).value_or(0));
-
+  const QTime stop = WholeSecond(*chosen);
+  const std::string stopText = Time24(stop, "HH:mm:ss").toStdString();
   db::TDM1& dm = services_.dm;
   db::DataModuleHost& host = services_.host;
   try {
+    // The departures and the marks, or nothing: a failed end keeps the meeting running
+    // with the log as it was.
     host.ProgressStart(strings::Str(66), dm.SeatCount());
-    for (const auto& [delegate, seat] : PresentSeats()) {
-      dm.LogDeparture(delegate, seat, stopText);
-      host.ProgressStep();
-    }
-    if (!delegatesHeld_) {
-      dm.DelegateTable.DisableControls();
-      delegatesHeld_ = true;
-      savedDelegateFilter_ = dm.DelegateTable.Filtered();
-      savedDelegateIndex_ = dm.DelegateTable.IndexName();
-    }
-    dm.DelegateTable.SetFiltered(false);
-    dm.CollectLoggedDelegates(participants_);
-    dm.MarkParticipants(participants_);
+    participants_ = meeting::LogMeetingEnd(dm, meeting::PresentSeats(dm, strings::Str(11200)), stopText,
+                                           [&host] { host.ProgressStep(); });
     host.ProgressClose();
-    // Until the dashboard closes the delegate table shows the participants by last name.
-    dm.DelegateTable.SetIndexName("byLastName");
-    dm.ParticipantFilterActive = true;
-    dm.DelegateTable.SetFiltered(true);
   } catch (const std::exception& e) {
     host.ProgressClose();
+    ShowFailure(1044, e);
+    return;
+  }
+  stopTime_ = stop;
+  stopTimeEdit_->setText(Time24(stopTime_, "HH:mm"));
+  duration_ = fees::Span(fees::MinutesOfDay(Time24(startTime_, "HH:mm:ss").toStdString()).value_or(0),
+                         fees::MinutesOfDay(stopText).value_or(0));
+  EnterEnded();
+}
+
+void TConferenceDashForm::ShowParticipantsOnly() {
+  db::Table& delegates = services_.dm.DelegateTable;
+  if (!delegatesHeld_) {
+    delegates.DisableControls();
+    delegatesHeld_ = true;
+    savedDelegateFilter_ = delegates.Filtered();
+    savedDelegateIndex_ = delegates.IndexName();
+  }
+  delegates.SetIndexName("byLastName");
+  services_.dm.ParticipantFilterActive = true;
+  delegates.SetFiltered(true);
+}
+
+void TConferenceDashForm::EnterEnded() {
+  try {
+    ShowParticipantsOnly();
+  } catch (const std::exception& e) {
     ShowFailure(e);
   }
-
   printRzMenuButton_->setEnabled(devices::PrinterCount() > 0);
   exportRzMenuButton_->setEnabled(true);
+  startConferenceButton_->setEnabled(false);
   stopConferenceButton_->setEnabled(false);
   nextMatterButton_->setEnabled(false);
   matterEdit_->setEnabled(false);
@@ -286,7 +339,7 @@ bool TConferenceDashForm::FormCloseQuery() {
     delegatesHeld_ = false;
     dm.DelegateTable.EnableControls();
   }
-  Reset();
+  Reset(true);
   return true;
 }
 

@@ -18,6 +18,9 @@
 //   meetingEnded - the display's goodbye picture and fourth page, the battery-status window.
 // The vote windows read MatterText(); log entries made during the meeting use
 // CurrentTimeText().
+// The delegate log outlives the program: a meeting that was not closed is found again at
+// start (ResumeLoggedMeeting), and the log is emptied only when the dashboard closes after
+// the lists were exported or the operator chose to leave them.
 
 #include <QDialog>
 #include <QTime>
@@ -54,6 +57,11 @@ class TConferenceDashForm : public QDialog {
   // A clock time to the nearest whole second.
   static QTime WholeSecond(QTime time);
 
+  // At program start: a meeting the log still holds is resumed (state 1 with its start
+  // time) or ended at its last log entry as the operator chooses; an ended one is kept in
+  // state 3, its lists ready for printing and export until the dashboard closes.
+  void ResumeLoggedMeeting();
+
   void StartConferenceButtonClick();
   void StopConferenceButtonClick();
   void NextMatterButtonClick();
@@ -83,7 +91,15 @@ class TConferenceDashForm : public QDialog {
 
  private:
   void BuildControls();
-  void Reset();
+  // emptyLog: the meeting's lists are done with (a new dashboard keeps what the log holds).
+  void Reset(bool emptyLog);
+  // The running meeting's controls (state 1) from startTime_ on.
+  void EnterRunning();
+  // Marks are set: the delegate table shows the participants, the lists can be printed and
+  // exported, state 3.
+  void EnterEnded();
+  // The delegate table shows the participants by last name until the dashboard closes.
+  void ShowParticipantsOnly();
   void SetMeetingState(int state);
   // True when the window may close; restores the delegate table after a meeting.
   bool FormCloseQuery();
@@ -94,8 +110,6 @@ class TConferenceDashForm : public QDialog {
   void ShowMatter(const QString& order, const QString& matter);
   void MatterEditKeyDown();
   void MatterEditEnter();
-  // Every seat marked present with somebody on it, as (delegate id, seat number).
-  std::vector<std::pair<std::int64_t, std::int64_t>> PresentSeats() const;
   report::Report BuildList(bool fee) const;
   void PrintList(bool fee);
   void ExportList(bool fee, meeting::ExportFormat format);

@@ -1,21 +1,31 @@
 #include "reports/export_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <random>
+#include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace report {
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
-  std::string pattern = target_.string() + ".partXXXXXX";
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    error_ = "Cannot write to the folder " + target_.parent_path().string() + ": " + std::strerror(errno);
-    return;
+  // Created like any new file, so the export gets the mode the user's umask gives (a
+  // mkstemp file would keep its owner-only mode through the rename).
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = target_.string() + ".part" + std::to_string(seed());
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      temp_ = name;
+      return;
+    }
+    if (errno != EEXIST) break;
   }
-  close(fd);
-  temp_ = pattern;
+  error_ = "Cannot write to the folder " + target_.parent_path().string() + ": " + std::strerror(errno);
 }
 
 AtomicFile::~AtomicFile() {

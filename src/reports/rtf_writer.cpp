@@ -94,8 +94,14 @@ ExportResult WriteRtf(const Report& r, const std::filesystem::path& file, const 
     std::string doc =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\n"
         "\\paperw11906\\paperh16838\\margl850\\margr850\\margt850\\margb850\\f0\\fs20\n";
-    if (!r.pageCaption.empty())
-      doc += "{\\footer\\pard\\qr " + RtfText(r.pageCaption) + " \\chpgn\\par}\n";
+    // With a title page (\titlepg below) the first page takes its own header and footer:
+    // both carry the page number, so every page is numbered.
+    const std::string pageNumber =
+        r.pageCaption.empty() ? std::string() : "\\pard\\qr " + RtfText(r.pageCaption) + " \\chpgn\\par}\n";
+    if (!pageNumber.empty()) {
+      doc += "{\\footer" + pageNumber;
+      if (r.headingOnEveryPage) doc += "{\\footerf" + pageNumber;
+    }
     // The word processor breaks the pages: the heading opens the text, and one meant for
     // every page is also the page header from the second page on (a reader that skips page
     // headers still shows it once). The table's title row repeats at the top of each page.

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/string_table.h"
 #include "database/dm1.h"
@@ -97,3 +101,27 @@ class DataModuleTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::unique_ptr<db::TDM1> dm_;
 };
+
+// Runs body in a child process, which tells each finished round through report(round) and
+// waits once body returns; the child is killed (SIGKILL) as soon as it has told `rounds`.
+// The last round told, -1 for none.
+inline int KillAfterRounds(int rounds, const std::function<void(const std::function<void(int)>& report)>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(fds[0]);
+    body([&](int round) {
+      if (write(fds[1], &round, sizeof round) != sizeof round) _exit(1);
+    });
+    for (;;) pause();
+  }
+  close(fds[1]);
+  int told = -1, value = 0;
+  while (told < rounds && read(fds[0], &value, sizeof value) == sizeof value) told = value;
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(fds[0]);
+  return told;
+}

@@ -41,21 +41,72 @@ TEST_F(DataModuleTest, SeatNumberLimitIs500) {
 TEST_F(DataModuleTest, SeatNumberClashRemovesThePostedSeat) {
   AddSeat(3, 33);
   AddSeat(5, 55);
+  AddSeat(7);
   // A new seat with a number in use.
   auto& t = dm_->SeatingTable;
   t.Insert();
   t.Set("SeatNumber", std::int64_t{3});
   t.Post();
   EXPECT_EQ(host_.shown.back().text, strings::Str(12013));
-  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3, 5}));
+  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3, 5, 7}));
   GoToSeat(3);
   EXPECT_EQ(t.AsInteger("DelegateUnitID"), 33);  // the existing seat is untouched
-  // An existing seat changed to a number in use.
-  GoToSeat(5);
+  // An existing seat with nothing on it changed to a number in use.
+  GoToSeat(7);
   t.Set("SeatNumber", std::int64_t{3});
   t.Post();
   EXPECT_EQ(host_.shown.back().text, strings::Str(12013));
-  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3}));
+  EXPECT_EQ(SeatNumbers(), (std::vector<std::int64_t>{3, 5}));
+}
+
+// A typed number that would delete a seat with its unit (or member, or delegate) asks
+// first; No gives the seat its number back, Yes deletes it.
+TEST_F(DataModuleTest, SeatNumberClashAsksBeforeDeletingAnOccupiedSeat) {
+  const auto anna = AddDelegate("Anna", "Aho");
+  struct Case {
+    std::int64_t unit, ordinary;
+    db::MsgAnswer answer;
+    std::vector<std::int64_t> seatsAfter;
+  };
+  const Case cases[] = {{55, 0, db::MsgAnswer::No, {3, 5}},
+                        {0, anna, db::MsgAnswer::No, {3, 5}},
+                        {55, 0, db::MsgAnswer::Yes, {3}}};
+  for (const Case& c : cases) {
+    dm_->SeatingTable.First();
+    while (!dm_->SeatingTable.IsEmpty()) dm_->SeatingTable.Delete();
+    AddSeat(3);
+    AddSeat(5, c.unit, c.ordinary);
+    host_.shown.clear();
+    host_.answers = {c.answer};
+    auto& t = dm_->SeatingTable;
+    GoToSeat(5);
+    t.Set("SeatNumber", std::int64_t{3});
+    t.Post();
+    ASSERT_EQ(host_.shown.size(), 1u);
+    EXPECT_EQ(host_.shown[0].text, strings::Format(strings::Str(12014), {3}));
+    EXPECT_EQ(host_.shown[0].icon, MsgIcon::Question);
+    EXPECT_EQ(SeatNumbers(), c.seatsAfter);
+    if (c.answer == db::MsgAnswer::No) {
+      GoToSeat(5);
+      EXPECT_EQ(t.AsInteger("DelegateUnitID"), c.unit);
+      EXPECT_EQ(t.AsInteger("OrdinaryDelegateID"), c.ordinary);
+    }
+  }
+}
+
+// Participation marks are those of one meeting: marking clears what an earlier meeting
+// (or a program that ended without closing its meeting) left.
+TEST_F(DataModuleTest, MarkingParticipantsClearsEarlierMarks) {
+  std::vector<std::int64_t> ids;
+  for (const char* name : {"Aho", "Berg", "Cole", "Dahl"}) ids.push_back(AddDelegate("X", name));
+  dm_->MarkParticipants({ids[0], ids[1], ids[2]});
+  dm_->MarkParticipants({ids[3]});
+  dm_->ParticipantFilterActive = true;
+  dm_->DelegateTable.SetFiltered(true);
+  ASSERT_EQ(dm_->DelegateCount(), 1);
+  EXPECT_EQ(dm_->DelegateTable.AsInteger("DelegateID"), ids[3]);
+  dm_->ClearParticipationMarks();
+  EXPECT_EQ(dm_->DelegateCount(), 0);
 }
 
 TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndClearsTheUnit) {
@@ -227,6 +278,18 @@ TEST_F(DataModuleTest, FeeMethodRules) {
   EXPECT_TRUE(fee.Post());
   EXPECT_EQ(fee.AsInteger("FeeTypeID"), t.AsInteger("FeeTypeID"));
   EXPECT_EQ(fee.RecordCount(), 1);
+
+  // A value typed into an empty fee list while the fee type cannot be saved: the fee
+  // cannot be added, and the value is refused with a message instead of being written
+  // into a record that does not exist.
+  t.Insert();
+  t.Set("FeeName", std::string("Viikko"));
+  t.Set("FeeMethod", std::string("Viikko"));
+  EXPECT_EQ(fee.RecordCount(), 0);
+  EXPECT_THROW(fee.Set("FeeAmount", 80.0), db::DatabaseError);
+  EXPECT_EQ(fee.State(), db::TableState::Browse);
+  EXPECT_EQ(host_.shown.back().text, "Virheellinen palkkiotyyppi");
+  t.Cancel();
 }
 
 TEST_F(DataModuleTest, DelegateFilters) {
@@ -321,27 +384,16 @@ TEST(DataModuleCrash, KilledWriterLosesNoCommittedRecord) {
   const auto folder = std::filesystem::path(testsupport::IsolateEnvironment()) / "sets" / "crash";
   std::filesystem::remove_all(folder);
   db::schema::CreateSetTables(folder);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
+  const int committed = KillAfterRounds(200, [&](const auto& report) {
     FakeHost host;
     db::TDM1 dm(host);
     dm.DataModuleCreate(folder);
     for (int i = 0;; ++i) {
       dm.LogArrival(i, 1, "10:00:00");
-      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
+      report(i);
     }
-  }
-  close(fds[1]);
-  int committed = -1, value = 0;
-  while (committed < 200 && read(fds[0], &value, sizeof value) == sizeof value) committed = value;
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(fds[0]);
+  });
+  ASSERT_EQ(committed, 200);
 
   FakeHost host;
   db::TDM1 dm(host);
@@ -351,6 +403,53 @@ TEST(DataModuleCrash, KilledWriterLosesNoCommittedRecord) {
   std::vector<std::int64_t> ids;
   dm.CollectLoggedDelegates(ids);
   for (int i = 0; i <= committed; ++i) ASSERT_EQ(ids[static_cast<std::size_t>(i)], i);
+}
+
+// A seat renumbered onto a number in use, with the program killed while the seat rules
+// show their message: the renumbering and its deletion are one transaction, so the set
+// never holds two seats with one number.
+TEST(DataModuleCrash, KilledRenumberingLeavesNoTwoSeatsWithOneNumber) {
+  const auto folder = std::filesystem::path(testsupport::IsolateEnvironment()) / "sets" / "renumber";
+  std::filesystem::remove_all(folder);
+  db::schema::CreateSetTables(folder);
+  {
+    FakeHost host;
+    db::TDM1 dm(host);
+    dm.DataModuleCreate(folder);
+    for (const std::int64_t number : {3, 5}) {
+      dm.SeatingTable.Insert();
+      dm.SeatingTable.Set("SeatNumber", number);
+      ASSERT_TRUE(dm.SeatingTable.Post());
+    }
+  }
+  struct KilledAtMessage : FakeHost {
+    db::MsgAnswer ShowMessage(const std::string&, db::MsgIcon, db::MsgButtons) override {
+      raise(SIGKILL);
+      return db::MsgAnswer::Ok;
+    }
+  };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KilledAtMessage host;
+    db::TDM1 dm(host);
+    dm.DataModuleCreate(folder);
+    dm.SeatingTable.Last();
+    dm.SeatingTable.Set("SeatNumber", std::int64_t{3});
+    dm.SeatingTable.Post();
+    _exit(0);  // not reached: the message ends the process
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  FakeHost host;
+  db::TDM1 dm(host);
+  dm.DataModuleCreate(folder);
+  std::vector<std::int64_t> numbers;
+  for (int i = 0; i < dm.SeatingTable.RecordCount(); ++i)
+    numbers.push_back(std::get<std::int64_t>(dm.SeatingTable.ValueAt(i, "SeatNumber")));
+  EXPECT_EQ(numbers, (std::vector<std::int64_t>{3, 5}));
 }
 
 }  // namespace

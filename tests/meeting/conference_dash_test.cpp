@@ -6,6 +6,7 @@
 
 #include "dialogs/message_box_form.h"
 #include "dialogs/modal.h"
+#include "meeting/meeting_log.h"
 #include "meeting_windows_fixture.h"
 #include "platform/qt_strings.h"
 #include "reports/zip_reader.h"
@@ -218,6 +219,134 @@ TEST_F(Dashboard, ADelegateThatCannotBeSavedKeepsTheMeetingRunning) {
   Stop(QTime(11, 0));
   EXPECT_EQ(dash_->MeetingState(), 3);
   EXPECT_EQ(Marked(), (std::vector<std::int64_t>{anna_, bert_}));
+}
+
+// A start or an end that fails leaves the meeting where it was, with the log as it was,
+// and says what failed.
+TEST_F(Dashboard, AFailedStartOrEndKeepsTheStateAndTheLog) {
+  const auto lastShown = [this] { return seam_.Shown().empty() ? QString() : seam_.Shown().back().text; };
+  dm_->DelegateLogTable.Close();  // no arrival can be written
+  Start(QTime(10, 0));
+  EXPECT_EQ(dash_->MeetingState(), 0);
+  EXPECT_TRUE(lastShown().startsWith(QStr(1043))) << lastShown().toStdString();
+  EXPECT_TRUE(Control<QPushButton>(*dash_, "StartConferenceButton")->isEnabled());
+  dm_->DelegateLogTable.Open();
+  EXPECT_TRUE(Log().empty());
+
+  Start(QTime(10, 0));
+  ASSERT_EQ(dash_->MeetingState(), 1);
+  const std::vector<LogRow> arrivals = Log();
+  ASSERT_EQ(arrivals.size(), 2u);
+  dm_->DelegateTable.Close();  // the departures can be written, the marks cannot
+  dm_->DelegateLookupTable.Close();
+  Stop(QTime(11, 0));
+  EXPECT_EQ(dash_->MeetingState(), 1);
+  EXPECT_TRUE(lastShown().startsWith(QStr(1044))) << lastShown().toStdString();
+  EXPECT_TRUE(Control<QPushButton>(*dash_, "StopConferenceButton")->isEnabled());
+  EXPECT_EQ(Log(), arrivals);
+  dm_->DelegateTable.Open();
+  dm_->DelegateLookupTable.Open();
+  Stop(QTime(11, 0));
+  EXPECT_EQ(dash_->MeetingState(), 3);
+  EXPECT_EQ(Marked(), (std::vector<std::int64_t>{anna_, bert_}));
+}
+
+// The program ends uncleanly (killed) during a meeting, after it ended, or while it starts
+// one; the next start finds the meeting in the log and the operator resumes or ends it;
+// the meeting after that lists only its own participants.
+TEST_F(Dashboard, UncleanEndsLoseNoMeetingAndLeaveNothingToTheNext) {
+  enum class Killed { DuringMeeting, AfterEnd, DuringStart };
+  struct Case {
+    const char* what;
+    Killed killed;
+    int answer;           // to the question about the unfinished meeting
+    int stateAfterStart;  // of the new dashboard
+    QTime stop;           // of the first meeting, as it ends
+  };
+  const Case cases[] = {
+      {"during, resumed", Killed::DuringMeeting, modal::kYes, 1, QTime(10, 0)},
+      {"during, ended", Killed::DuringMeeting, modal::kNo, 3, QTime(9, 30)},
+      {"after the end", Killed::AfterEnd, modal::kNo, 3, QTime(10, 0)},
+      {"during the start", Killed::DuringStart, modal::kNo, -1, QTime(9, 0)},
+  };
+  const std::string present = strings::Str(11200), absent = strings::Str(11201);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::int64_t seat : {1, 2, 3}) SetPresent(seat, true);  // Anna, Bert and Dave come
+    dm_->CloseTables();
+    const int rounds = c.killed == Killed::DuringStart ? 10 : 0;
+    // The program of the first meeting: no windows, only its data.
+    const int told = KillAfterRounds(rounds, [&](const auto& report) {
+      FakeHost host;
+      db::TDM1 dm(host);
+      dm.DataModuleCreate(folder_);
+      for (int round = 0;; ++round) {
+        if (c.killed == Killed::DuringStart) dm.EmptyDelegateLog();
+        meeting::LogMeetingStart(dm, meeting::PresentSeats(dm, present), "09:00:00");
+        if (c.killed == Killed::DuringMeeting) {  // Bert leaves at half past nine
+          dm.SeatingTable.MoveTo(1);
+          dm.SeatingTable.Set("Present", absent);
+          dm.SeatingTable.Post();
+          dm.LogDeparture(bert_, 2, "09:30:00");
+        }
+        if (c.killed == Killed::AfterEnd) meeting::LogMeetingEnd(dm, meeting::PresentSeats(dm, present), "10:00:00");
+        report(round);
+        if (c.killed != Killed::DuringStart) return;
+      }
+    });
+    ASSERT_EQ(told, rounds);
+
+    // The next start.
+    ASSERT_TRUE(dm_->OpenTables());
+    const bool logged = !Log().empty();
+    if (c.killed == Killed::DuringStart) {  // all three arrivals, or none
+      EXPECT_TRUE(Log().size() == 0u || Log().size() == 3u) << ::testing::PrintToString(Log());
+    }
+    dialogs::MessageBoxSeam seam;
+    if (logged) seam.PresetAnswer(c.answer);
+    MakeDashboard();
+    dash_->ResumeLoggedMeeting();
+    const int expectedState = c.stateAfterStart >= 0 ? c.stateAfterStart : (logged ? 3 : 0);
+    EXPECT_EQ(dash_->MeetingState(), expectedState);
+    EXPECT_EQ(host_.meetingState, expectedState);
+    if (logged) {
+      ASSERT_EQ(seam.Shown().size(), 1u);
+      const QString last = (c.killed == Killed::AfterEnd ? c.stop : QTime(9, c.killed == Killed::DuringMeeting ? 30 : 0))
+                               .toString("HH:mm:ss");
+      QString expected = QStr(c.killed == Killed::AfterEnd ? 1042 : 1041);
+      expected.replace(expected.indexOf("%s"), 2, "09:00:00");
+      expected.replace(expected.indexOf("%s"), 2, last);
+      EXPECT_EQ(seam.Shown()[0].text, expected);
+      EXPECT_EQ(dash_->StartTime(), QTime(9, 0));
+    }
+    if (expectedState == 1) Stop(c.stop);
+    if (expectedState != 0) {
+      EXPECT_EQ(dash_->StopTime(), c.stop);
+      EXPECT_EQ(dash_->DurationMinutes(), QTime(9, 0).secsTo(c.stop) / 60);
+      EXPECT_EQ(Marked(), (std::vector<std::int64_t>{anna_, bert_, dave_}));
+      // Every arrival has its departure: the lists are whole.
+      const auto meeting = meeting::FindLoggedMeeting(*dm_);
+      ASSERT_TRUE(meeting);
+      EXPECT_TRUE(meeting->Ended());
+      EXPECT_EQ(meeting->lastText, c.stop.toString("HH:mm:ss").toStdString());
+      seam.PresetAnswer(modal::kYes);  // the lists are left unsaved on purpose
+      dash_->CloseButtonClick();
+    }
+    ASSERT_EQ(dash_->MeetingState(), 0);
+    EXPECT_TRUE(Log().empty());
+
+    // The next meeting: Anna alone.
+    SetPresent(2, false);
+    SetPresent(3, false);
+    Start(QTime(11, 0));
+    Stop(QTime(12, 0));
+    EXPECT_EQ(Marked(), (std::vector<std::int64_t>{anna_}));
+    EXPECT_EQ(dm_->DelegateCount(), 1);  // the attendance and fee lists have one row
+    EXPECT_EQ(Log(), (std::vector<LogRow>{{anna_, 1, "Arrived", "11:00:00"}, {anna_, 1, "Departed", "12:00:00"}}));
+    seam.PresetAnswer(modal::kYes);
+    dash_->CloseButtonClick();
+    ASSERT_EQ(dash_->MeetingState(), 0);
+  }
 }
 
 TEST_F(Dashboard, TypedMatterGoesToTheDisplayWithoutANumber) {

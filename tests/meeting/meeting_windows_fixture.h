@@ -27,6 +27,11 @@ class MeetingWindows : public DataModuleTest {
           return meeting::ReportContext{"", "1.1.2027", "Kokous"};
         }});
     agenda_ = std::make_unique<TEditAgendaForm>(*services_);
+    MakeDashboard();
+  }
+  // A new dashboard, as the program creates at start.
+  void MakeDashboard() {
+    dash_.reset();
     dash_ = std::make_unique<TConferenceDashForm>(*services_, *agenda_);
     // The program keeps the dashboard's state where the data module reads it.
     QObject::connect(dash_.get(), &TConferenceDashForm::meetingStateChanged,

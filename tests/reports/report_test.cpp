@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,9 @@ TEST(Rtf, HeadingOnEveryPageGoesIntoThePageHeader) {
     EXPECT_EQ(count(rtf, "Valtuusto - Palkkio", table), everyPage ? 2 : 1);
     EXPECT_EQ(count(rtf, "{\\header{", table), everyPage ? 1 : 0);
     EXPECT_EQ(rtf.find("\\titlepg") < table, everyPage);
+    // The first page is numbered as the others: with a title page it has its own footer.
+    EXPECT_EQ(count(rtf, "\\chpgn", table), everyPage ? 2 : 1);
+    EXPECT_EQ(count(rtf, "{\\footerf", table), everyPage ? 1 : 0);
     EXPECT_TRUE(ReadRtf(rtf).balanced);
     EXPECT_NE(rtf.find("\\trhdr"), std::string::npos);  // the title row repeats on each page
   }
@@ -210,6 +214,23 @@ TEST(Export, CancelOrUnwritableFolderLeavesNoFile) {
     EXPECT_NE(failed.error.find("missing"), std::string::npos) << failed.error;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// An export is an ordinary new file of the user: its mode is what the umask leaves of 0666.
+TEST(Export, FilesGetTheModeTheUmaskGives) {
+  const auto dir = Folder("mode");
+  using Writer = ExportResult (*)(const Report&, const std::filesystem::path&, const Progress&);
+  const std::map<std::string, Writer> writers = {
+      {"list.csv", WriteCsv}, {"list.rtf", WriteRtf}, {"list.xlsx", WriteXlsx}, {"list.pdf", WritePdf}};
+  for (const mode_t mask : {mode_t{022}, mode_t{027}}) {
+    const mode_t saved = umask(mask);
+    for (const auto& [name, write] : writers) {
+      ASSERT_TRUE(write(Fixture(), dir / name, {}).ok()) << name;
+      const auto perms = std::filesystem::status(dir / name).permissions();
+      EXPECT_EQ(static_cast<mode_t>(perms), 0666 & ~mask) << name << " umask " << mask;
+    }
+    umask(saved);
+  }
 }
 
 TEST(Pdf, WritesAPdfFile) {

@@ -111,6 +111,34 @@ TEST(UiCallQueueThread, StopServesAWaitingDrainAndLaterPostsAreDropped) {
   EXPECT_EQ(recorder.seen, (std::vector<std::int32_t>{7}));
 }
 
+// A call that stops the queue from inside the drain, as a quit does while a notice handler
+// shows a message box: the stop serves the drain the thread waits for, which runs the
+// remaining calls and the tick; the outer drain must not run them again.
+struct StoppingRecorder : Recorder {
+  UiCallQueue* queue = nullptr;
+  void RecordAndStop(std::int32_t first, std::int32_t second) {
+    Record(first, second);
+    if (first == 1) queue->Stop();
+  }
+};
+
+TEST(UiCallQueueThread, AStopInsideACallRunsEveryWaitingCallAndTickOnce) {
+  UiCallQueue queue;
+  StoppingRecorder recorder;
+  recorder.queue = &queue;
+  FakeUiThread ui;
+  queue.SetPeriodicHandler(&Recorder::Tick, &recorder);
+  for (std::int32_t i = 1; i <= 3; ++i)
+    ASSERT_TRUE(queue.Post(&uiqueue::MemberHandler<&StoppingRecorder::RecordAndStop>, &recorder,
+                           i, 0));
+  queue.CountTick();
+  queue.Start(ui.Requester());
+  ui.ServeOne(queue);
+  EXPECT_EQ(recorder.seen, (std::vector<std::int32_t>{1, 2, 3, -1}));
+  queue.Drain();
+  EXPECT_EQ(recorder.seen, (std::vector<std::int32_t>{1, 2, 3, -1}));
+}
+
 TEST(UiCallQueueThread, ProducerThreadPostsWhileDrainsRun) {
   constexpr std::int32_t kCalls = 50000;
   UiCallQueue queue;
