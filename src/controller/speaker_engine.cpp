@@ -259,7 +259,8 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
   // which entries they are. Rows that hold no entry are passed over.
   std::vector<char> selected(list.size(), 0);
   for (const int row : slot.rows)
-    if (row >= 1 && static_cast<std::size_t>(row) <= list.size()) selected[static_cast<std::size_t>(row - 1)] = 1;
+    if (row >= 1 && static_cast<std::size_t>(row) <= list.size())
+      selected[static_cast<std::size_t>(row - 1)] = 1;
   switch (slot.operation) {
     case 1:  // up one place, as a block: a selected entry never trades places with another
       for (std::size_t i = 1; i < list.size(); ++i) {
@@ -283,7 +284,8 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
       std::deque<speaker> taken, kept;
       for (std::size_t i = 0; i < list.size(); ++i) (selected[i] ? taken : kept).push_back(list[i]);
       if (slot.operation == 4) {
-        for (const speaker& entry : taken) Command(entry.unit, {9});  // the entry goes whatever the answer
+        for (const speaker& entry : taken)
+          Command(entry.unit, {9});  // the entry goes whatever the answer
         list = std::move(kept);
       } else if (slot.operation == 0) {
         taken.insert(taken.end(), kept.begin(), kept.end());

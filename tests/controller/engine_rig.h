@@ -86,7 +86,8 @@ struct EngineRig {
 
  private:
   void ReportMicrophones() {
-    for (int k = 1; k <= 3; ++k) engine.SetChannelBusy(k, mic[static_cast<std::size_t>(k - 1)] != 0);
+    for (int k = 1; k <= 3; ++k)
+      engine.SetChannelBusy(k, mic[static_cast<std::size_t>(k - 1)] != 0);
   }
 };
 

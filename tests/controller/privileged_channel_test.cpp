@@ -30,7 +30,8 @@ TEST(PrivilegedChannel, ASecondPressWhileSpeakingTouchesNobody) {
       ASSERT_EQ(rig.OnChannel(channel), unit);
       rig.Press(102);  // waits for a channel (or takes the free one)
       rig.Run(3);
-      const std::uint32_t waiting = rig.engine.SpeakerList().empty() ? 0 : rig.engine.SpeakerList().front().unit;
+      const std::uint32_t waiting =
+          rig.engine.SpeakerList().empty() ? 0 : rig.engine.SpeakerList().front().unit;
       const std::size_t before = rig.link.sent.size();
       rig.Press(unit);
       rig.Run(4);
@@ -40,7 +41,8 @@ TEST(PrivilegedChannel, ASecondPressWhileSpeakingTouchesNobody) {
       EXPECT_EQ(rig.OnChannel(channel), unit);
       EXPECT_EQ(ClaimOf(rig.engine.Table(), unit), channel);
       // The press is served; the delegate waiting before still waits.
-      EXPECT_EQ(rig.SpeakerUnits(), waiting ? std::vector<std::uint32_t>{waiting} : std::vector<std::uint32_t>{});
+      EXPECT_EQ(rig.SpeakerUnits(),
+                waiting ? std::vector<std::uint32_t>{waiting} : std::vector<std::uint32_t>{});
     }
   }
 }
@@ -106,7 +108,8 @@ TEST(PrivilegedChannel, NeitherPrivilegedUnitCutsOffTheOther) {
     rig.Run(3);
     rig.Press(c.first);
     rig.Run(4);
-    const int firstChannel = rig.engine.Table().chairmanChannel + rig.engine.Table().priorityChannel;
+    const int firstChannel =
+        rig.engine.Table().chairmanChannel + rig.engine.Table().priorityChannel;
     ASSERT_NE(firstChannel, 0);
     rig.Press(c.second);
     rig.Run(4);

@@ -20,22 +20,22 @@ struct RangeCase {
 
 const RangeCase kRangeCases[] = {
     {{2, 4},
-     {Units{102, 104, 101, 103, 105}, Units{102, 101, 104, 103, 105}, Units{101, 103, 102, 105, 104},
-      Units{101, 103, 105, 102, 104}, Units{101, 103, 105}}},
+     {Units{102, 104, 101, 103, 105}, Units{102, 101, 104, 103, 105},
+      Units{101, 103, 102, 105, 104}, Units{101, 103, 105, 102, 104}, Units{101, 103, 105}}},
     // A block at the top does not move up; its members never trade places.
     {{1, 2},
-     {Units{101, 102, 103, 104, 105}, Units{101, 102, 103, 104, 105}, Units{103, 101, 102, 104, 105},
-      Units{103, 104, 105, 101, 102}, Units{103, 104, 105}}},
+     {Units{101, 102, 103, 104, 105}, Units{101, 102, 103, 104, 105},
+      Units{103, 101, 102, 104, 105}, Units{103, 104, 105, 101, 102}, Units{103, 104, 105}}},
     {{1, 3, 5},
-     {Units{101, 103, 105, 102, 104}, Units{101, 103, 102, 105, 104}, Units{102, 101, 104, 103, 105},
-      Units{102, 104, 101, 103, 105}, Units{102, 104}}},
+     {Units{101, 103, 105, 102, 104}, Units{101, 103, 102, 105, 104},
+      Units{102, 101, 104, 103, 105}, Units{102, 104, 101, 103, 105}, Units{102, 104}}},
     {{4, 5},
-     {Units{104, 105, 101, 102, 103}, Units{101, 102, 104, 105, 103}, Units{101, 102, 103, 104, 105},
-      Units{101, 102, 103, 104, 105}, Units{101, 102, 103}}},
+     {Units{104, 105, 101, 102, 103}, Units{101, 102, 104, 105, 103},
+      Units{101, 102, 103, 104, 105}, Units{101, 102, 103, 104, 105}, Units{101, 102, 103}}},
     // A row the list no longer has is passed over.
     {{2, 9},
-     {Units{102, 101, 103, 104, 105}, Units{102, 101, 103, 104, 105}, Units{101, 103, 102, 104, 105},
-      Units{101, 103, 104, 105, 102}, Units{101, 103, 104, 105}}},
+     {Units{102, 101, 103, 104, 105}, Units{102, 101, 103, 104, 105},
+      Units{101, 103, 102, 104, 105}, Units{101, 103, 104, 105, 102}, Units{101, 103, 104, 105}}},
 };
 
 TEST(RangeOperation, ActsOnTheSelectedEntriesInAnySelectionOrder) {
@@ -43,8 +43,8 @@ TEST(RangeOperation, ActsOnTheSelectedEntriesInAnySelectionOrder) {
     for (int operation = 0; operation < 5; ++operation) {
       std::vector<int> rows = c.rows;
       do {
-        SCOPED_TRACE(::testing::Message() << "operation " << operation << " rows "
-                                          << ::testing::PrintToString(rows));
+        SCOPED_TRACE(::testing::Message()
+                     << "operation " << operation << " rows " << ::testing::PrintToString(rows));
         testrig::EngineRig rig;
         rig.settings.speakerListControl = 1;
         for (std::uint32_t u = 101; u <= 105; ++u) rig.Press(u);
@@ -59,10 +59,12 @@ TEST(RangeOperation, ActsOnTheSelectedEntriesInAnySelectionOrder) {
         std::vector<Frame> cancels;
         if (operation == 4)
           for (std::uint32_t u = 101; u <= 105; ++u)
-            if (std::find(expected.begin(), expected.end(), u) == expected.end()) cancels.push_back({u, {9}});
+            if (std::find(expected.begin(), expected.end(), u) == expected.end())
+              cancels.push_back({u, {9}});
         EXPECT_EQ(rig.Sent(9), cancels);
         EXPECT_EQ(rig.notices.notices.back(),
-                  (RecordedNotice{Notice::SpeakerListChanged, static_cast<std::int32_t>(expected.size()), 0}));
+                  (RecordedNotice{Notice::SpeakerListChanged,
+                                  static_cast<std::int32_t>(expected.size()), 0}));
         EXPECT_FALSE(slot.pending);
       } while (std::next_permutation(rows.begin(), rows.end()));
     }
@@ -85,7 +87,8 @@ TEST(RangeOperation, ReplyListTellsGrownForMovesAndChangedForDeletes) {
     const Units expected[] = {{101, 103, 102, 104}, {}, {102, 101, 104, 103}, {}, {102, 104}};
     EXPECT_EQ(units, expected[operation]);
     const Notice notice = operation == 4 ? Notice::ReplyListChanged : Notice::ReplyListGrown;
-    EXPECT_EQ(rig.notices.notices.back(), (RecordedNotice{notice, static_cast<std::int32_t>(units.size()), 0}));
+    EXPECT_EQ(rig.notices.notices.back(),
+              (RecordedNotice{notice, static_cast<std::int32_t>(units.size()), 0}));
   }
 }
 
