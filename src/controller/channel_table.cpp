@@ -38,14 +38,14 @@ std::vector<int> ChannelTable::Eligible() const {
 }
 
 bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t forewarning) {
-  if (unit == chairmanUnit.load() && chairmanPending == 0) {
-    chairmanPending = unit;
-    chairmanChannel = 0;
+  // The chairman and the priority unit only wait for a channel. One who already waits or
+  // speaks is served: a second press must not make him claim, and take, another channel.
+  if (unit == chairmanUnit.load()) {
+    if (chairmanPending == 0 && chairmanChannel == 0) chairmanPending = unit;
     return true;
   }
-  if (unit == priorityUnit.load() && priorityPending == 0) {
-    priorityPending = unit;
-    priorityChannel = 0;
+  if (unit == priorityUnit.load()) {
+    if (priorityPending == 0 && priorityChannel == 0) priorityPending = unit;
     return true;
   }
   for (int k : Eligible()) {
@@ -64,6 +64,13 @@ bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t
 void ChannelTable::LeaveOrder(int k) {
   const auto it = std::find(order.begin(), order.end(), static_cast<std::uint16_t>(k));
   if (it != order.end()) order.erase(it);
+}
+
+int ChannelTable::OldestOrdinary() const {
+  // A borrowed channel keeps its place in the order while the chairman speaks on it.
+  for (const std::uint16_t k : order)
+    if (k != chairmanChannel && k != priorityChannel) return k;
+  return 0;
 }
 
 void ChannelTable::ResetChannel(int k) {
@@ -146,13 +153,18 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         ch.displayUnit = ch.unit;
         if (ch.limit > 0) ch.remaining = ch.limit;
       } else if (ch.timer == 0) {
-        if (!ReleaseClaim(k)) {
-          ch.unit = 0;
-          ch.limit = ch.forewarning = 0;
-          if (ch.inOrderList) {
-            LeaveOrder(k);
-            ch.inOrderList = false;
-          }
+        if (k == chairmanChannel || k == priorityChannel) {
+          // The chairman or the priority unit keeps his channel and his standing: the
+          // open is sent again, and a late confirmation finds him still privileged.
+          ch.timer = openTimeout;
+          ch.openRequest = ch.unit;
+          return;
+        }
+        ch.unit = 0;
+        ch.limit = ch.forewarning = 0;
+        if (ch.inOrderList) {
+          LeaveOrder(k);
+          ch.inOrderList = false;
         }
         ch.openRequest = 0;
         ch.state = kIdle;
@@ -192,7 +204,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
       ch.closingUnit = ch.unit;
       ch.borrowing = false;
       ch.closeRequested = false;
-    } else if (!order.empty() && order.front() == k) {
+    } else if (k == OldestOrdinary()) {
       if (chairmanPending != 0 && !chairmanPreempting && chairmanChannel == 0) {
         ch.borrowing = m == 1;
         if (ch.borrowing) {

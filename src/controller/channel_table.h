@@ -83,6 +83,9 @@ class ChannelTable {
   void CountDown();
 
   void LeaveOrder(int k);
+  // The channel of the oldest ordinary speaker, the one a waiting chairman or priority
+  // unit may take; 0 when there is none.
+  int OldestOrdinary() const;
   // Resets channel k after a failed open, with the claims that pointed at it.
   void ResetChannel(int k);
 

@@ -255,31 +255,50 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
   RangeSlot& slot = replyList ? replyRange_ : speakerRange_;
   if (!slot.pending.load(std::memory_order_acquire)) return;
   auto& list = replyList ? replies_ : speakers_;
-  std::deque<speaker> holding;
-  for (std::size_t i = 0; i < slot.rows.size(); ++i) {
-    const int row = slot.rows[i];
-    const int shifted = row - static_cast<int>(i);
-    if (slot.operation == 1 || slot.operation == 2) {
-      const auto index = IndexAt(list, row);
-      if (!index) break;
-      const std::size_t at = *index;
-      if (slot.operation == 1) {
-        if (at > 0) std::swap(list[at], list[at - 1]);
-      } else {
-        if (at + 1 >= list.size()) break;
-        std::swap(list[at], list[at + 1]);
+  // The operator's rows come in the order he picked them; what happens depends only on
+  // which entries they are. Rows that hold no entry are passed over.
+  std::vector<char> selected(list.size(), 0);
+  for (const int row : slot.rows)
+    if (row >= 1 && static_cast<std::size_t>(row) <= list.size())
+      selected[static_cast<std::size_t>(row - 1)] = 1;
+  switch (slot.operation) {
+    case 1:  // up one place, as a block: a selected entry never trades places with another
+      for (std::size_t i = 1; i < list.size(); ++i) {
+        if (selected[i] && !selected[i - 1]) {
+          std::swap(list[i], list[i - 1]);
+          std::swap(selected[i], selected[i - 1]);
+        }
       }
-      continue;
+      break;
+    case 2:  // down one place, the same from the end
+      for (std::size_t i = list.size(); i-- > 1;) {
+        if (selected[i - 1] && !selected[i]) {
+          std::swap(list[i], list[i - 1]);
+          std::swap(selected[i], selected[i - 1]);
+        }
+      }
+      break;
+    case 0:
+    case 3:
+    case 4: {
+      std::deque<speaker> taken, kept;
+      for (std::size_t i = 0; i < list.size(); ++i) (selected[i] ? taken : kept).push_back(list[i]);
+      if (slot.operation == 4) {
+        for (const speaker& entry : taken)
+          Command(entry.unit, {9});  // the entry goes whatever the answer
+        list = std::move(kept);
+      } else if (slot.operation == 0) {
+        taken.insert(taken.end(), kept.begin(), kept.end());
+        list = std::move(taken);
+      } else {
+        kept.insert(kept.end(), taken.begin(), taken.end());
+        list = std::move(kept);
+      }
+      break;
     }
-    const auto index = IndexAt(list, shifted);
-    if (!index) break;
-    const speaker taken = list[*index];
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(*index));
-    if (slot.operation == 0) holding.push_back(taken);
-    if (slot.operation == 3) list.push_back(taken);
-    if (slot.operation == 4) Command(taken.unit, {9});  // the entry goes whatever the answer
+    default:
+      break;
   }
-  list.insert(list.begin(), holding.begin(), holding.end());
   if (!replyList)
     Publish(false, Notice::SpeakerListChanged);
   else

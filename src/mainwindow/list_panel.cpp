@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -10,30 +11,40 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "platform/qt_strings.h"
 
 namespace {
 
-// A small padlock for the lock buttons.
-QIcon LockIcon() {
+// A small padlock for the lock buttons: closed and dark while the list is locked, with
+// its shackle open while it is not.
+QPixmap Padlock(bool closed) {
   QPixmap pixmap(20, 20);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(QColor(60, 60, 60), 2));
-  p.drawArc(QRectF(5, 2, 10, 10), 0, 180 * 16);
-  p.drawLine(QPointF(5, 7), QPointF(5, 10));
-  p.drawLine(QPointF(15, 7), QPointF(15, 10));
-  p.setBrush(QColor(200, 160, 40));
+  const qreal lift = closed ? 0 : 3;
+  p.drawArc(QRectF(5, 2 - lift, 10, 10), 0, 180 * 16);
+  p.drawLine(QPointF(5, 7 - lift), QPointF(5, closed ? 10 : 5));
+  p.drawLine(QPointF(15, 7 - lift), QPointF(15, 10));
+  p.setBrush(closed ? QColor(170, 60, 40) : QColor(200, 160, 40));
   p.drawRect(QRectF(3, 9, 14, 9));
-  return QIcon(pixmap);
+  return pixmap;
+}
+
+QIcon LockIcon() {
+  QIcon icon;
+  icon.addPixmap(Padlock(true), QIcon::Normal, QIcon::On);
+  icon.addPixmap(Padlock(false), QIcon::Normal, QIcon::Off);
+  return icon;
 }
 
 }  // namespace
 
-ListPanel::ListPanel(const QString& prefix, int captionText, const controller::ListSnapshot& snapshot,
-                     Actions actions, QWidget* parent)
+ListPanel::ListPanel(const QString& prefix, int captionText, int lockText,
+                     const controller::ListSnapshot& snapshot, Actions actions, QWidget* parent)
     : QWidget(parent), model_(snapshot), actions_(std::move(actions)) {
   setObjectName(prefix + QStringLiteral("Panel"));
   caption_ = new QLabel(QStr(captionText), this);
@@ -48,15 +59,20 @@ ListPanel::ListPanel(const QString& prefix, int captionText, const controller::L
   table_->verticalHeader()->setDefaultSectionSize(20);
   table_->verticalHeader()->setMinimumWidth(30);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table_->setTabKeyNavigation(false);  // Tab leaves the table for the buttons
+  table_->setAccessibleName(QStr(captionText));
+  table_->installEventFilter(this);
   caption_->setBuddy(table_);
 
   actionPanel_ = new QWidget(this);
   actionPanel_->setObjectName(prefix + QStringLiteral("ActionPanel"));
+  actionPanel_->setAccessibleName(QStr(captionText));
   auto* buttons = new QVBoxLayout(actionPanel_);
   buttons->setContentsMargins(0, 0, 0, 0);
-  lock_ = Button(prefix + "LockButton", 579, QString());
+  lock_ = Button(prefix + "LockButton", lockText, QString());
   lock_->setIcon(LockIcon());
   lock_->setCheckable(true);
+  ShowLockState(false);
   platformTalk_ = Button(prefix + "PlatformTalkButton", 578, QStringLiteral("▲"));
   talk_ = Button(prefix + "TalkButton", 570, QStringLiteral("▶"));
   const std::pair<const char*, int> range[] = {{"RangeFirstButton", 571}, {"RangeUpOneLevelButton", 572},
@@ -69,11 +85,18 @@ ListPanel::ListPanel(const QString& prefix, int captionText, const controller::L
     rangeButtons_.push_back(b);
     connect(b, &QToolButton::clicked, this, [this, i] { RangeOperation(i); });
   }
-  for (QToolButton* b : {lock_, platformTalk_, talk_}) buttons->insertWidget(buttons->count(), b);
-  for (QToolButton* b : rangeButtons_) buttons->addWidget(b);
+  // Top to bottom, and Tab goes from the table down the buttons in the same order.
+  std::vector<QToolButton*> column{lock_, platformTalk_, talk_};
+  column.insert(column.end(), rangeButtons_.begin(), rangeButtons_.end());
+  QWidget* previous = table_;
+  for (QToolButton* b : column) {
+    buttons->addWidget(b);
+    setTabOrder(std::exchange(previous, b), b);
+  }
   buttons->addStretch();
 
   connect(lock_, &QToolButton::toggled, this, [this](bool down) {
+    ShowLockState(down);
     if (actions_.lock) actions_.lock(down);
   });
   connect(talk_, &QToolButton::clicked, this, [this] { Talk(false); });
@@ -97,6 +120,8 @@ QToolButton* ListPanel::Button(const QString& name, int hint, const QString& ico
   auto* b = new QToolButton(actionPanel_);
   b->setObjectName(name);
   b->setToolTip(QStr(hint));
+  b->setAccessibleName(QStr(hint));
+  b->setFocusPolicy(Qt::TabFocus);
   b->setText(icon);
   b->setMinimumSize(32, 28);
   return b;
@@ -130,52 +155,54 @@ void ListPanel::Refresh(int count) {
 }
 
 void ListPanel::UpdateButtons() {
-  std::vector<QToolButton*> all = rangeButtons_;
-  all.push_back(talk_);
-  all.push_back(platformTalk_);
-  if (model_.Count() == 0) {
-    selection_.clear();
-    for (QToolButton* b : all) b->setEnabled(false);
-    return;
-  }
   // Rows of the selected ranges, in the order they were selected, each once.
   selection_.clear();
-  const QItemSelection ranges = table_->selectionModel()->selection();
-  int selectedRows = 0;
-  for (const QItemSelectionRange& r : ranges) {
-    for (int row = r.top(); row <= r.bottom(); ++row) {
-      if (row >= model_.Count()) continue;
-      if (std::find(selection_.begin(), selection_.end(), row + 1) == selection_.end()) {
+  for (const QItemSelectionRange& r : table_->selectionModel()->selection()) {
+    for (int row = r.top(); row <= std::min(r.bottom(), model_.Count() - 1); ++row) {
+      if (std::find(selection_.begin(), selection_.end(), row + 1) == selection_.end())
         selection_.push_back(row + 1);
-        ++selectedRows;
-      }
     }
   }
-  const bool range = selectedRows > 1;
-  if (!range) {
-    // A single row, or none, counts as the active row alone.
-    selection_.assign(1, std::max(activeRow_, 1));
-    const bool talk = !actions_.talkAllowed || actions_.talkAllowed();
-    talk_->setEnabled(talk);
-    platformTalk_->setEnabled(talk);
-  } else {
-    talk_->setEnabled(false);
-    platformTalk_->setEnabled(false);
-  }
-  for (QToolButton* b : rangeButtons_) b->setEnabled(true);
-}
-
-void ListPanel::EnableTalkButtons() {
-  talk_->setEnabled(true);
-  platformTalk_->setEnabled(true);
+  // Only what the operator sees selected is acted on: no selection, no action. The floor
+  // goes to one selected speaker at a time.
+  const bool talk = selection_.size() == 1 && (!actions_.talkAllowed || actions_.talkAllowed());
+  talk_->setEnabled(talk);
+  platformTalk_->setEnabled(talk);
+  for (QToolButton* b : rangeButtons_) b->setEnabled(!selection_.empty());
 }
 
 void ListPanel::Talk(bool platform) {
+  if (selection_.size() != 1) return;
   talk_->setEnabled(false);
   platformTalk_->setEnabled(false);
-  if (actions_.talk) actions_.talk(std::max(activeRow_, 1), platform);
+  if (actions_.talk) actions_.talk(selection_.front(), platform);
 }
 
 void ListPanel::RangeOperation(int operation) {
-  if (actions_.rangeOperation) actions_.rangeOperation(operation, selection_);
+  if (!selection_.empty() && actions_.rangeOperation)
+    actions_.rangeOperation(operation, selection_);
+}
+
+void ListPanel::ShowLockState(bool locked) {
+  lock_->setAccessibleDescription(QStr(locked ? 581 : 582));
+}
+
+bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != table_ || event->type() != QEvent::KeyPress)
+    return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool control = key->modifiers() == Qt::ControlModifier;
+  QToolButton* button = nullptr;
+  if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) button = rangeButtons_[4];
+  if (control && key->key() == Qt::Key_Home) button = rangeButtons_[0];
+  if (control && key->key() == Qt::Key_Up) button = rangeButtons_[1];
+  if (control && key->key() == Qt::Key_Down) button = rangeButtons_[2];
+  if (control && key->key() == Qt::Key_End) button = rangeButtons_[3];
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && talk_->isEnabled())
+    button = talk_;
+  if (!button) return QWidget::eventFilter(watched, event);
+  // The key does what its button does, and only when the button could be pressed.
+  if (button->isEnabled()) button->click();
+  return true;
 }

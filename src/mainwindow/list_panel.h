@@ -1,6 +1,8 @@
 #pragma once
 // One of the main window's two queues: its caption, its table and the action panel with
-// the lock, talk, platform talk, move and delete buttons.
+// the lock, talk, platform talk, move and delete buttons. The buttons act only on rows the
+// operator sees selected; from the table, Delete, Ctrl+Up/Down/Home/End and Enter do what
+// the delete, move and talk buttons do.
 
 #include <QWidget>
 #include <functional>
@@ -23,25 +25,30 @@ class ListPanel : public QWidget {
     std::function<bool()> talkAllowed;  // the talk buttons may be enabled for one row
   };
 
-  // prefix: "SpeakerList" or "ReplyList"; names the controls.
-  ListPanel(const QString& prefix, int captionText, const controller::ListSnapshot& snapshot, Actions actions,
-            QWidget* parent = nullptr);
+  // prefix: "SpeakerList" or "ReplyList"; names the controls. captionText and lockText
+  // are string numbers of the caption and of the lock button's hint.
+  ListPanel(const QString& prefix, int captionText, int lockText,
+            const controller::ListSnapshot& snapshot, Actions actions, QWidget* parent = nullptr);
 
   // The list's notices: the newest snapshot with count rows.
   void Refresh(int count);
   // Recomputes the selection set and the buttons' enabled state.
   void UpdateButtons();
-  void EnableTalkButtons();
+  // After a refused talk: the talk buttons again, when the selection allows them.
+  void EnableTalkButtons() { UpdateButtons(); }
 
   QLabel* Caption() const { return caption_; }
   QTableView* Table() const { return table_; }
   QWidget* ActionPanel() const { return actionPanel_; }
+  // The selected rows, 1-based, in the order they were selected; empty when none is.
   const std::vector<int>& SelectionSet() const { return selection_; }
   int ActiveRow() const { return activeRow_; }
   ListTableModel& Model() { return model_; }
 
  private:
   QToolButton* Button(const QString& name, int hint, const QString& icon);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void ShowLockState(bool locked);
   void Talk(bool platform);
   void RangeOperation(int operation);
 

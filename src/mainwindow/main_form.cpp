@@ -47,8 +47,9 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
       },
       {}};
   static const controller::ListSnapshot empty;
-  speakerPanel_ = new ListPanel(QStringLiteral("SpeakerList"), 576, empty, speakerActions, lists);
-  replyPanel_ = new ListPanel(QStringLiteral("ReplyList"), 577, empty, replyActions, lists);
+  speakerPanel_ =
+      new ListPanel(QStringLiteral("SpeakerList"), 576, 579, empty, speakerActions, lists);
+  replyPanel_ = new ListPanel(QStringLiteral("ReplyList"), 577, 580, empty, replyActions, lists);
   listLayout->addWidget(speakerPanel_, 1);
   listLayout->addWidget(replyPanel_, 1);
   layout->addWidget(lists, 1);
@@ -92,25 +93,34 @@ QWidget* TMainForm::BuildChannelArea() {
   const char* imageNames[] = {"ChannelOneSpeakerTimedOutImage", "ChannelTwoSpeakerTimedOutImage",
                               "ChannelThreeSpeakerTimedOutImage", "PlatformSpeakerTimedOutImage"};
   const int hints[] = {550, 552, 554, 555};
+  const int freeNames[] = {558, 559, 560, 561};  // the free buttons say whose speaker they cut off
   const QString labels[] = {QStringLiteral("1:"), QStringLiteral("2:"), QStringLiteral("3:"), QStringLiteral("▭")};
   for (int slot = 0; slot < 4; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
     auto* label = new QLabel(labels[slot], area);
     label->setObjectName(QString::fromLatin1(labelNames[slot]));
+    if (slot == 3) {  // the platform's symbol
+      label->setToolTip(QStr(562));
+      label->setAccessibleName(QStr(562));
+    }
     channelShow_[s] = new QLineEdit(QStr(142), area);
     channelShow_[s]->setObjectName(QString::fromLatin1(showNames[slot]));
     channelShow_[s]->setReadOnly(true);
     channelShow_[s]->setToolTip(QStr(hints[slot]));
+    channelShow_[s]->setAccessibleName(QStr(hints[slot]));
+    label->setBuddy(channelShow_[s]);
     channelShow_[s]->setMaximumWidth(240);
     freeButton_[s] = new QToolButton(area);
     freeButton_[s]->setObjectName(QString::fromLatin1(buttonNames[slot]));
     freeButton_[s]->setText(QStringLiteral("✕"));
     freeButton_[s]->setToolTip(QStr(556));
+    freeButton_[s]->setAccessibleName(QStr(freeNames[slot]));
     freeButton_[s]->setEnabled(false);
     timeOver_[s] = new QLabel(area);
     timeOver_[s]->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
     timeOver_[s]->setObjectName(QString::fromLatin1(imageNames[slot]));
     timeOver_[s]->setToolTip(QStr(557));
+    timeOver_[s]->setAccessibleName(QStr(557));
     timeOver_[s]->setVisible(false);
     // One slot: label, text box, free button and time-over picture side by side.
     auto* cell = new QHBoxLayout;
@@ -133,9 +143,10 @@ void TMainForm::AttachController(controller::ConferenceController* controller, c
   controller_ = controller;
   seats_ = seats;
   if (!controller_) return;
-  auto rebuild = [this](ListPanel*& panel, const QString& prefix, int caption, const controller::ListSnapshot& snap,
-                        ListPanel::Actions actions) {
-    auto* fresh = new ListPanel(prefix, caption, snap, std::move(actions), panel->parentWidget());
+  auto rebuild = [this](ListPanel*& panel, const QString& prefix, int caption, int lock,
+                        const controller::ListSnapshot& snap, ListPanel::Actions actions) {
+    auto* fresh =
+        new ListPanel(prefix, caption, lock, snap, std::move(actions), panel->parentWidget());
     panel->parentWidget()->layout()->replaceWidget(panel, fresh);
     fresh->setVisible(!panel->isHidden());
     delete panel;
@@ -151,8 +162,10 @@ void TMainForm::AttachController(controller::ConferenceController* controller, c
       [this](int op, const std::vector<int>& rows) { RangeOperation(true, op, rows); },
       [this](bool locked) { controller_->LockReplyList(locked); },
       {}};
-  rebuild(speakerPanel_, QStringLiteral("SpeakerList"), 576, controller_->Engine().SpeakerSnapshot(), speakerActions);
-  rebuild(replyPanel_, QStringLiteral("ReplyList"), 577, controller_->Engine().ReplySnapshot(), replyActions);
+  rebuild(speakerPanel_, QStringLiteral("SpeakerList"), 576, 579,
+          controller_->Engine().SpeakerSnapshot(), speakerActions);
+  rebuild(replyPanel_, QStringLiteral("ReplyList"), 577, 580, controller_->Engine().ReplySnapshot(),
+          replyActions);
 }
 
 void TMainForm::OnNotice(Notice notice, std::int32_t first, std::int32_t second) {

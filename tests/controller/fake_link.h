@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ struct Frame {
   std::vector<std::uint8_t> data;  // type first
   bool operator==(const Frame&) const = default;
 };
+
+// "address:type,p0,p1..." in test messages.
+inline std::ostream& operator<<(std::ostream& os, const Frame& f) {
+  os << f.address << ':';
+  for (std::size_t i = 0; i < f.data.size(); ++i) os << (i ? "," : "") << int{f.data[i]};
+  return os;
+}
 
 inline controller::LinkMessage Reply(std::uint8_t type, std::vector<std::uint8_t> payload = {},
                                      std::uint32_t address = 0) {

@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <array>
-#include <set>
-
-#include "controller/speaker_engine.h"
-#include "fake_link.h"
+#include "engine_rig.h"
 
 namespace {
 
@@ -12,62 +8,12 @@ using namespace controller;
 using testlink::Frame;
 using testlink::RecordedNotice;
 
-constexpr std::uint32_t kChairman = 900, kPriority = 901;
+using testrig::kChairman;
+using testrig::kPriority;
 
-// The engine with a central unit whose microphones follow the console's commands.
-class Engine : public ::testing::Test {
+class Engine : public ::testing::Test, protected testrig::EngineRig {
  protected:
-  void SetUp() override {
-    seats::SeatList list;
-    for (std::uint32_t unit = 101; unit <= 110; ++unit) {
-      seats::seatinfo s;
-      s.unitId = unit;
-      s.seatNumber = static_cast<std::int32_t>(unit - 100);
-      s.name = "Delegate " + std::to_string(unit);
-      s.speakingTime = unit == 105 ? 600 : 0;  // 60 s
-      s.replyTime = 300;
-      list.seats.push_back(s);
-    }
-    seats.Publish(std::move(list));
-    settings.meetingState = 1;
-    engine.Table().count = 3;
-    engine.Table().chairmanUnit = kChairman;
-    engine.Table().priorityUnit = kPriority;
-  }
-
-  // Passes of the engine; after each, the central unit switches microphones as told
-  // and reports them in the channel status.
-  void Run(int passes = 1) {
-    for (int i = 0; i < passes; ++i) {
-      engine.Pass();
-      for (; applied < link.sent.size(); ++applied) {
-        const Frame& f = link.sent[applied];
-        if (f.data[0] == 8 && !deaf.count(f.address)) mic[f.data[1] - 1] = f.address;
-        if (f.data[0] == 1 && f.address != 0) mic[f.data[1] - 1] = 0;
-      }
-      for (int k = 1; k <= 3; ++k) engine.SetChannelBusy(k, mic[static_cast<std::size_t>(k - 1)] != 0);
-    }
-  }
-  void Ticks(int n) {
-    for (int i = 0; i < n; ++i) engine.CountDown();
-  }
-  // The delegate on channel k switches his microphone off.
-  void Off(int k) {
-    mic[static_cast<std::size_t>(k - 1)] = 0;
-    engine.SetChannelBusy(k, false);
-  }
-  void Press(std::uint32_t unit, std::uint8_t reply = 0) { engine.TakeKeyPress(unit, reply); }
-  std::vector<Frame> Sent(std::uint8_t type) const { return link.OfType(type); }
-  std::uint32_t OnChannel(int k) { return engine.Table().Channel(k).unit; }
-
-  testlink::FakeLink link;
-  testlink::NoticeRecorder notices;
-  seats::SeatSnapshot seats;
-  EngineSettings settings;
-  SpeakerEngine engine{link, notices, seats, settings};
-  std::array<std::uint32_t, 3> mic{};
-  std::set<std::uint32_t> deaf;  // units that never switch their microphone on
-  std::size_t applied = 0;
+  using testrig::EngineRig::Run;
 };
 
 TEST_F(Engine, AutomaticListFillsFreeChannelsInOrder) {
@@ -292,11 +238,7 @@ TEST_F(Engine, TalkToThePlatform) {
 TEST_F(Engine, RangeOperations) {
   settings.speakerListControl = 1;
   for (std::uint32_t u : {101u, 102u, 103u, 104u, 105u}) Press(u);
-  auto units = [&] {
-    std::vector<std::uint32_t> out;
-    for (const auto& s : engine.SpeakerList()) out.push_back(s.unit);
-    return out;
-  };
+  const auto units = [&] { return SpeakerUnits(); };
   auto op = [&](int operation, std::vector<int> rows) {
     engine.SpeakerRange().operation = operation;
     engine.SpeakerRange().rows = rows;

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -20,6 +21,7 @@ using controller::Notice;
 struct Console {
   std::deque<std::pair<std::uint32_t, std::uint8_t>> presses;
   std::array<std::uint32_t, 3> mic{};
+  std::vector<std::uint32_t> cancelled;  // units sent type 9, under the mutex
   testlink::FakeLink link;
   seats::SeatSnapshot seats;
   controller::central_unit_information mirror;
@@ -50,6 +52,7 @@ struct Console {
         presses.pop_front();
         return testlink::Reply(41, {key, 200}, unit);
       }
+      if (type == 9 && f.address != 0) cancelled.push_back(f.address);
       if (type == 8) mic[f.data[1] - 1u] = f.address;
       if (type == 1 && f.address != 0) mic[f.data[1] - 1u] = 0;
       return testlink::Reply(2);
@@ -77,6 +80,25 @@ struct Console {
     std::lock_guard lock(mutex);
     presses.emplace_back(unit, key);
   }
+  std::vector<std::uint32_t> Cancelled() {
+    std::lock_guard lock(mutex);
+    return cancelled;
+  }
+  // The names in the speaker list the controller last published.
+  QStringList PublishedNames() {
+    QStringList names;
+    for (const auto& row : *controller.Engine().SpeakerSnapshot().Current())
+      names << QString::fromStdString(row.name);
+    return names;
+  }
+  // The names the speaker table shows, top to bottom.
+  QStringList SpeakerNames() {
+    auto* model = form.SpeakerPanel()->Table()->model();
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+      names << model->index(row, 0).data().toString();
+    return names;
+  }
   QTimer ticker;
 };
 
@@ -87,6 +109,24 @@ T* Find(QWidget& w, const char* name) {
   return child;
 }
 
+QStringList Names(std::initializer_list<int> units) {
+  QStringList names;
+  for (int unit : units) names << QStringLiteral("Edustaja %1").arg(unit);
+  return names;
+}
+
+// Clicks a row of a table, with modifiers as the operator holds them.
+void ClickRow(QTableView* table, int row, Qt::KeyboardModifiers modifiers = {}) {
+  const QRect cell = table->visualRect(table->model()->index(row, 0));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+const char* const kSpeakerActions[] = {
+    "SpeakerListPlatformTalkButton",      "SpeakerListTalkButton",
+    "SpeakerListRangeFirstButton",        "SpeakerListRangeUpOneLevelButton",
+    "SpeakerListRangeDownOneLevelButton", "SpeakerListRangeLastButton",
+    "SpeakerListDeleteRangeButton"};
+
 class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
@@ -96,9 +136,7 @@ class MainWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QStringLiteral("Zazuded Aradoza"));
-    for (const char* name : {"SpeakerListTalkButton", "SpeakerListPlatformTalkButton", "SpeakerListRangeFirstButton",
-                             "SpeakerListRangeUpOneLevelButton", "SpeakerListRangeDownOneLevelButton",
-                             "SpeakerListRangeLastButton", "SpeakerListDeleteRangeButton"})
+    for (const char* name : kSpeakerActions)
       QVERIFY2(!Find<QToolButton>(form, name)->isEnabled(), name);
     QVERIFY(Find<QToolButton>(form, "SpeakerListLockButton")->isEnabled());
     QCOMPARE(form.StatusText(2), QStringLiteral("0 puhujaa listalla"));
@@ -156,6 +194,118 @@ class MainWindowTest : public QObject {
     for (const auto& f : c.link.OfType(9))
       if (f.address != 0) cancelled.push_back(f.address);
     QCOMPARE(cancelled, (std::vector<std::uint32_t>{102, 103}));
+  }
+
+  // Nothing visibly selected: nothing to act on, by button or key. The keys act on the
+  // rows the operator picked, in any order, like the buttons.
+  void listKeysActOnlyOnTheSelectedRows() {
+    Console c;
+    c.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c.form));
+    for (std::uint32_t unit : {101u, 102u, 103u, 104u}) c.Press(unit);
+    auto* table = Find<QTableView>(c.form, "SpeakerListTable");
+    QTRY_COMPARE(table->model()->rowCount(), 4);
+    table->setFocus();
+    table->selectionModel()->setCurrentIndex(table->model()->index(0, 0),
+                                             QItemSelectionModel::Clear);
+    QVERIFY(c.form.SpeakerPanel()->SelectionSet().empty());
+    for (const char* name : kSpeakerActions)
+      QVERIFY2(!Find<QToolButton>(c.form, name)->isEnabled(), name);
+    for (const int key : {int{Qt::Key_Delete}, int{Qt::Key_Return}})
+      QTest::keyClick(table, Qt::Key(key));
+    QTest::keyClick(table, Qt::Key_Up, Qt::ControlModifier);
+    // A range operation is done, its list published, when its call returns.
+    QVERIFY(c.Cancelled().empty());
+    QCOMPARE(c.PublishedNames(), Names({101, 102, 103, 104}));
+
+    // Row 4, then row 2 with Ctrl: the rows of 104 and 102, whatever the order.
+    ClickRow(table, 3);
+    ClickRow(table, 1, Qt::ControlModifier);
+    QCOMPARE(c.form.SpeakerPanel()->SelectionSet(), (std::vector<int>{4, 2}));
+    QVERIFY(!Find<QToolButton>(c.form, "SpeakerListTalkButton")->isEnabled());
+    const struct {
+      Qt::Key key;
+      QStringList after;
+    } moves[] = {{Qt::Key_Down, Names({101, 103, 102, 104})},
+                 {Qt::Key_Home, Names({102, 104, 101, 103})},
+                 {Qt::Key_End, Names({101, 103, 102, 104})},
+                 {Qt::Key_Up, Names({101, 102, 104, 103})}};
+    for (const auto& move : moves) {
+      QTest::keyClick(table, move.key, Qt::ControlModifier);
+      QTRY_COMPARE(c.SpeakerNames(), move.after);
+    }
+    QTest::keyClick(table, Qt::Key_Delete);
+    QTRY_COMPARE(c.SpeakerNames(), Names({101, 103}));
+    QCOMPARE(c.Cancelled(), (std::vector<std::uint32_t>{102, 104}));
+    QVERIFY(c.form.SpeakerPanel()->SelectionSet().empty());
+
+    // Enter gives the floor to the one selected speaker.
+    ClickRow(table, 1);
+    QTest::keyClick(table, Qt::Key_Return);
+    QTRY_COMPARE(Find<QLineEdit>(c.form, "AudioChannelOneUserShow")->text(),
+                 QStringLiteral("Edustaja 103"));
+    QTRY_COMPARE(c.SpeakerNames(), Names({101}));
+  }
+
+  void tabWalksTheListsAndTheirButtons() {
+    Console c;
+    c.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&c.form));
+    c.Press(101);
+    auto* table = Find<QTableView>(c.form, "SpeakerListTable");
+    QTRY_COMPARE(table->model()->rowCount(), 1);
+    table->setFocus();
+    ClickRow(table, 0);
+    const QStringList forward = {"SpeakerListLockButton",
+                                 "SpeakerListPlatformTalkButton",
+                                 "SpeakerListTalkButton",
+                                 "SpeakerListRangeFirstButton",
+                                 "SpeakerListRangeUpOneLevelButton",
+                                 "SpeakerListRangeDownOneLevelButton",
+                                 "SpeakerListRangeLastButton",
+                                 "SpeakerListDeleteRangeButton",
+                                 "ReplyListTable",
+                                 "ReplyListLockButton"};
+    for (const QString& name : forward) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), name);
+    }
+    for (int i = static_cast<int>(forward.size()) - 2; i >= -1; --i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget()->objectName(),
+               i >= 0 ? forward[i] : QStringLiteral("SpeakerListTable"));
+    }
+  }
+
+  // Every button says what it does, to the eye and to a screen reader, and the padlock
+  // shows whether its list is locked.
+  void buttonsAreNamedAndTheLockShowsItsState() {
+    TMainForm form;
+    QStringList names;
+    for (QToolButton* button : form.findChildren<QToolButton*>()) {
+      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+      QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->objectName()));
+      if (!button->objectName().startsWith(QStringLiteral("ReplyList")))
+        names << button->accessibleName();
+    }
+    QCOMPARE(names.size(), 12);
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 12);  // within the speaker list and the channels, no two alike
+    QCOMPARE(Find<QToolButton>(form, "ReplyListLockButton")->toolTip(),
+             QStringLiteral("Lukitse/avaa repliikkilista"));
+    QCOMPARE(Find<QToolButton>(form, "FreePlatformButton")->accessibleName(),
+             QStringLiteral("Keskeytä puhuja korokkeella"));
+    QCOMPARE(Find<QLabel>(form, "ChannelPlatformImage")->toolTip(), QStringLiteral("Koroke"));
+    QCOMPARE(Find<QLabel>(form, "ChannelPlatformImage")->accessibleName(),
+             QStringLiteral("Koroke"));
+
+    auto* lock = Find<QToolButton>(form, "SpeakerListLockButton");
+    QCOMPARE(lock->accessibleDescription(), QStringLiteral("Lista on avoinna"));
+    const QImage locked = lock->icon().pixmap(20, QIcon::Normal, QIcon::On).toImage();
+    QVERIFY(locked != lock->icon().pixmap(20, QIcon::Normal, QIcon::Off).toImage());
+    lock->click();
+    QVERIFY(lock->isChecked());
+    QCOMPARE(lock->accessibleDescription(), QStringLiteral("Lista on lukittu"));
   }
 
   void lockedListTakesOnlyTheChairman() {
