@@ -82,7 +82,7 @@ class SeatSnapshot {
   void ClearSeatVoteState() const;
 
   // Set by the vote count when the total vote weight is a whole number.
-  std::atomic<bool> wholeWeights{false};
+  mutable std::atomic<bool> wholeWeights{false};
 
  private:
   Published<SeatList> current_;

@@ -13,7 +13,8 @@ ConferenceController::ConferenceController(LinkPort& link, NoticeSink& notices, 
       link_(watch_),
       mirror_(mirror),
       blocked_(blockedChannels),
-      engine_(watch_, notices, seats, settings_) {
+      engine_(watch_, notices, seats, settings_),
+      vote_(watch_, notices, seats, settings_, [this] { Failed(); }, voteResultTexts_) {
   engine_.Table().openTimeout = 40;
   for (int number : {50, 51, 52, 53, 3361, 3360}) voteResultTexts_.push_back(seats::CutText(strings::Str(number), 63));
   for (int k = 1; k <= 3; ++k) engine_.SetChannelBusy(k, blocked_[static_cast<std::size_t>(k - 1)]);
@@ -71,7 +72,7 @@ void ConferenceController::Wake() {
 
 void ConferenceController::Execute() {
   while (!terminate_.load(std::memory_order_acquire)) {
-    RunPass();
+    if (RunPass()) continue;  // readings are due: no pause
     std::unique_lock lock(sleepMutex_);
     sleepWake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return wake_; });
     wake_ = false;
@@ -123,14 +124,14 @@ bool ConferenceController::SetPriorityUnit(std::uint32_t unit, bool test) {
 bool ConferenceController::SetVoteMode(std::uint8_t mode, bool test) {
   if (mode > 1) return false;
   if (test) return true;
-  voteMode_ = mode;
+  settings_.voteMode = mode;
   settingsChanged_ = true;
   return true;
 }
 
 bool ConferenceController::SetVoteType(std::uint8_t type, bool test) {
   if (type > 1) return false;
-  if (!test) voteType_ = type;
+  if (!test) settings_.voteType = type;
   return true;
 }
 
@@ -174,7 +175,7 @@ bool ConferenceController::SetForewarningTime(int seconds, bool test) {
 
 bool ConferenceController::SetVoteTime(int seconds, bool test) {
   if (seconds < 0 || seconds > 1800) return false;
-  if (!test) voteTime_ = seconds;
+  if (!test) settings_.voteTime = seconds;
   return true;
 }
 
@@ -269,7 +270,7 @@ void ConferenceController::Tick() {
   engine_.CountDown();
   DecrementIfPositive(mirrorPoll_);
   DecrementIfPositive(unitPoll_);
-  if (voteTick) voteTick();
+  vote_.Tick();
 }
 
 void ConferenceController::PollChannelStatus() {
@@ -308,11 +309,30 @@ void ConferenceController::SendMirror(std::initializer_list<MirrorGroup> groups)
   }
 }
 
+void ConferenceController::SetManualVote(int presentVoter, std::uint8_t code) {
+  vote_.SetManualVote(presentVoter, code);
+  Wake();
+}
+
+void ConferenceController::RetryReading(int presentVoter) {
+  vote_.RetryReading(presentVoter);
+  Wake();
+}
+
+bool ConferenceController::FinishFinalReading() {
+  if (Suspended()) return false;
+  return vote_.FinishFinalReading([this](std::atomic<bool>& flag) {
+    Wake();
+    return AwaitServed(flag);
+  });
+}
+
 bool ConferenceController::Stopping() const {
   return stopRequest_.load(std::memory_order_acquire) || terminate_.load(std::memory_order_acquire);
 }
 
-void ConferenceController::RunPass() {
+bool ConferenceController::RunPass() {
+  bool more = false;
   // A stop or an end asked for skips what is left of the pass (its counters stay due, its
   // flags set), so that the window waits for one exchange at most.
   if (Running()) {
@@ -326,7 +346,7 @@ void ConferenceController::RunPass() {
     if (!Stopping() && requestPoll_ == 0) PollRequests();
     if (!Stopping()) {
       if (settings_.voteDashOpen) {
-        if (votePass) votePass();
+        more = vote_.Step();
       } else {
         engine_.Pass();
       }
@@ -344,6 +364,7 @@ void ConferenceController::RunPass() {
   }
   ServeSlots();
   NotifyServed();
+  return more && !Stopping();
 }
 
 void ConferenceController::ServeSlots() {
@@ -370,7 +391,7 @@ void ConferenceController::ServeSlots() {
     if (muteOk_) mute_ = {m.payload[0], m.payload[1], m.payload[2], m.payload[3]};
     done(muteSlot_);
   }
-  if (voteSlots) voteSlots();
+  vote_.ServeRequests();
 }
 
 }  // namespace controller

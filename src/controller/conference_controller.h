@@ -18,6 +18,7 @@
 #include "controller/battery_list.h"
 #include "controller/central_unit.h"
 #include "controller/speaker_engine.h"
+#include "controller/vote_job.h"
 
 namespace controller {
 
@@ -50,9 +51,9 @@ class ConferenceController {
   bool SetPriorityUnit(std::uint32_t unit, bool test = false);
   std::uint32_t GetPriorityUnit() const { return engine_.Table().priorityUnit; }
   bool SetVoteMode(std::uint8_t mode, bool test = false);
-  std::uint8_t GetVoteMode() const { return voteMode_; }
+  std::uint8_t GetVoteMode() const { return settings_.voteMode; }
   bool SetVoteType(std::uint8_t type, bool test = false);
-  std::uint8_t GetVoteType() const { return voteType_; }
+  std::uint8_t GetVoteType() const { return settings_.voteType; }
   bool SetSpeakerListSize(std::uint16_t size, bool test = false);
   std::uint16_t GetSpeakerListSize() const { return settings_.speakerListSize; }
   bool SetReplyListSize(std::uint16_t size, bool test = false);
@@ -70,7 +71,9 @@ class ConferenceController {
   bool SetForewarningTime(int seconds, bool test = false);
   int GetForewarningTime() const { return settings_.forewarning / 10; }
   bool SetVoteTime(int seconds, bool test = false);
-  int GetVoteTime() const { return voteTime_; }
+  int GetVoteTime() const { return settings_.voteTime; }
+  // Manual votes' result texts in upper case (`EmphasizeManualVoteResult`).
+  void SetEmphasizeManualVoteResult(bool on) { settings_.emphasizeManualResult = on; }
   void LockSpeakerList(bool locked) { settings_.speakerListLocked = locked; }
   void LockReplyList(bool locked) { settings_.replyListLocked = locked; }
 
@@ -113,20 +116,24 @@ class ConferenceController {
   // The six vote result texts: not voted, no, abstain, yes, closed, absent.
   const std::string& VoteResultTexts(int index) const { return voteResultTexts_.at(static_cast<std::size_t>(index)); }
 
-  // The voting job's pass, run instead of the speaker engine while the vote dashboard
-  // is open, and its slot service.
-  std::function<void()> votePass;
-  std::function<void()> voteSlots;
-  // The voting job's share of the 100 ms tick: its vote-time countdown. It runs on the tick's
-  // thread, not the controller's, so it may touch only atomics (as the channel timers do).
-  std::function<void()> voteTick;
+  // The voting job, run instead of the speaker engine while the vote dashboard is open.
+  VoteJob& Vote() { return vote_; }
+  const VoteJob& Vote() const { return vote_; }
+  // The job's queued requests, with the loop woken for them.
+  void SetManualVote(int presentVoter, std::uint8_t code);
+  void RetryReading(int presentVoter);
+  // Waits (bounded) until the loop has taken it in; false when refused or not taken in yet.
+  bool FinishFinalReading();
+  // The window's 500 ms tick: the next count is told to the window.
+  void AcknowledgeCounts() { settings_.countsAcknowledged = true; }
 
   // The 100 ms tick: by its own thread from StartTicking until Terminate, keeping real time
   // whatever the other threads do (late ticks are made up at once); by hand in tests.
   void Tick();
   void StartTicking();
-  // One pass of the loop without its sleep (the thread runs it; tests call it).
-  void RunPass();
+  // One pass of the loop without its sleep (the thread runs it; tests call it). True when
+  // work is due at once (vote readings), so the loop does not sleep before the next pass.
+  bool RunPass();
 
   SpeakerEngine& Engine() { return engine_; }
   const SpeakerEngine& Engine() const { return engine_; }
@@ -161,9 +168,8 @@ class ConferenceController {
   SpeakerEngine engine_;
   BatteryList batteries_;
 
-  std::atomic<std::uint8_t> voteMode_{0}, voteType_{0};
-  std::atomic<int> voteTime_{0};
   std::vector<std::string> voteResultTexts_;
+  VoteJob vote_;
 
   std::atomic<bool> running_{false}, stopRequest_{false}, settingsChanged_{false};
   std::atomic<std::uint16_t> requestPoll_{2}, channelPoll_{3}, mirrorPoll_{5}, unitPoll_{4};

@@ -25,6 +25,14 @@ enum class Notice {
   StatusPanelText,     // panel, string number
   WarningSound,        // 1: play the warning sound file, 0: system beep
   CentralUnitAnswers,  // 1: the central unit answers (again), 0: it stopped answering
+  UnitArmed,              // units armed in this pass
+  VoteTimeChanged,
+  FinalReadingStarted,
+  BadReading,             // present-voter index, bad readings
+  BadReadingCountChanged, // bad readings
+  BadReadingsRefresh,
+  VoteCountsChanged,
+  VoteJobFinished,
 };
 
 // Where notices go. The real sink queues them for the user-interface thread and

@@ -49,6 +49,14 @@ class QueuedNoticeSink : public NoticeSink {
       case Notice::StatusPanelText: return &Dispatch<Notice::StatusPanelText>;
       case Notice::WarningSound: return &Dispatch<Notice::WarningSound>;
       case Notice::CentralUnitAnswers: return &Dispatch<Notice::CentralUnitAnswers>;
+      case Notice::UnitArmed: return &Dispatch<Notice::UnitArmed>;
+      case Notice::VoteTimeChanged: return &Dispatch<Notice::VoteTimeChanged>;
+      case Notice::FinalReadingStarted: return &Dispatch<Notice::FinalReadingStarted>;
+      case Notice::BadReading: return &Dispatch<Notice::BadReading>;
+      case Notice::BadReadingCountChanged: return &Dispatch<Notice::BadReadingCountChanged>;
+      case Notice::BadReadingsRefresh: return &Dispatch<Notice::BadReadingsRefresh>;
+      case Notice::VoteCountsChanged: return &Dispatch<Notice::VoteCountsChanged>;
+      case Notice::VoteJobFinished: return &Dispatch<Notice::VoteJobFinished>;
     }
     return &Dispatch<Notice::SpeakerListGrown>;
   }

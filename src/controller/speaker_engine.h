@@ -38,6 +38,11 @@ struct EngineSettings {
   std::atomic<bool> speakerListLocked{false}, replyListLocked{false};
   std::atomic<int> meetingState{0};                 // 1 = running
   std::atomic<bool> voteDashOpen{false};
+  std::atomic<std::uint8_t> voteMode{0};              // 0 simple, 1 confirmed
+  std::atomic<std::uint8_t> voteType{0};              // 0 open, 1 closed
+  std::atomic<int> voteTime{0};                       // seconds
+  std::atomic<bool> emphasizeManualResult{false};     // manual votes' results in upper case
+  std::atomic<bool> countsAcknowledged{false};        // set by the window's 500 ms tick
   std::atomic<bool> soundReady{true};               // cleared while the warning plays
   std::atomic<int> waveDevices{0};
 };

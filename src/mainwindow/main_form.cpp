@@ -189,6 +189,14 @@ void TMainForm::OnNotice(Notice notice, std::int32_t first, std::int32_t second)
     case Notice::WarningSound: PlayWarning(first != 0); break;
     case Notice::BatteryRowChanged: break;
     case Notice::CentralUnitAnswers: emit centralUnitAnswersChanged(first != 0); break;
+    case Notice::UnitArmed:
+    case Notice::VoteTimeChanged:
+    case Notice::FinalReadingStarted:
+    case Notice::BadReading:
+    case Notice::BadReadingCountChanged:
+    case Notice::BadReadingsRefresh:
+    case Notice::VoteCountsChanged:
+    case Notice::VoteJobFinished: emit voteNotice(notice, first, second); break;
   }
 }
 
@@ -313,6 +321,8 @@ void TMainForm::PlayWarning(bool wave) {
 
 void TMainForm::PeriodicTick() {
   for (const auto& hook : periodicHooks) hook();
+  // Last: the vote dashboard may be told the next count.
+  if (controller_) controller_->AcknowledgeCounts();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

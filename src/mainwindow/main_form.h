@@ -80,6 +80,8 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   void currentSpeakersChanged(const QString& speakers);
   void speakerCountChanged(int count);
   void replyCountChanged(int count);
+  // The voting job's notices, for the vote windows.
+  void voteNotice(controller::Notice notice, int first, int second);
   // The central unit stopped answering (false) or answers again (true).
   void centralUnitAnswersChanged(bool answers);
 
