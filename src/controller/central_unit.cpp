@@ -11,14 +11,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Waits for a reply of `type` within the exchange's limit. Replies of other types are late
-// answers to earlier messages: they are dropped and the wait goes on. A reply shorter than
-// its type's layout fails the exchange.
-bool AwaitReply(LinkPort& link, std::uint8_t type, LinkMessage& reply) {
+// answers to earlier messages: they are dropped and the wait goes on, and so is a reply that
+// names another unit than the one asked (a late answer of the unit read before). A reply
+// shorter than its type's layout fails the exchange.
+bool AwaitReply(LinkPort& link, std::uint32_t address, std::uint8_t type, LinkMessage& reply) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0 || !link.ReceiveMessage(static_cast<std::uint32_t>(left), kAnyTypeReply, reply)) return false;
-    if (reply.type == type) return reply.length >= ReplyPayloadLength(type);
+    if (reply.type != type) continue;
+    if (address != kCentralUnit && reply.address != kCentralUnit && reply.address != address) continue;
+    return reply.length >= ReplyPayloadLength(type);
   }
 }
 
@@ -43,7 +46,7 @@ bool SendCommand(LinkPort& link, std::uint32_t address, const std::uint8_t* data
   link.FlushReceived();
   if (!link.SendFrame(address, data, count)) return false;
   LinkMessage reply;
-  return AwaitReply(link, 2, reply);
+  return AwaitReply(link, address, 2, reply);
 }
 
 bool SendCommand(LinkPort& link, std::uint32_t address, std::initializer_list<std::uint8_t> data) {
@@ -53,7 +56,7 @@ bool SendCommand(LinkPort& link, std::uint32_t address, std::initializer_list<st
 
 bool Request(LinkPort& link, std::uint32_t address, std::uint8_t type, LinkMessage& reply) {
   link.FlushReceived();
-  return link.SendFrame(address, &type, 1) && AwaitReply(link, type, reply);
+  return link.SendFrame(address, &type, 1) && AwaitReply(link, address, type, reply);
 }
 
 namespace {

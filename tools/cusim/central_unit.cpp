@@ -1,6 +1,7 @@
 #include "cusim/central_unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -18,6 +19,23 @@ void CentralUnit::SetFirmware(std::uint16_t cuVersion, std::uint16_t duVersion) 
 void CentralUnit::SetCommandBuffer(std::uint16_t freeSpace, std::uint16_t capacity) {
   bufferCapacity_ = capacity;
   bufferFree_ = std::min(freeSpace, capacity);
+}
+
+void CentralUnit::DrainBuffer(TimePoint now) {
+  if (drainedAt_ == TimePoint{} || now < drainedAt_) drainedAt_ = now;
+  drainCarry_ += std::chrono::duration<double>(now - drainedAt_).count() * drainPerSecond_;
+  drainedAt_ = now;
+  const double room = bufferCapacity_ - bufferFree_;
+  const double drained = std::min(std::floor(drainCarry_), room);
+  bufferFree_ = static_cast<std::uint16_t>(bufferFree_ + static_cast<std::uint16_t>(drained));
+  drainCarry_ = bufferFree_ == bufferCapacity_ ? 0 : drainCarry_ - drained;
+}
+
+bool CentralUnit::SetReadingFault(std::uint32_t serial, ReadingFault fault) {
+  const auto found = units_.find(serial);
+  if (found == units_.end()) return false;
+  found->second.readingFault = fault;
+  return true;
 }
 
 TimePoint CentralUnit::Advance(TimePoint now) {
@@ -177,6 +195,8 @@ std::string CentralUnit::Status() const {
     if (unit.pendingChannel != 0) out << " mic opening ch" << int{unit.pendingChannel};
     if (unit.armedMode != 0) out << (unit.armedMode == 1 ? " armed" : " armed(confirmed)");
     if (unit.voteCode != 0) out << " vote " << int{unit.voteCode};
+    static const char* const kFaults[] = {"", " reading: silent", " reading: late", " reading: fails (4)"};
+    out << kFaults[static_cast<int>(unit.readingFault)];
     out << "\n";
   }
   return out.str();

@@ -19,6 +19,9 @@ namespace cusim {
 using Clock = std::chrono::steady_clock;
 using TimePoint = Clock::time_point;
 
+// How a unit answers a vote reading (type 17).
+enum class ReadingFault : std::uint8_t { kNone, kSilent, kLate, kFails };
+
 struct DelegateUnit {
   std::uint32_t serial = 0;
   std::uint8_t battery = 200;  // below 187 counts as low
@@ -28,6 +31,7 @@ struct DelegateUnit {
   TimePoint micOnAt{};
   std::uint8_t armedMode = 0;  // 0 not armed, 1 simple, 2 confirmed
   std::uint8_t voteCode = 0;   // 0 not voted, 1 no, 2 abstain, 3 yes
+  ReadingFault readingFault = ReadingFault::kNone;  // no answer, a late one, or code 4
 };
 
 enum class KeyKind : std::uint8_t { kSpeak = 0, kReply = 1 };
@@ -49,6 +53,7 @@ struct Answer {
 struct Outcome {
   std::optional<Answer> answer;
   std::string note;
+  bool late = false;  // the answer goes out later than the console waits
 };
 
 // The values the read messages report, laid out as their replies' payloads.
@@ -89,7 +94,10 @@ class CentralUnit {
   void SetSerialNumber(std::uint32_t serial) { serialNumber_ = serial & 0xFFFFFF; }
   std::uint32_t SerialNumber() const { return serialNumber_; }
   void SetMicOnDelay(std::chrono::milliseconds delay) { micOnDelay_ = delay; }
+  // The command buffer: every arming command (type 16 to a unit) takes one place, and the
+  // buffer drains at `perSecond` places a second (0: never).
   void SetCommandBuffer(std::uint16_t freeSpace, std::uint16_t capacity);
+  void SetBufferDrainRate(unsigned perSecond) { drainPerSecond_ = perSecond; }
   std::uint16_t CommandBufferFree() const { return bufferFree_; }
   std::uint16_t CommandBufferCapacity() const { return bufferCapacity_; }
   bool Knows(std::uint8_t type) const;
@@ -110,6 +118,7 @@ class CentralUnit {
   bool SwitchMicOff(std::uint32_t serial);
   // Sets a unit's vote code whatever the keys' state (any byte, for odd readings).
   bool SetVoteCode(std::uint32_t serial, std::uint8_t code);
+  bool SetReadingFault(std::uint32_t serial, ReadingFault fault);
 
   // State.
   std::uint32_t ChannelUnit(int channel) const;  // the unit whose microphone is on, or 0
@@ -129,6 +138,7 @@ class CentralUnit {
   void MicOn(DelegateUnit& unit, std::uint8_t channel);
   static void MicOff(DelegateUnit& unit);
   void ForgetKeyPresses(std::uint32_t serial);
+  void DrainBuffer(TimePoint now);
 
   std::uint16_t cuVersion_ = 206;
   std::uint16_t duVersion_ = 130;
@@ -136,6 +146,9 @@ class CentralUnit {
   std::chrono::milliseconds micOnDelay_{300};
   std::uint16_t bufferFree_ = 256;
   std::uint16_t bufferCapacity_ = 256;
+  unsigned drainPerSecond_ = 200;
+  TimePoint drainedAt_{};
+  double drainCarry_ = 0;  // part of a place drained
   bool controlled_ = false;
   bool powerOffEnabled_ = false;
   bool voteKeysActive_ = false;

@@ -78,6 +78,7 @@ Outcome CentralUnit::Handle(const seriallink::LinkMessage& message, TimePoint no
     return NoAnswer("type " + std::to_string(message.type) + " unknown to firmware " +
                     std::to_string(cuVersion_));
   }
+  DrainBuffer(now);
   return message.address != 0 ? HandleUnitMessage(message, now) : HandleCentralMessage(message);
 }
 
@@ -109,9 +110,21 @@ Outcome CentralUnit::HandleUnitMessage(const seriallink::LinkMessage& m, TimePoi
       if (m.length < 1) return NoAnswer("payload too short");
       unit.armedMode = p0 <= 2 ? p0 : 0;
       unit.voteCode = 0;
+      if (bufferFree_ > 0) --bufferFree_;  // the arming takes a place in the command buffer
       return Ack(unit.serial);
-    case 17:  // vote reading
+    case 17: {  // vote reading
+      switch (unit.readingFault) {
+        case ReadingFault::kSilent: return NoAnswer("reading fault: the unit does not answer");
+        case ReadingFault::kFails: return Reply(unit.serial, 17, {4});
+        case ReadingFault::kLate: {
+          Outcome late = Reply(unit.serial, 17, {unit.voteCode});
+          late.late = true;
+          return late;
+        }
+        case ReadingFault::kNone: break;
+      }
       return Reply(unit.serial, 17, {unit.voteCode});
+    }
     case 73:  // unit test call: the unit answers with a key press
       keyQueue_.push_back({unit.serial, KeyKind::kSpeak, unit.battery});
       return Ack(unit.serial);

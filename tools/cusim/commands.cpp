@@ -1,5 +1,6 @@
 #include "cusim/commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -98,6 +99,8 @@ const char* CommandHelp() {
          "  firmware <cu> <du>           firmware versions, e.g. firmware 2.05 1.30\n"
          "  micdelay <ms>                time from type 8 to the microphone being on\n"
          "  buffer <free> [capacity]     command buffer space; 'buffer 0' reports it full\n"
+         "  drain <places>               the buffer drains this many places a second (0: never)\n"
+         "  reading <unit> ok|silent|late|bad  how the unit answers a vote reading\n"
          "  drop <n> [after <m>]         do not send the next n answers (after m more are sent)\n"
          "  wrongtype <n>                answer the next n with a wrong type\n"
          "  corrupt <n>                  corrupt one byte of the next n answers\n"
@@ -218,6 +221,23 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     if (!ms) return Error("usage: micdelay <ms>");
     sim.WithCentralUnit([&](CentralUnit& u) { u.SetMicOnDelay(std::chrono::milliseconds(*ms)); });
     return "ok\n";
+  }
+  if (cmd == "drain") {
+    const auto rate = Number(arg(1), 1'000'000);
+    if (!rate) return Error("usage: drain <places a second>");
+    sim.WithCentralUnit([&](CentralUnit& u) { u.SetBufferDrainRate(static_cast<unsigned>(*rate)); });
+    return "ok\n";
+  }
+  if (cmd == "reading") {
+    const auto unit = unitArg();
+    static const std::pair<std::string_view, ReadingFault> kFaults[] = {
+        {"ok", ReadingFault::kNone}, {"silent", ReadingFault::kSilent}, {"late", ReadingFault::kLate},
+        {"bad", ReadingFault::kFails}};
+    const auto fault = std::find_if(std::begin(kFaults), std::end(kFaults),
+                                    [&](const auto& f) { return f.first == arg(2); });
+    if (!unit || fault == std::end(kFaults)) return Error("usage: reading <unit> ok|silent|late|bad");
+    return Done(sim.WithCentralUnit([&](CentralUnit& u) { return u.SetReadingFault(*unit, fault->second); }),
+                "unit unknown");
   }
   if (cmd == "buffer") {
     const auto freeSpace = Number(arg(1), 0xFFFF);

@@ -197,6 +197,10 @@ void Simulator::Process(const Inbound& in, TimePoint now) {
     addNote("corrupted: type byte bit 4 flipped");
   }
   std::chrono::milliseconds late{0};
+  if (outcome.late) {
+    late = kLateAnswer;
+    addNote("the unit answers late");
+  }
   if (faults_.delay > 0) {
     --faults_.delay;
     late = faults_.delayBy;
