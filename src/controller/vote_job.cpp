@@ -212,9 +212,11 @@ bool VoteJob::Step() {
   }
 }
 
-void VoteJob::Finish(std::uint8_t outcome) {
+void VoteJob::Finish(std::uint8_t from, std::uint8_t outcome) {
+  // The window may have moved the job on meanwhile (a vote started as the arming ended):
+  // then its state stands.
+  if (!state_.compare_exchange_strong(from, kVoteIdle, std::memory_order_acq_rel)) return;
   outcome_.store(outcome, std::memory_order_release);
-  state_.store(kVoteIdle, std::memory_order_release);
   state_.notify_all();
 }
 
@@ -224,7 +226,7 @@ bool VoteJob::StepPreparing() {
   // Nobody to arm, or asked to stop: the arming ends here rather than after one more unit,
   // so that neither a full command buffer nor an empty list keeps the window waiting.
   if (count == 0 || stopPreparing_.load(std::memory_order_acquire)) {
-    Finish(kVoteDone);
+    Finish(kPreparing, kVoteDone);
     return false;
   }
   LinkMessage m;
@@ -237,19 +239,23 @@ bool VoteJob::StepPreparing() {
   const seats::seatinfo& seat = list->seats[static_cast<std::size_t>(list->presentVoters[index].seatIndex)];
   const auto mode = static_cast<std::uint8_t>(settings_.voteMode.load(std::memory_order_acquire) + 1);
   if (!Command(seat.unitId, {16, mode})) {
-    Finish(kVoteFailed);
+    Finish(kPreparing, kVoteFailed);
     return false;
   }
   pollIndex_.store(++index, std::memory_order_release);
-  notices_.Post(Notice::UnitArmed, static_cast<std::int32_t>(index), 0);
+  // The job is idle before the window hears of the last unit, so that a vote started on
+  // that notice is never ended by the arming.
+  bool more = true;
   if (index >= count || stopPreparing_.load(std::memory_order_acquire)) {
     if (onePass_.load(std::memory_order_acquire)) {
-      Finish(kVoteDone);
-      return false;
+      Finish(kPreparing, kVoteDone);
+      more = false;
+    } else {
+      pollIndex_.store(0, std::memory_order_release);
     }
-    pollIndex_.store(0, std::memory_order_release);
   }
-  return true;
+  notices_.Post(Notice::UnitArmed, static_cast<std::int32_t>(index), 0);
+  return more;
 }
 
 int VoteJob::StepVote() {
@@ -261,7 +267,7 @@ int VoteJob::StepVote() {
   if ((timeLeft > 0 && !keysOn) || (timeLeft <= 0 && keysOn)) {
     keysOn_.store(!keysOn, std::memory_order_release);
     if (!Command(0, {static_cast<std::uint8_t>(keysOn ? 49 : 48)})) {
-      Finish(kVoteFailed);
+      Finish(kVoteRunning, kVoteFailed);
       notices_.Post(Notice::VoteJobFinished, 0, 0);
       return 0;
     }
@@ -306,7 +312,7 @@ int VoteJob::StepVote() {
       final = badReadings_.load(std::memory_order_acquire) == 0 || extraPasses_.load(std::memory_order_acquire) != 0
                   ? kVoteDone
                   : kVoteFailed;
-    Finish(final);
+    Finish(kVoteRunning, final);
     notices_.Post(Notice::VoteJobFinished, 0, 0);
   }
   return readings;

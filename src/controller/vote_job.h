@@ -112,7 +112,7 @@ class VoteJob {
   bool ReadVoter(const seats::SeatList& list, std::uint32_t index);
   void Count(const seats::SeatList& list);
   void WriteResult(const seats::SeatList& list, std::uint32_t index);
-  void Finish(std::uint8_t outcome);
+  void Finish(std::uint8_t from, std::uint8_t outcome);
   void PublishTally();
   bool Command(std::uint32_t address, std::initializer_list<std::uint8_t> data);
 
