@@ -78,15 +78,19 @@ void Simulator::Run() {
     const TimePoint now = Clock::now();
     const TimePoint next = Turn(now);
     const bool blocked = !outbound_.empty() && outbound_.front().due <= now;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - now);
-    const int timeoutMs = static_cast<int>(std::clamp<std::int64_t>(wait.count(), 0, 100));
+    // To the nanosecond: paced bytes go out when the line would have carried them, not at
+    // the next whole millisecond.
+    const auto wait = std::clamp<std::chrono::nanoseconds>(next - now, std::chrono::nanoseconds(0),
+                                                           std::chrono::milliseconds(100));
+    const timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
+                           static_cast<long>(wait.count() % 1'000'000'000)};
     std::array<pollfd, 2> fds{};
     fds[0].fd = portQuiet_ ? -1 : pty_->MasterFd();
     fds[0].events = static_cast<short>(POLLIN | (blocked ? POLLOUT : 0));
     fds[1].fd = wakeFd_;
     fds[1].events = POLLIN;
     lock.unlock();
-    poll(fds.data(), fds.size(), timeoutMs);
+    ppoll(fds.data(), fds.size(), &timeout, nullptr);
     lock.lock();
     if ((fds[1].revents & POLLIN) != 0) {
       std::uint64_t count = 0;
