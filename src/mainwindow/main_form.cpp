@@ -2,17 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
-#include <QFile>
 #include <QSoundEffect>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
@@ -259,7 +260,9 @@ void TMainForm::SetSpeakerListManual(bool manual) {
 }
 
 void TMainForm::SetStatusText(int panel, const QString& text) {
-  if (panel >= 0 && panel < static_cast<int>(status_.size())) status_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel < 0 || panel >= static_cast<int>(status_.size())) return;
+  status_[static_cast<std::size_t>(panel)]->setText(text);
+  if (panel == kLinkPanel) SharePanels();
 }
 
 QString TMainForm::StatusText(int panel) const {
@@ -327,8 +330,13 @@ void TMainForm::PeriodicTick() {
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  const int width = statusBar()->width();
-  const int shares[] = {15, 15, 25, 25};
+  SharePanels();
+}
+
+void TMainForm::SharePanels() {
+  // The link panel keeps room for its whole text; the first four share the rest.
+  const int width = std::max(0, statusBar()->width() - status_[kLinkPanel]->sizeHint().width());
+  const int shares[] = {18, 14, 22, 22};
   for (std::size_t i = 0; i < 4; ++i) status_[i]->setFixedWidth(width * shares[i] / 100);
 }
 

@@ -92,6 +92,7 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
 
  private:
   QWidget* BuildChannelArea();
+  void SharePanels();
   QString OccupantText(std::uint32_t unit) const;
   void RangeOperation(bool replyList, int operation, const std::vector<int>& rows);
   void PlayWarning(bool wave);
