@@ -242,19 +242,19 @@ void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); 
 void ConsoleApp::SetMeetingState(int state) {
   meetingState_ = state;
   controller_->SetMeetingState(state);
-  UpdateMeetingCommands();
+  UpdateCommands();
   if (seatingEditor_) seatingEditor_->UpdateSeatMenus();
 }
 
 void ConsoleApp::EnableUnitControls() {
   unitControlsEnabled_ = true;
-  UpdateMeetingCommands();
+  UpdateCommands();
   if (controller_) controller_->StartPolling();
 }
 
 void ConsoleApp::DisableUnitControls() {
   unitControlsEnabled_ = false;
-  UpdateMeetingCommands();
+  UpdateCommands();
   if (controller_) controller_->StopPolling();
 }
 
@@ -341,17 +341,6 @@ void ConsoleApp::QuitWithoutQuestions() {
   askOnClose_ = false;
   shutDownMode_ = 1;  // a logout never switches the units off
   if (form_) form_->close();
-}
-
-bool ConsoleApp::AskPassword() {
-  if (!protectionOn_) return true;
-  const auto typed = dialogs::AskString(
-      form_.get(), QStr(60), QString(),
-      [](const QString& input) { return password::CheckAccessPassword(Store(), input) ? QString() : QStr(61); },
-      true);
-  if (!typed) return false;
-  if (Store().Read(settings::kBasicSDAFData_22a)) protectionOn_ = false;  // one password is enough
-  return true;
 }
 
 }  // namespace app

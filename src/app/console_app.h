@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 
@@ -77,8 +80,15 @@ class ConsoleApp : public QObject {
   // Rebuilds the seat snapshot from the seating table.
   void RebuildSeatSnapshot();
 
-  // The access password check before a guarded action: true when allowed.
+  // The access password check before a guarded action: true when allowed. Three wrong
+  // answers in a row make the next try wait `passwordLockout`.
   bool AskPassword();
+  std::chrono::milliseconds passwordLockout{std::chrono::seconds(5)};
+  // Enables the menu entries and toolbar buttons as the rules allow now.
+  void UpdateCommands();
+  // Gives a menu entry its command (a window's own code does so when the window exists);
+  // an entry without one stays disabled.
+  void SetCommand(const char* name, std::function<void()> handler);
   bool ProtectionOn() const { return protectionOn_; }
 
  private:
@@ -94,7 +104,10 @@ class ConsoleApp : public QObject {
   void ToggleEditor(EditorWindow& editor, bool guarded);
   void ControlConferenceMenuClick();
   QAction* MenuAction(const char* name) const;
-  void UpdateMeetingCommands();
+  void BuildToolbar();
+  // Whether the entry may be used now: it has a command, and the meeting state, the
+  // connection, vote mode and the seating list allow it.
+  bool CommandAllowed(const QString& name) const;
   // Posts what the editors still hold; false when a post was refused.
   bool PostEditors(bool showRefused);
   // The window buttons' pop-up menu: the button last pressed names its window, which the
@@ -134,6 +147,9 @@ class ConsoleApp : public QObject {
   bool destroyed_ = false;
   bool protectionOn_ = false;
   bool unitControlsEnabled_ = false;
+  QSet<QString> commands_;  // the entries that have a command
+  int wrongPasswords_ = 0;
+  std::chrono::steady_clock::time_point passwordLockedUntil_{};
   int waveDevices_ = 0;
   int printers_ = 0;
 };

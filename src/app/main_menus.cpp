@@ -1,4 +1,5 @@
-// The main window's menu bar and toolbar.
+// The main window's menu bar and toolbar, which entries are enabled when, and the access
+// password that guards some of them.
 
 #include <QAction>
 #include <QEvent>
@@ -8,27 +9,41 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
+#include <chrono>
 
 #include "app/console_app.h"
 #include "app/splash_form.h"
+#include "dialogs/advice_form.h"
+#include "dialogs/input_string_form.h"
+#include "dialogs/message_box.h"
 #include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
 #include "meeting/report_output.h"
-#include "settings/settings_store.h"
-#include "dialogs/advice_form.h"
 #include "platform/qt_strings.h"
+#include "settings/password.h"
+#include "settings/settings_store.h"
 
 namespace app {
 namespace {
 
 settings::SettingsStore& Store() { return settings::Store(); }
 
-QAction* Entry(QMenu* menu, const char* name, int text, bool enabled = true) {
+QAction* Entry(QMenu* menu, const char* name, int text) {
   QAction* action = menu->addAction(QStr(text));
   action->setObjectName(QString::fromLatin1(name));
-  action->setEnabled(enabled);
+  action->setEnabled(false);  // until it has a command and its rule allows it
   return action;
+}
+
+// The entries that talk to the central unit: enabled only while the console controls it.
+bool NeedsCentralUnit(const QString& name) {
+  static const QStringList names = {
+      QStringLiteral("SoftwareStatusMenu"),       QStringLiteral("CentralUnitSettingsMenu"),
+      QStringLiteral("DelegateUnitSettingsMenu"), QStringLiteral("DelegateBattStatusMenu"),
+      QStringLiteral("ControlConferenceMenu"),    QStringLiteral("ControlRollCallMenu")};
+  return names.contains(name);
 }
 
 }  // namespace
@@ -37,69 +52,74 @@ void ConsoleApp::BuildMenus() {
   QMenuBar* bar = form_->menuBar();
   QMenu* file = bar->addMenu(QStr(200));
   file->setObjectName(QStringLiteral("FileMenu"));
-  Entry(file, "ConfigureMenu", 204, false);
-  Entry(file, "ConfigureMainDisplayMenu", 205, false);
-  Entry(file, "TestDelegateUnitsMenu", 208, false);
+  Entry(file, "ConfigureMenu", 204);
+  Entry(file, "ConfigureMainDisplayMenu", 205);
+  Entry(file, "TestDelegateUnitsMenu", 208);
   file->addSeparator();
-  Entry(file, "ManageDatabaseMenu", 207, false);
+  Entry(file, "ManageDatabaseMenu", 207);
   QAction* editDelegates = Entry(file, "EditDelegateListMenu", 215);
   editDelegates->setCheckable(true);
-  connect(editDelegates, &QAction::triggered, form_.get(), [this, editDelegates] {
+  SetCommand("EditDelegateListMenu", [this, editDelegates] {
     editDelegates->setChecked(delegateEditor_->isVisible());  // the window decides the mark
     ToggleEditor(*delegateEditor_, Store().Read(settings::kMVDB_3a));
   });
   connect(delegateEditor_.get(), &TEditDelegateForm::shownChanged, editDelegates, &QAction::setChecked);
   QAction* editSeating = Entry(file, "EditSeatingListMenu", 230);
   editSeating->setCheckable(true);
-  connect(editSeating, &QAction::triggered, form_.get(), [this, editSeating] {
+  SetCommand("EditSeatingListMenu", [this, editSeating] {
     editSeating->setChecked(seatingEditor_->isVisible());
     ToggleEditor(*seatingEditor_, Store().Read(settings::kMVDB_4a));
   });
   connect(seatingEditor_.get(), &TEditSeatingForm::shownChanged, editSeating, &QAction::setChecked);
   file->addSeparator();
-  QAction* printer = Entry(file, "PrinterSettingsMenu", 206, printers_ > 0);
-  connect(printer, &QAction::triggered, form_.get(), [this] {
+  Entry(file, "PrinterSettingsMenu", 206);
+  SetCommand("PrinterSettingsMenu", [this] {
     QPageSetupDialog dialog(&meeting::ProgramPrinter(), form_.get());
     dialog.setObjectName(QStringLiteral("PageSetupDialog"));
     dialog.exec();
   });
   file->addSeparator();
-  QAction* exit = Entry(file, "ExitMenu", 220);
-  exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-  connect(exit, &QAction::triggered, form_.get(), &QWidget::close);
+  Entry(file, "ExitMenu", 220)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  SetCommand("ExitMenu", [this] { form_->close(); });
 
   QMenu* view = bar->addMenu(QStr(300));
   view->setObjectName(QStringLiteral("ViewMenu"));
   for (auto [name, text] : {std::pair{"UserInformationMenu", 305}, {"SoftwareStatusMenu", 310},
                             {"CentralUnitSettingsMenu", 315}, {"DelegateUnitSettingsMenu", 320},
                             {"DelegateBattStatusMenu", 325}})
-    Entry(view, name, text, false)->setCheckable(true);
+    Entry(view, name, text)->setCheckable(true);
 
   QMenu* control = bar->addMenu(QStr(350));
   control->setObjectName(QStringLiteral("ControlMenu"));
-  connect(Entry(control, "ControlConferenceMenu", 351, false), &QAction::triggered, form_.get(),
-          [this] { ControlConferenceMenuClick(); });
-  Entry(control, "ControlRollCallMenu", 352, false);
-  Entry(control, "ControlVoteMenu", 353, false);
+  Entry(control, "ControlConferenceMenu", 351);
+  SetCommand("ControlConferenceMenu", [this] { ControlConferenceMenuClick(); });
+  Entry(control, "ControlRollCallMenu", 352);
+  Entry(control, "ControlVoteMenu", 353);
 
   QMenu* help = bar->addMenu(QStr(500));
   help->setObjectName(QStringLiteral("HelpMenu"));
-  connect(Entry(help, "HintsMenu", 505), &QAction::triggered, form_.get(), [this] {
+  Entry(help, "HintsMenu", 505);
+  SetCommand("HintsMenu", [this] {
     TMainAdviceAndHelp advice(form_.get());
     advice.exec();
   });
-  connect(Entry(help, "AboutMenu", 510), &QAction::triggered, form_.get(), [this] {
+  Entry(help, "AboutMenu", 510);
+  SetCommand("AboutMenu", [this] {
     auto* splash = new TSplashForm(form_.get());
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->ShowAbout();
   });
 
+  BuildToolbar();
+  // The seating list may gain or lose its units at any time: the rules are looked at again
+  // on the window's periodic tick as well.
+  form_->periodicHooks.push_back([this] { UpdateCommands(); });
+  UpdateCommands();
+}
+
+void ConsoleApp::BuildToolbar() {
   QToolBar* tools = form_->addToolBar(QString());
   tools->setObjectName(QStringLiteral("MainToolbar"));
-  QAction* quit = tools->addAction(form_->style()->standardIcon(QStyle::SP_DialogCloseButton), QString());
-  quit->setObjectName(QStringLiteral("RzToolbarButton1"));
-  quit->setToolTip(QStr(800));
-  connect(quit, &QAction::triggered, form_.get(), &QWidget::close);
   showWindowPopupMenu_ = new QMenu(form_.get());
   showWindowPopupMenu_->setObjectName(QStringLiteral("ShowWindowPopupMenu"));
   QAction* comeToView = showWindowPopupMenu_->addAction(QStr(400));
@@ -107,22 +127,68 @@ void ConsoleApp::BuildMenus() {
   connect(comeToView, &QAction::triggered, this, &ConsoleApp::ComeToViewPopupMenuClick);
   connect(showWindowPopupMenu_, &QMenu::aboutToShow, comeToView,
           [this, comeToView] { comeToView->setEnabled(!rememberedWindow_.isNull()); });
-  const auto tool = [&](const char* name, int hint, QStyle::StandardPixmap icon, QAction* like,
+  // A button does what its menu entry does and is enabled with it; a window button also
+  // names its window for the pop-up menu.
+  const auto tool = [&](const char* name, int hint, QStyle::StandardPixmap icon, const char* like,
                         QWidget* window) {
+    QAction* entry = MenuAction(like);
     QAction* button = tools->addAction(form_->style()->standardIcon(icon), QString());
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(QStr(hint));
-    connect(button, &QAction::triggered, like, &QAction::trigger);
-    connect(like, &QAction::changed, button, [button, like] { button->setEnabled(like->isEnabled()); });
-    button->setEnabled(like->isEnabled());
-    AddWindowButton(button, window);
+    connect(button, &QAction::triggered, entry, &QAction::trigger);
+    connect(entry, &QAction::changed, button, [button, entry] { button->setEnabled(entry->isEnabled()); });
+    button->setEnabled(entry->isEnabled());
+    if (QWidget* widget = tools->widgetForAction(button)) widget->setAccessibleName(QStr(hint));
+    if (window != nullptr) AddWindowButton(button, window);
   };
-  tool("EditSeatingListButton", 804, QStyle::SP_FileDialogListView, editSeating, seatingEditor_.get());
-  tool("EditDelegateListButton", 806, QStyle::SP_FileDialogDetailedView, editDelegates,
+  tool("RzToolbarButton1", 800, QStyle::SP_DialogCloseButton, "ExitMenu", nullptr);
+  tool("RzToolbarButton5", 802, QStyle::SP_FileDialogContentsView, "ConfigureMenu", nullptr);
+  tool("EditSeatingListButton", 804, QStyle::SP_FileDialogListView, "EditSeatingListMenu", seatingEditor_.get());
+  tool("EditDelegateListButton", 806, QStyle::SP_FileDialogDetailedView, "EditDelegateListMenu",
        delegateEditor_.get());
-  tool("ShowConferenceControllerButton", 820, QStyle::SP_MediaPlay, MenuAction("ControlConferenceMenu"),
-       conferenceDash_.get());
-  UpdateMeetingCommands();
+  tool("ShowConferenceControllerButton", 820, QStyle::SP_MediaPlay, "ControlConferenceMenu", conferenceDash_.get());
+  tool("ShowRollCallButton", 822, QStyle::SP_DialogApplyButton, "ControlRollCallMenu", nullptr);
+  tool("ShowVoteControllerButton", 824, QStyle::SP_DialogYesButton, "ControlVoteMenu", nullptr);
+  tool("ShowUserInformationToolbarButton", 808, QStyle::SP_ComputerIcon, "UserInformationMenu", nullptr);
+  tool("ShowCentralUnitSettingsToolbarButton", 812, QStyle::SP_MediaVolume, "CentralUnitSettingsMenu", nullptr);
+  tool("ShowDelUnitSettToolbarButton", 814, QStyle::SP_DriveNetIcon, "DelegateUnitSettingsMenu", nullptr);
+  tool("ShowDelegateBattStatus", 818, QStyle::SP_DriveHDIcon, "DelegateBattStatusMenu", nullptr);
+}
+
+void ConsoleApp::SetCommand(const char* name, std::function<void()> handler) {
+  QAction* action = MenuAction(name);
+  if (action == nullptr) return;
+  commands_.insert(QString::fromLatin1(name));
+  connect(action, &QAction::triggered, form_.get(), std::move(handler));
+  UpdateCommands();
+}
+
+bool ConsoleApp::CommandAllowed(const QString& name) const {
+  if (!commands_.contains(name)) return false;  // its window does not exist (yet)
+  const bool voteMode = controller_ && controller_->Settings().voteDashOpen.load();
+  const bool idle = meetingState_ == 0;
+  if (NeedsCentralUnit(name) && !unitControlsEnabled_) return false;
+  if (name == QLatin1String("ControlRollCallMenu")) return idle && !voteMode;
+  if (name == QLatin1String("ControlVoteMenu")) return meetingState_ == 1 && !voteMode;
+  if (name == QLatin1String("ControlConferenceMenu") || name == QLatin1String("ConfigureMenu"))
+    return !voteMode;
+  if (name == QLatin1String("ConfigureMainDisplayMenu") || name == QLatin1String("ManageDatabaseMenu"))
+    return idle && !voteMode;
+  if (name == QLatin1String("TestDelegateUnitsMenu")) {
+    const auto list = seats_.Current();
+    return idle && std::any_of(list->seats.begin(), list->seats.end(),
+                               [](const seats::seatinfo& seat) { return seat.unitId != 0; });
+  }
+  if (name == QLatin1String("PrinterSettingsMenu")) return printers_ > 0;
+  return true;
+}
+
+void ConsoleApp::UpdateCommands() {
+  if (!form_) return;
+  for (QAction* action : form_->menuBar()->findChildren<QAction*>()) {
+    if (action->objectName().isEmpty() || action->menu() != nullptr) continue;
+    action->setEnabled(CommandAllowed(action->objectName()));
+  }
 }
 
 void ConsoleApp::AddWindowButton(QAction* button, QWidget* window) {
@@ -153,10 +219,6 @@ QAction* ConsoleApp::MenuAction(const char* name) const {
   return form_ ? form_->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
 }
 
-void ConsoleApp::UpdateMeetingCommands() {
-  if (QAction* conference = MenuAction("ControlConferenceMenu")) conference->setEnabled(unitControlsEnabled_);
-}
-
 void ConsoleApp::ToggleEditor(EditorWindow& editor, bool guarded) {
   if (guarded && !AskPassword()) return;
   if (editor.isVisible()) {
@@ -164,9 +226,39 @@ void ConsoleApp::ToggleEditor(EditorWindow& editor, bool guarded) {
   } else {
     editor.show();
     editor.raise();
+    editor.activateWindow();
   }
 }
 
 void ConsoleApp::ControlConferenceMenuClick() { conferenceDash_->exec(); }
+
+bool ConsoleApp::AskPassword() {
+  if (!protectionOn_) return true;
+  using Clock = std::chrono::steady_clock;
+  const auto check = [this](const QString& input) {
+    const Clock::time_point now = Clock::now();
+    if (now < passwordLockedUntil_) {
+      const auto wait = std::chrono::ceil<std::chrono::seconds>(passwordLockedUntil_ - now).count();
+      return QString::fromStdString(strings::Format(strings::Str(64), {static_cast<long long>(wait)}));
+    }
+    if (password::CheckAccessPassword(Store(), input)) {
+      wrongPasswords_ = 0;
+      return QString();
+    }
+    // After three wrong answers in a row the next try has to wait.
+    if (++wrongPasswords_ >= 3) {
+      wrongPasswords_ = 0;
+      passwordLockedUntil_ = now + passwordLockout;
+      return QString::fromStdString(strings::Format(
+          strings::Str(64), {static_cast<long long>(std::chrono::ceil<std::chrono::seconds>(passwordLockout).count())}));
+    }
+    return QStr(61);
+  };
+  std::optional<QString> typed = dialogs::AskString(form_.get(), QStr(60), QString(), check, true);
+  if (!typed) return false;
+  typed->fill(QChar(0));  // the password is not kept
+  if (Store().Read(settings::kBasicSDAFData_22a)) protectionOn_ = false;  // one password is enough
+  return true;
+}
 
 }  // namespace app

@@ -1,0 +1,149 @@
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "../dialogs/when_shown.h"
+#include "app/console_app.h"
+#include "controller/conference_controller.h"
+#include "cusim/simulator.h"
+#include "dialogs/input_string_form.h"
+#include "dialogs/message_box.h"
+#include "settings/password.h"
+#include "settings/settings_store.h"
+#include "support/qtest_main.h"
+
+// The main window's menus and toolbar: which entries are enabled when, and the password.
+class MainMenusTest : public QObject {
+  Q_OBJECT
+
+  static bool Enabled(app::ConsoleApp& console, const char* name) {
+    auto* action = console.Form().findChild<QAction*>(QString::fromLatin1(name));
+    return action != nullptr && action->isEnabled();
+  }
+  static void Type(const QString& text) {
+    WhenShown::Next(QStringLiteral("InputStringForm"), [text](QWidget* w) {
+      auto* form = static_cast<TInputStringForm*>(w);
+      form->SetInputText(text);
+      form->accept();
+    });
+  }
+
+ private slots:
+  // (connected, meeting state, vote mode) → the entries enabled. Entries of windows that do
+  // not exist yet are disabled whatever the state; the test gives three of them commands.
+  void entriesFollowTheStateOfTheConsole() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    dialogs::MessageBoxSeam seam;
+    struct Case {
+      bool connected;
+      int meeting;
+      bool voteMode;
+      bool conference, rollCall, vote, unitTest, database;
+    };
+    const Case cases[] = {
+        {true, 0, false, true, true, false, true, false},
+        {true, 1, false, true, false, true, false, false},
+        {true, 3, false, true, false, false, false, false},
+        {true, 1, true, false, false, false, false, false},
+        {false, 0, false, false, false, false, true, false},
+        {false, 1, false, false, false, true, false, false},
+    };
+    for (const bool connected : {true, false}) {
+      settings::Store().Write(settings::kComPort, connected ? QString::fromStdString(sim.ConsolePath())
+                                                            : QStringLiteral("/dev/no-such-port"));
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      for (const char* name : {"ControlRollCallMenu", "ControlVoteMenu", "TestDelegateUnitsMenu"})
+        console.SetCommand(name, [] {});
+      seats::SeatList list;
+      list.seats.push_back({});
+      list.seats.back().unitId = 1001;
+      console.Seats().Publish(list);
+      for (const Case& c : cases) {
+        if (c.connected != connected) continue;
+        const QByteArray where = QStringLiteral("connected %1, meeting %2, vote mode %3")
+                                     .arg(connected)
+                                     .arg(c.meeting)
+                                     .arg(c.voteMode)
+                                     .toUtf8();
+        console.SetMeetingState(c.meeting);
+        console.Controller().SetVoteDashOpen(c.voteMode);
+        console.UpdateCommands();
+        QVERIFY2(Enabled(console, "ControlConferenceMenu") == c.conference, where);
+        QVERIFY2(Enabled(console, "ShowConferenceControllerButton") == c.conference, where);
+        QVERIFY2(Enabled(console, "ControlRollCallMenu") == c.rollCall, where);
+        QVERIFY2(Enabled(console, "ControlVoteMenu") == c.vote, where);
+        QVERIFY2(Enabled(console, "ShowVoteControllerButton") == c.vote, where);
+        QVERIFY2(Enabled(console, "TestDelegateUnitsMenu") == c.unitTest, where);
+        QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);  // no window yet
+        QVERIFY2(!Enabled(console, "ConfigureMenu") && !Enabled(console, "RzToolbarButton5"), where);
+        QVERIFY2(Enabled(console, "EditDelegateListMenu") && Enabled(console, "ExitMenu"), where);
+      }
+      console.Controller().SetVoteDashOpen(false);
+      console.SetMeetingState(0);
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+    }
+  }
+
+  // Every toolbar button says what it does, also to a screen reader.
+  void toolbarButtonsAreNamed() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    auto* bar = console.Form().findChild<QToolBar*>(QStringLiteral("MainToolbar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 11);
+    for (QAction* button : bar->actions()) {
+      QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
+      QCOMPARE(bar->widgetForAction(button)->accessibleName(), button->toolTip());
+    }
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+
+  // Three wrong passwords in a row make the next try wait, even a right one.
+  void threeWrongPasswordsMakeTheNextTryWait() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    console.passwordLockout = std::chrono::hours(1);
+    const QStringList answers = {"a", "b", "c", "Salainen"};
+    // Each answer is typed when the dialog shows again after the message about the last.
+    std::function<void(int)> answerFrom = [&](int k) {
+      WhenShown::Next(QStringLiteral("InputStringForm"), [&, k](QWidget* w) {
+        auto* form = static_cast<TInputStringForm*>(w);
+        if (k + 1 < answers.size()) {
+          answerFrom(k + 1);
+        } else {
+          WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* next) { static_cast<QDialog*>(next)->reject(); });
+        }
+        form->SetInputText(answers[k]);
+        form->accept();
+      });
+    };
+    answerFrom(0);
+    const std::size_t before = seam.Shown().size();  // the start-up's port message
+    QVERIFY(!console.AskPassword());
+    const QString wrong = QStringLiteral("Väärä salasana!");
+    const QString wait = QStringLiteral("Väärä salasana kolme kertaa. Odota 3600 sekuntia ennen seuraavaa yritystä.");
+    QCOMPARE(seam.Shown().size(), before + 4);
+    QCOMPARE(seam.Shown()[before].text, wrong);
+    QCOMPARE(seam.Shown()[before + 1].text, wrong);
+    QCOMPARE(seam.Shown()[before + 2].text, wait);
+    QCOMPARE(seam.Shown()[before + 3].text, wait);  // the right password waits too
+    password::SetAccessPassword(settings::Store(), QString());
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+};
+
+CONSOLE_QTEST_MAIN(MainMenusTest)
+#include "main_menus_test.moc"
