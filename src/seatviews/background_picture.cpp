@@ -15,7 +15,9 @@ constexpr int kPictureMissing = 17800;
 constexpr int kPictureMetafile = 17801;
 constexpr int kPictureUnreadable = 17802;
 
-QString Named(int text, const QString& file) { return QStr(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file)); }
+QString Named(int text, const QString& file) {
+  return QStr(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(file));
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ QString BackgroundPicture::Load(const QString& file) {
   if (file.isEmpty()) return {};
   const QFileInfo info(file);
   const QString suffix = info.suffix().toLower();
-  if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf")) return Named(kPictureMetafile, file);
+  if (suffix == QLatin1String("emf") || suffix == QLatin1String("wmf"))
+    return Named(kPictureMetafile, file);
   if (!info.isFile()) return Named(kPictureMissing, file);
   if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz")) {
     auto svg = std::make_unique<QSvgRenderer>(file);
@@ -63,8 +66,16 @@ void BackgroundPicture::Draw(QPainter& painter, const QRectF& target) const {
     svg_->render(&painter, target);
   } else if (!image_.isNull()) {
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, image_);
+    const QRectF device = painter.transform().mapRect(target);
+    const QPointF corner = device.topLeft();
+    if (device.size() == QSizeF(image_.size()) && corner == QPointF(corner.toPoint())) {
+      // At its natural size on whole pixels: a plain copy, many times faster than scaling.
+      painter.resetTransform();
+      painter.drawImage(corner.toPoint(), image_);
+    } else {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(target, image_);
+    }
     painter.restore();
   }
 }

@@ -30,7 +30,8 @@ class NoticesHeld {
 };
 
 std::string ReplaceFirst(std::string text, const std::string& mark, const std::string& value) {
-  if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  if (const auto at = text.find(mark); at != std::string::npos)
+    text.replace(at, mark.size(), value);
   return text;
 }
 
@@ -123,7 +124,9 @@ std::int64_t TDM2::LocateView(std::int64_t viewId) {
 }
 
 std::int64_t TDM2::CurrentViewID() const {
-  if (!VRSViewTable.Active() || VRSViewTable.State() == db::TableState::Insert || VRSViewTable.IsEmpty()) return 0;
+  if (!VRSViewTable.Active() || VRSViewTable.State() == db::TableState::Insert ||
+      VRSViewTable.IsEmpty())
+    return 0;
   return VRSViewTable.AsInteger("ViewID");
 }
 
@@ -154,7 +157,8 @@ std::int64_t TDM2::CreateView(const std::string& name, bool copy) {
   if (copy) {
     const db::TableDef& def = VRSObjectTable.Def();
     const int viewField = def.FieldIndex("ViewID");
-    for (const std::int64_t id : CurrentObjectRowIds()) copies.push_back(*VRSObjectTable.Store().Find(id));
+    for (const std::int64_t id : CurrentObjectRowIds())
+      copies.push_back(*VRSObjectTable.Store().Find(id));
     for (db::Row& row : copies) row[static_cast<std::size_t>(viewField)] = db::Value{};
   }
   VRSViewTable.Insert();
@@ -203,10 +207,12 @@ bool TDM2::LoadSeats(SeatMap& seats, SeatCanvas* canvas, bool independentObjects
     faults = ReadSeats(VRSObjectTable, seats, canvas, independentObjects);
   }
   if (faults.empty()) return true;
-  std::string text = ReplaceFirst(strings::Str(kDamagedSeats), "%s", VRSViewTable.AsString("ViewName"));
+  std::string text =
+      ReplaceFirst(strings::Str(kDamagedSeats), "%s", VRSViewTable.AsString("ViewName"));
   for (std::size_t i = 0; i < faults.size() && i < kListedFaults; ++i) text += "\r\n" + faults[i];
   if (faults.size() > kListedFaults)
-    text += "\r\n" + strings::Format(strings::Str(kMoreFaults), {static_cast<long long>(faults.size() - kListedFaults)});
+    text += "\r\n" + strings::Format(strings::Str(kMoreFaults),
+                                     {static_cast<long long>(faults.size() - kListedFaults)});
   host_.ShowMessage(text, db::MsgIcon::Warning, db::MsgButtons::Ok);
   return false;
 }

@@ -4,7 +4,8 @@
 
 namespace seatviews {
 
-GEVrsSeat::GEVrsSeat(SeatCanvas* canvas, bool independentObjects) : canvas_(canvas), independent_(independentObjects) {
+GEVrsSeat::GEVrsSeat(SeatCanvas* canvas, bool independentObjects)
+    : canvas_(canvas), independent_(independentObjects) {
   for (VrsObject& object : objects_) ComputeOutline(object);
 }
 
@@ -49,10 +50,16 @@ bool GEVrsSeat::SetYSize(int k, int size) {
 
 bool GEVrsSeat::SetXPos(int k, int x) { return SetValue(k, &VrsObject::xPos, x, true, true); }
 bool GEVrsSeat::SetYPos(int k, int y) { return SetValue(k, &VrsObject::yPos, y, true, true); }
-bool GEVrsSeat::SetAngle(int k, int angle) { return SetValue(k, &VrsObject::angle, angle, ValidAngle(angle), true); }
+bool GEVrsSeat::SetAngle(int k, int angle) {
+  return SetValue(k, &VrsObject::angle, angle, ValidAngle(angle), true);
+}
 
-bool GEVrsSeat::SetOnColor(int k, std::int32_t color) { return SetValue(k, &VrsObject::onColor, color, true, false); }
-bool GEVrsSeat::SetOffColor(int k, std::int32_t color) { return SetValue(k, &VrsObject::offColor, color, true, false); }
+bool GEVrsSeat::SetOnColor(int k, std::int32_t color) {
+  return SetValue(k, &VrsObject::onColor, color, true, false);
+}
+bool GEVrsSeat::SetOffColor(int k, std::int32_t color) {
+  return SetValue(k, &VrsObject::offColor, color, true, false);
+}
 bool GEVrsSeat::SetOnOutlineColor(int k, std::int32_t color) {
   return SetValue(k, &VrsObject::onOutlineColor, color, true, false);
 }
@@ -149,7 +156,8 @@ void GEVrsSeat::MoveAllY(int dy) {
 std::optional<int> GEVrsSeat::Extreme(int VrsObject::*position, bool largest) const {
   std::optional<int> out;
   for (const VrsObject& o : objects_)
-    if (o.Defined() && (!out || (largest ? o.*position > *out : o.*position < *out))) out = o.*position;
+    if (o.Defined() && (!out || (largest ? o.*position > *out : o.*position < *out)))
+      out = o.*position;
   return out;
 }
 

@@ -10,19 +10,20 @@ namespace {
 
 // System colours by their index in the low byte, as the palette gives them here.
 QColor SystemColor(int index) {
-  const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::palette()
-                                                                                        : QPalette();
+  const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                               ? QGuiApplication::palette()
+                               : QPalette();
   struct Entry {
     int index;
     QPalette::ColorRole role;
   };
   static constexpr Entry kRoles[] = {
-      {0, QPalette::Button},       {1, QPalette::Window},          {4, QPalette::Window},
-      {5, QPalette::Base},         {6, QPalette::WindowText},      {7, QPalette::WindowText},
-      {8, QPalette::Text},         {13, QPalette::Highlight},      {14, QPalette::HighlightedText},
-      {15, QPalette::Button},      {16, QPalette::Dark},           {17, QPalette::PlaceholderText},
-      {18, QPalette::ButtonText},  {20, QPalette::Light},          {21, QPalette::Shadow},
-      {22, QPalette::Midlight},    {23, QPalette::ToolTipText},    {24, QPalette::ToolTipBase}};
+      {0, QPalette::Button},      {1, QPalette::Window},       {4, QPalette::Window},
+      {5, QPalette::Base},        {6, QPalette::WindowText},   {7, QPalette::WindowText},
+      {8, QPalette::Text},        {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
+      {15, QPalette::Button},     {16, QPalette::Dark},        {17, QPalette::PlaceholderText},
+      {18, QPalette::ButtonText}, {20, QPalette::Light},       {21, QPalette::Shadow},
+      {22, QPalette::Midlight},   {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase}};
   for (const Entry& e : kRoles)
     if (e.index == index) return palette.color(e.role);
   return palette.color(QPalette::Window);
@@ -59,28 +60,50 @@ QColor VrsColor(std::int32_t color) {
                 static_cast<int>((bits >> 16) & 0xFFu));
 }
 
-void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on) {
+std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on) {
   const VrsObject* g = Geometry(seat, k);
-  if (!g) return;
+  if (!g) return std::nullopt;
   const VrsObject& o = seat.Object(k);
-  if (o.AsYes() && !on && seat.AnyVoteObjectOn()) return;
-  const int width = on ? o.onOutlineWidth : g->offOutlineWidth;
-  if (width == 0) {
+  if (o.AsYes() && !on && seat.AnyVoteObjectOn()) return std::nullopt;
+  ObjectLook look;
+  look.geometry = g;
+  look.fill = VrsColor(on ? o.onColor : g->offColor);
+  look.penWidth = on ? o.onOutlineWidth : g->offOutlineWidth;
+  look.pen = VrsColor(on ? o.onOutlineColor : g->offOutlineColor);
+  return look;
+}
+
+void PaintLook(QPainter& painter, const ObjectLook& look) {
+  if (look.penWidth == 0)
     painter.setPen(Qt::NoPen);
-  } else {
-    painter.setPen(QPen(VrsColor(on ? o.onOutlineColor : g->offOutlineColor), width, Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin));
-  }
-  painter.setBrush(VrsColor(on ? o.onColor : g->offColor));
-  if (g->BaseShape() == kCircle) {
-    painter.drawEllipse(QRectF(g->xPos, g->yPos, g->xSize, g->ySize));
+  else
+    painter.setPen(QPen(look.pen, look.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.setBrush(look.fill);
+  const VrsObject& g = *look.geometry;
+  if (g.BaseShape() == kCircle) {
+    painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
     return;
   }
-  const QPointF points[] = {{g->exactPoints[0].x, g->exactPoints[0].y},
-                            {g->exactPoints[1].x, g->exactPoints[1].y},
-                            {g->exactPoints[2].x, g->exactPoints[2].y},
-                            {g->exactPoints[3].x, g->exactPoints[3].y}};
+  const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
+                            {g.exactPoints[1].x, g.exactPoints[1].y},
+                            {g.exactPoints[2].x, g.exactPoints[2].y},
+                            {g.exactPoints[3].x, g.exactPoints[3].y}};
   painter.drawPolygon(points, 4);
+}
+
+QRectF LookBounds(const ObjectLook& look) {
+  // A mitred corner of a turned shape reaches out up to the pen width.
+  const double reach = look.penWidth + 1.0;
+  return ShapeRect(*look.geometry).adjusted(-reach, -reach, reach, reach);
+}
+
+QPointF Anchor(const VrsObject& geometry) {
+  if (geometry.BaseShape() == kCircle) return QPointF(geometry.xPos, geometry.yPos);
+  return QPointF(geometry.exactPoints[0].x, geometry.exactPoints[0].y);
+}
+
+void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on) {
+  if (const auto look = LookOf(seat, k, on)) PaintLook(painter, *look);
 }
 
 void DrawSeat(QPainter& painter, const GEVrsSeat& seat, bool blinkPhase) {

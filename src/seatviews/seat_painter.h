@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRectF>
+#include <optional>
 
 #include "seatviews/ge_vrs_seat.h"
 
@@ -19,6 +20,22 @@ QColor VrsColor(std::int32_t color);
 // is drawn in the yes object's shape and place: on with its own on colours, off with the
 // yes object's off colours, and not at all while off when a vote object of the seat is on.
 void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on);
+
+// How an object shows in one state: the object whose shape and place it is drawn with,
+// and its colours and outline.
+struct ObjectLook {
+  const VrsObject* geometry = nullptr;
+  QColor fill, pen;
+  int penWidth = 0;
+};
+// The look of object k of the seat in the on or off state; none when it is not drawn.
+std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on);
+void PaintLook(QPainter& painter, const ObjectLook& look);
+// Where a look draws, outline included, in view coordinates.
+QRectF LookBounds(const ObjectLook& look);
+// The point the shape of a look turns about: its first outline point, or the corner of a
+// circle's box.
+QPointF Anchor(const VrsObject& geometry);
 
 // Draws the four objects in order, each in its state; a blinking one by the blink phase.
 void DrawSeat(QPainter& painter, const GEVrsSeat& seat, bool blinkPhase);

@@ -30,12 +30,13 @@ std::string Line(int number, std::initializer_list<long long> args) {
 }
 
 // The object's values from record position, or the fault found in them.
-std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::int64_t seat, std::int64_t k,
-                                    std::vector<std::string>& faults) {
+std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::int64_t seat,
+                                    std::int64_t k, std::vector<std::string>& faults) {
   ObjectValues values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
     const auto v = IntegerOf(table.ValueAt(position, schema::kObjectFields[i]));
-    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) {
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() ||
+        *v > std::numeric_limits<std::int32_t>::max()) {
       faults.push_back(Line(kValueMissing, {seat, k}));
       return std::nullopt;
     }
@@ -50,7 +51,8 @@ std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::i
     faults.push_back(Line(kSizeOutOfRange, {seat, k}));
   } else if (!ValidAngle(object.angle)) {
     faults.push_back(Line(kAngleOutOfRange, {seat, k}));
-  } else if (!ValidOutlineWidth(object.onOutlineWidth) || !ValidOutlineWidth(object.offOutlineWidth)) {
+  } else if (!ValidOutlineWidth(object.onOutlineWidth) ||
+             !ValidOutlineWidth(object.offOutlineWidth)) {
     faults.push_back(Line(kOutlineOutOfRange, {seat, k}));
   } else {
     return object;
@@ -60,8 +62,8 @@ std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::i
 
 // One seat's records, positions first to last: the seat when all four objects are there
 // once and sound.
-void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, SeatMap& seats, SeatCanvas* canvas,
-              bool independentObjects, std::vector<std::string>& faults) {
+void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, SeatMap& seats,
+              SeatCanvas* canvas, bool independentObjects, std::vector<std::string>& faults) {
   if (seat < 0 || seat > std::numeric_limits<unsigned>::max()) {
     faults.push_back(Line(kSeatNumberInvalid, {seat}));
     return;
@@ -87,7 +89,8 @@ void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, Se
     if (!seen[k]) faults.push_back(Line(kObjectMissing, {seat, static_cast<long long>(k)}));
   if (faults.size() != faultsBefore) return;
   GEVrsSeat loaded(canvas, independentObjects);
-  for (std::size_t k = 0; k < objects.size(); ++k) loaded.SetProperties(static_cast<int>(k), *objects[k]);
+  for (std::size_t k = 0; k < objects.size(); ++k)
+    loaded.SetProperties(static_cast<int>(k), *objects[k]);
   loaded.SetVisible(true);
   seats.try_emplace(static_cast<unsigned>(seat), std::move(loaded));
 }
@@ -95,8 +98,9 @@ void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, Se
 }  // namespace
 
 ObjectValues ValuesOf(const VrsObject& o) {
-  return {o.xSize,   o.ySize,    o.xPos,           o.yPos,           o.angle,          o.shape,
-          o.onColor, o.offColor, o.onOutlineWidth, o.offOutlineWidth, o.onOutlineColor, o.offOutlineColor};
+  return {o.xSize,          o.ySize,           o.xPos,           o.yPos,
+          o.angle,          o.shape,           o.onColor,        o.offColor,
+          o.onOutlineWidth, o.offOutlineWidth, o.onOutlineColor, o.offOutlineColor};
 }
 
 VrsObject ObjectOf(const ObjectValues& v) {
@@ -129,7 +133,8 @@ std::vector<db::Row> SeatRows(const db::TableDef& def, std::int64_t viewId, cons
       row[static_cast<std::size_t>(def.FieldIndex("Seat"))] = static_cast<std::int64_t>(number);
       row[static_cast<std::size_t>(def.FieldIndex("Object"))] = static_cast<std::int64_t>(k);
       const ObjectValues values = ValuesOf(seat.Object(k));
-      for (std::size_t i = 0; i < values.size(); ++i) row[static_cast<std::size_t>(first) + i] = values[i];
+      for (std::size_t i = 0; i < values.size(); ++i)
+        row[static_cast<std::size_t>(first) + i] = values[i];
       rows.push_back(std::move(row));
     }
   }

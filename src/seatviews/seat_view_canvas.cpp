@@ -2,6 +2,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 
 #include "seatviews/seat_painter.h"
@@ -25,9 +26,10 @@ void SeatViewCanvas::SetTarget(const QRect& target) {
 }
 
 QTransform SeatViewCanvas::ViewTransform() const {
-  if (viewSize_.isEmpty() || target_.isEmpty()) return QTransform::fromTranslate(target_.left(), target_.top());
-  const double scale =
-      std::min(target_.width() / double(viewSize_.width()), target_.height() / double(viewSize_.height()));
+  if (viewSize_.isEmpty() || target_.isEmpty())
+    return QTransform::fromTranslate(target_.left(), target_.top());
+  const double scale = std::min(target_.width() / double(viewSize_.width()),
+                                target_.height() / double(viewSize_.height()));
   const double dx = target_.left() + (target_.width() - viewSize_.width() * scale) / 2.0;
   const double dy = target_.top() + (target_.height() - viewSize_.height() * scale) / 2.0;
   return QTransform(scale, 0, 0, scale, dx, dy);
@@ -56,21 +58,41 @@ void SeatViewCanvas::PrepareBase(qreal devicePixelRatio) {
   baseGeneration_ = picture_.Generation();
 }
 
-void SeatViewCanvas::Paint(QPainter& painter, const QRect& exposed) {
-  const QRect area = exposed.intersected(target_);
+void SeatViewCanvas::Paint(QPainter& painter, const QRegion& exposed) {
+  const QRegion area = exposed.intersected(target_);
   if (area.isEmpty()) return;
   PrepareBase(painter.device() ? painter.device()->devicePixelRatio() : 1.0);
   painter.save();
-  painter.drawImage(area, base_, QRectF(QPointF(area.topLeft() - target_.topLeft()) * base_.devicePixelRatio(),
-                                        QSizeF(area.size()) * base_.devicePixelRatio()));
+  const qreal ratio = base_.devicePixelRatio();
+  for (const QRect& r : area)
+    painter.drawImage(
+        r, base_,
+        QRectF(QPointF(r.topLeft() - target_.topLeft()) * ratio, QSizeF(r.size()) * ratio));
   if (seats_) {
-    const bool whole = area == target_;
-    painter.setClipRect(area, Qt::IntersectClip);
-    const QTransform transform = ViewTransform();
-    painter.setTransform(transform, true);
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto& [number, seat] : *seats_)
-      if (whole || transform.mapRect(SeatPaintBounds(seat)).intersects(area)) DrawSeat(painter, seat, phase_);
+    const bool whole = area == QRegion(target_);
+    painter.setClipRegion(area, Qt::IntersectClip);
+    const QTransform view = ViewTransform();
+    const QTransform viewToDevice = view * painter.deviceTransform();
+    const bool copies = SpriteCache::Suits(viewToDevice);
+    if (copies) {
+      // Device pixels: the looks are copied to whole pixels.
+      painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    } else {
+      painter.setTransform(view, true);
+      painter.setRenderHint(QPainter::Antialiasing);
+    }
+    for (const auto& [number, seat] : *seats_) {
+      if (!whole && !area.intersects(view.mapRect(SeatPaintBounds(seat)).toAlignedRect())) continue;
+      if (!copies) {
+        DrawSeat(painter, seat, phase_);
+        continue;
+      }
+      for (int k = 0; k < kObjectCount; ++k) {
+        const VrsObject& o = seat.Object(k);
+        if (const auto look = LookOf(seat, k, o.blink ? phase_ : o.on))
+          sprites_.Draw(painter, viewToDevice, *look);
+      }
+    }
   }
   painter.restore();
 }
@@ -94,7 +116,8 @@ void SeatViewCanvas::DrawObject(const GEVrsSeat& seat, int object, bool) {
   if (!repaint_) return;
   const QRectF bounds = ObjectPaintBounds(seat, object);
   if (bounds.isEmpty()) return;
-  repaint_(ViewTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(target_));
+  repaint_(
+      ViewTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(target_));
 }
 
 }  // namespace seatviews

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 #include <QTransform>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "seatviews/background_picture.h"
 #include "seatviews/ge_vrs_seat.h"
+#include "seatviews/sprite_cache.h"
 
 class QPainter;
 
@@ -38,10 +40,10 @@ class SeatViewCanvas : public SeatCanvas {
 
   // View coordinates to target coordinates.
   QTransform ViewTransform() const;
-  // Paints the part exposed of the target: background, picture, and the seats reaching
-  // into it.
-  void Paint(QPainter& painter, const QRect& exposed);
-  void Paint(QPainter& painter) { Paint(painter, target_); }
+  // Paints the part exposed of the target (a paint event's region): background, picture,
+  // and the seats reaching into it.
+  void Paint(QPainter& painter, const QRegion& exposed);
+  void Paint(QPainter& painter) { Paint(painter, QRegion(target_)); }
   // Repaints the whole target (after the picture, colour or seats changed).
   void RepaintAll();
 
@@ -70,6 +72,7 @@ class SeatViewCanvas : public SeatCanvas {
   QImage base_;
   bool baseDirty_ = true;
   quint64 baseGeneration_ = 0;
+  SpriteCache sprites_;
 };
 
 }  // namespace seatviews

@@ -5,10 +5,11 @@
 namespace seatviews::schema {
 
 const db::TableDef& VRSViews() {
-  static const db::TableDef def{"VRSViews.DB",
-                                {db::AutoInc("ViewID"), db::Text("ViewName", 32, true), db::Int("Width"),
-                                 db::Int("Height"), db::Text("BackgroundImage", 255), db::Int("BackgroundColor")},
-                                {db::IndexDef{"byViewName", {"ViewName"}, false, true}}};
+  static const db::TableDef def{
+      "VRSViews.DB",
+      {db::AutoInc("ViewID"), db::Text("ViewName", 32, true), db::Int("Width"), db::Int("Height"),
+       db::Text("BackgroundImage", 255), db::Int("BackgroundColor")},
+      {db::IndexDef{"byViewName", {"ViewName"}, false, true}}};
   return def;
 }
 

@@ -14,8 +14,17 @@ const db::TableDef& VRSObjects();  // ordered by "byViewSeatObject": view, seat,
 void RegisterSeatViewTables();
 
 // The fields of one object record after ViewID, Seat and Object, in stored order.
-inline constexpr const char* kObjectFields[] = {
-    "XSize",   "YSize",    "XPos",   "YPos",    "Angle",   "Shape",   "ONColor", "OFFColor", "ONOutlineThickness",
-    "OFFOutlineThickness", "ONOutlineColor", "OFFOutlineColor"};
+inline constexpr const char* kObjectFields[] = {"XSize",
+                                                "YSize",
+                                                "XPos",
+                                                "YPos",
+                                                "Angle",
+                                                "Shape",
+                                                "ONColor",
+                                                "OFFColor",
+                                                "ONOutlineThickness",
+                                                "OFFOutlineThickness",
+                                                "ONOutlineColor",
+                                                "OFFOutlineColor"};
 
 }  // namespace seatviews::schema

@@ -23,10 +23,10 @@ bool VrsObject::Valid() const {
 }
 
 bool VrsObject::SameProperties(const VrsObject& o) const {
-  return shape == o.shape && xSize == o.xSize && ySize == o.ySize && xPos == o.xPos && yPos == o.yPos &&
-         angle == o.angle && onColor == o.onColor && offColor == o.offColor && onOutlineColor == o.onOutlineColor &&
-         onOutlineWidth == o.onOutlineWidth && offOutlineColor == o.offOutlineColor &&
-         offOutlineWidth == o.offOutlineWidth;
+  return shape == o.shape && xSize == o.xSize && ySize == o.ySize && xPos == o.xPos &&
+         yPos == o.yPos && angle == o.angle && onColor == o.onColor && offColor == o.offColor &&
+         onOutlineColor == o.onOutlineColor && onOutlineWidth == o.onOutlineWidth &&
+         offOutlineColor == o.offOutlineColor && offOutlineWidth == o.offOutlineWidth;
 }
 
 void ComputeOutline(VrsObject& o) {
@@ -41,19 +41,27 @@ void ComputeOutline(VrsObject& o) {
   const int q = (o.angle / 90) % 4;
   const auto turn = [&](double px, double py) {
     switch (q) {
-      case 1: return PointF{-py, px};
-      case 2: return PointF{-px, -py};
-      case 3: return PointF{py, -px};
-      default: return PointF{px, py};
+      case 1:
+        return PointF{-py, px};
+      case 2:
+        return PointF{-px, -py};
+      case 3:
+        return PointF{py, -px};
+      default:
+        return PointF{px, py};
     }
   };
   const auto turnRounded = [&](const PointF& p) {
     const int rx = Round(p.x), ry = Round(p.y);
     switch (q) {
-      case 1: return Point{o.xPos - ry, o.yPos + rx};
-      case 2: return Point{o.xPos - rx, o.yPos - ry};
-      case 3: return Point{o.xPos + ry, o.yPos - rx};
-      default: return Point{o.xPos + rx, o.yPos + ry};
+      case 1:
+        return Point{o.xPos - ry, o.yPos + rx};
+      case 2:
+        return Point{o.xPos - rx, o.yPos - ry};
+      case 3:
+        return Point{o.xPos + ry, o.yPos - rx};
+      default:
+        return Point{o.xPos + rx, o.yPos + ry};
     }
   };
   o.points[0] = {o.xPos, o.yPos};
@@ -86,7 +94,8 @@ bool ShapeContains(const VrsObject& g, double x, double y) {
       const double dx = (x - (g.xPos + rx)) / rx, dy = (y - (g.yPos + ry)) / ry;
       return dx * dx + dy * dy <= 1.0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

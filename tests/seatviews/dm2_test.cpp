@@ -40,8 +40,10 @@ void ExpectSameSeats(const SeatMap& actual, const SeatMap& expected) {
     const GEVrsSeat& read = actual.at(number);
     EXPECT_TRUE(read.Visible());
     for (int k = 0; k < kObjectCount; ++k) {
-      EXPECT_TRUE(read.Object(k).SameProperties(seat.Object(k))) << "seat " << number << " object " << k;
-      EXPECT_EQ(read.Object(k).points, seat.Object(k).points) << "seat " << number << " object " << k;
+      EXPECT_TRUE(read.Object(k).SameProperties(seat.Object(k)))
+          << "seat " << number << " object " << k;
+      EXPECT_EQ(read.Object(k).points, seat.Object(k).points)
+          << "seat " << number << " object " << k;
     }
   }
 }
@@ -77,7 +79,9 @@ TEST_F(SeatViewTablesTest, SeatsSavedAndReadBackAreIdentical) {
   EXPECT_FALSE(read.at(1).IndependentObjects());
   // Records come in ascending seat and object order.
   for (int i = 0; i < 12; ++i) {
-    EXPECT_EQ(dm_->VRSObjectTable.ValueAt(i, "Seat"), db::Value(std::int64_t{i < 4 ? 1 : i < 8 ? 12 : 500}));
+    EXPECT_EQ(dm_->VRSObjectTable.ValueAt(i, "Seat"), db::Value(std::int64_t{i < 4   ? 1
+                                                                             : i < 8 ? 12
+                                                                                     : 500}));
     EXPECT_EQ(dm_->VRSObjectTable.ValueAt(i, "Object"), db::Value(std::int64_t{i % 4}));
   }
   EXPECT_TRUE(host_.shown.empty());
@@ -133,12 +137,14 @@ TEST_F(SeatViewTablesTest, ViewsAreCreatedCopiedListedLocatedAndDeleted) {
 
 struct DamageCase {
   const char* what;
-  const char* field;     // the field changed on seat 12's object 2, or nullptr to remove it
+  const char* field;  // the field changed on seat 12's object 2, or nullptr to remove it
   std::int64_t value;
-  std::string line;      // the fault's line in the message
+  std::string line;  // the fault's line in the message
 };
 
-std::string Line(int text, std::initializer_list<long long> args) { return strings::Format(strings::Str(text), args); }
+std::string Line(int text, std::initializer_list<long long> args) {
+  return strings::Format(strings::Str(text), args);
+}
 
 TEST_F(SeatViewTablesTest, ADamagedSeatIsRefusedWithAMessageAndTheRestOfTheViewLoads) {
   const DamageCase cases[] = {
@@ -159,7 +165,8 @@ TEST_F(SeatViewTablesTest, ADamagedSeatIsRefusedWithAMessageAndTheRestOfTheViewL
     db::Table& objects = dm_->VRSObjectTable;
     const db::Table::Bookmark damaged = objects.BookmarkAt(6);  // seat 12, object 2
     if (c.field)
-      objects.Store().UpdateField(objects.Def().FieldIndex(c.field), {{damaged, db::Value(c.value)}});
+      objects.Store().UpdateField(objects.Def().FieldIndex(c.field),
+                                  {{damaged, db::Value(c.value)}});
     else
       objects.Store().RemoveRows({damaged});
     host_.shown.clear();
@@ -180,11 +187,13 @@ TEST_F(SeatViewTablesTest, ADamagedSeatIsRefusedWithAMessageAndTheRestOfTheViewL
 
 TEST_F(SeatViewTablesTest, AFaultyRecordAfterTheListedOnesIsCounted) {
   SeatMap many;
-  for (unsigned n = 1; n <= 25; ++n) many.emplace(n, TestSeat(nullptr, true, {TestObject(kSquare, 0, 0)}));
+  for (unsigned n = 1; n <= 25; ++n)
+    many.emplace(n, TestSeat(nullptr, true, {TestObject(kSquare, 0, 0)}));
   dm_->SaveSeats(many);
   db::Table& objects = dm_->VRSObjectTable;
   std::vector<std::pair<std::int64_t, db::Value>> broken;
-  for (int seat = 0; seat < 25; ++seat) broken.push_back({objects.BookmarkAt(seat * 4), db::Value(std::int64_t{0})});
+  for (int seat = 0; seat < 25; ++seat)
+    broken.push_back({objects.BookmarkAt(seat * 4), db::Value(std::int64_t{0})});
   objects.Store().UpdateField(objects.Def().FieldIndex("XSize"), broken);
 
   SeatMap read;

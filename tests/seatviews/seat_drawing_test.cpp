@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -53,10 +53,11 @@ QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 // at (100, 50).
 SeatMap AsYesSeat(bool independent) {
   SeatMap seats;
-  seats.emplace(1, TestSeat(nullptr, independent,
-                            {TestObject(kNotInUse, 0, 0), Colored(TestObject(kSquare, 50, 50), kGreen, kGray),
-                             Colored(TestObject(~kSquare, 0, 0), kRed, kBlue),
-                             Colored(TestObject(kSquare, 100, 50), kYellow, kGray)}));
+  seats.emplace(
+      1, TestSeat(nullptr, independent,
+                  {TestObject(kNotInUse, 0, 0), Colored(TestObject(kSquare, 50, 50), kGreen, kGray),
+                   Colored(TestObject(~kSquare, 0, 0), kRed, kBlue),
+                   Colored(TestObject(kSquare, 100, 50), kYellow, kGray)}));
   return seats;
 }
 
@@ -67,8 +68,13 @@ TEST(SeatDrawingTest, AsYesObjectsOnTheDisplayAndInTheEditor) {
     std::int32_t atYesPlace;
   };
   const Case cases[] = {
-      {false, 0, kGray},  {false, kNoObject, kRed}, {false, kYesObject, kGreen}, {false, kAbstainObject, kGray},
-      {true, 0, kGray},   {true, kNoObject, kGray}, {true, kYesObject, kGreen},
+      {false, 0, kGray},
+      {false, kNoObject, kRed},
+      {false, kYesObject, kGreen},
+      {false, kAbstainObject, kGray},
+      {true, 0, kGray},
+      {true, kNoObject, kGray},
+      {true, kYesObject, kGreen},
   };
   for (const auto& c : cases) {
     SeatMap seats = AsYesSeat(c.independent);
@@ -76,7 +82,8 @@ TEST(SeatDrawingTest, AsYesObjectsOnTheDisplayAndInTheEditor) {
     SeatViewCanvas canvas;
     canvas.SetBackgroundColor(kWhite);
     const QImage image = Render(canvas, seats, {200, 120});
-    EXPECT_EQ(At(image, 60, 60), VrsColor(c.atYesPlace)) << "editor " << c.independent << " on " << c.on;
+    EXPECT_EQ(At(image, 60, 60), VrsColor(c.atYesPlace))
+        << "editor " << c.independent << " on " << c.on;
     EXPECT_EQ(At(image, 110, 60), VrsColor(c.on == kAbstainObject ? kYellow : kGray));
     EXPECT_EQ(At(image, 5, 5), VrsColor(kWhite));
   }
@@ -108,25 +115,74 @@ TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
     canvas.SetBackgroundColor(kWhite);
     const QImage image = Render(canvas, seats, c.target);
     const auto px = [&](double x, double y) {
-      return At(image, static_cast<int>(c.offset.x() + x * c.scale), static_cast<int>(c.offset.y() + y * c.scale));
+      return At(image, static_cast<int>(c.offset.x() + x * c.scale),
+                static_cast<int>(c.offset.y() + y * c.scale));
     };
     SCOPED_TRACE(c.scale);
     EXPECT_EQ(px(95, 120), VrsColor(kGray));    // the rectangle turned down and left of its anchor
     EXPECT_EQ(px(120, 104), VrsColor(kWhite));  // where it lay unturned
     EXPECT_EQ(px(40, 35), VrsColor(kYellow));
-    EXPECT_EQ(px(21, 35), VrsColor(kBlue));     // the outline, centred on the edge
+    EXPECT_EQ(px(21, 35), VrsColor(kBlue));  // the outline, centred on the edge
     EXPECT_EQ(px(14, 35), VrsColor(kWhite));
-    EXPECT_EQ(px(160, 30), VrsColor(kRed));     // a circle is never turned
+    EXPECT_EQ(px(160, 30), VrsColor(kRed));  // a circle is never turned
     EXPECT_EQ(px(141, 21), VrsColor(kWhite));
-    EXPECT_EQ(canvas.HitTest(QPointF(c.offset.x() + 40 * c.scale, c.offset.y() + 35 * c.scale)), (SeatHit{1, 1}));
+    EXPECT_EQ(canvas.HitTest(QPointF(c.offset.x() + 40 * c.scale, c.offset.y() + 35 * c.scale)),
+              (SeatHit{1, 1}));
+  }
+}
+
+TEST(SeatDrawingTest, CopiedLooksMatchTheShapesDrawnDirectlyAtAnyScale) {
+  SeatMap seats;
+  for (int i = 0; i < 12; ++i) {
+    VrsObject present = Colored(TestObject(kCircle, 7 + i * 31, 5, 13 + i % 3, 11), kYellow, kGray);
+    present.onOutlineWidth = 1;
+    VrsObject yes = Colored(TestObject(kSquare, 9 + i * 31, 30, 12, 12, i * 29), kGreen, kGray);
+    yes.offOutlineWidth = i % 4;
+    yes.offOutlineColor = kBlue;
+    VrsObject no =
+        Colored(TestObject(i % 2 ? ~kRectangle : kRectangle, 9 + i * 31, 55, 17, 7, 359 - i * 13),
+                kRed, kGray);
+    no.onOutlineWidth = 2;
+    seats.emplace(static_cast<unsigned>(i + 1), TestSeat(nullptr, false, {present, yes, no}));
+    seats.at(static_cast<unsigned>(i + 1)).SetState(kPresentObject, i % 3 != 0);
+    seats.at(static_cast<unsigned>(i + 1)).SetState(1 + i % 3, true);
+  }
+  for (const double scale : {1.0, 1.37, 0.61, 2.5}) {
+    SCOPED_TRACE(scale);
+    const QSize view(380, 70);
+    const QSize target(static_cast<int>(view.width() * scale),
+                       static_cast<int>(view.height() * scale));
+    SeatViewCanvas canvas;
+    canvas.SetViewSize(view);
+    canvas.SetBackgroundColor(kWhite);
+    const QImage copied = Render(canvas, seats, target);
+    QImage direct(target, QImage::Format_ARGB32_Premultiplied);
+    direct.fill(Qt::white);
+    QPainter painter(&direct);
+    painter.setTransform(canvas.ViewTransform());
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [number, seat] : seats) DrawSeat(painter, seat, false);
+    painter.end();
+    // Copies stand within an eighth of a pixel of the shape: only edge pixels may differ,
+    // and only a little.
+    int worst = 0;
+    for (int y = 0; y < target.height(); ++y)
+      for (int x = 0; x < target.width(); ++x) {
+        const QColor a = copied.pixelColor(x, y), b = direct.pixelColor(x, y);
+        worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                          std::abs(a.blue() - b.blue())});
+      }
+    EXPECT_LE(worst, 64);
   }
 }
 
 TEST(SeatDrawingTest, StoredColoursAndSystemColours) {
   EXPECT_EQ(VrsColor(0x000000FF), QColor(255, 0, 0));
   EXPECT_EQ(VrsColor(0x00336699), QColor(0x99, 0x66, 0x33));
-  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0xFF00000Fu)), QGuiApplication::palette().color(QPalette::Button));
-  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0x8000000Du)), QGuiApplication::palette().color(QPalette::Highlight));
+  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0xFF00000Fu)),
+            QGuiApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0x8000000Du)),
+            QGuiApplication::palette().color(QPalette::Highlight));
 }
 
 class PictureTest : public ::testing::Test {
@@ -164,7 +220,8 @@ TEST_F(PictureTest, EveryReadableFormatIsDrawnAtItsNaturalSizeCentred) {
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
     EXPECT_EQ(canvas_.Picture().NaturalSize(), QSizeF(40, 40));
     const QColor middle = At(image, 50, 50);
-    EXPECT_LE(std::abs(middle.blue() - 200) + middle.red() + middle.green(), 12) << middle.name().toStdString();
+    EXPECT_LE(std::abs(middle.blue() - 200) + middle.red() + middle.green(), 12)
+        << middle.name().toStdString();
     EXPECT_EQ(At(image, 31, 50).blue(), At(image, 50, 50).blue());
     EXPECT_EQ(At(image, 28, 50), VrsColor(kWhite));
   }
@@ -184,13 +241,15 @@ TEST_F(PictureTest, AMetafileOrAMissingOrUnreadableFileShowsTheColourAndNamesThe
   ASSERT_TRUE(brokenSvg.open(QIODevice::WriteOnly));
   brokenSvg.write("<svg");
   brokenSvg.close();
-  const std::pair<const char*, int> cases[] = {{"plan.emf", 17801},   {"plan.WMF", 17801},  {"nothing.png", 17800},
-                                               {"gone.emf", 17801},   {"broken.png", 17802}, {"broken.svg", 17802}};
+  const std::pair<const char*, int> cases[] = {{"plan.emf", 17801},    {"plan.WMF", 17801},
+                                               {"nothing.png", 17800}, {"gone.emf", 17801},
+                                               {"broken.png", 17802},  {"broken.svg", 17802}};
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
     QString message;
     const QImage image = RenderWith(Path(name), &message);
-    EXPECT_EQ(message, QStr(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(Path(name))));
+    EXPECT_EQ(message,
+              QStr(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(Path(name))));
     EXPECT_TRUE(canvas_.Picture().IsNull());
     EXPECT_TRUE(canvas_.Picture().File().isEmpty());
     EXPECT_EQ(At(image, 50, 50), VrsColor(kWhite));
@@ -230,7 +289,8 @@ TEST(SeatBlinkTest, TheTickRepaintsOnlyTheBlinkingObjects) {
   canvas.SetViewSize({200, 100});
   canvas.SetBackgroundColor(kWhite);
   SeatMap seats;
-  seats.emplace(1, TestSeat(&canvas, false, {Colored(TestObject(kCircle, 10, 10, 20, 20), kGreen, kRed)}));
+  seats.emplace(
+      1, TestSeat(&canvas, false, {Colored(TestObject(kCircle, 10, 10, 20, 20), kGreen, kRed)}));
   seats.emplace(2, TestSeat(&canvas, false, {Colored(TestObject(kSquare, 60, 10), kGreen, kRed)}));
   seats.at(1).SetBlink(kPresentObject, true);
   seats.at(2).SetState(kPresentObject, true);
@@ -243,7 +303,7 @@ TEST(SeatBlinkTest, TheTickRepaintsOnlyTheBlinkingObjects) {
     EXPECT_TRUE(repainted[0].contains(QRect(20, 20, 40, 40)));
     EXPECT_FALSE(repainted[0].intersects(QRect(120, 20, 40, 40)));
     QPainter painter(&image);
-    canvas.Paint(painter, repainted[0]);
+    canvas.Paint(painter, QRegion(repainted[0]));
     painter.end();
     EXPECT_EQ(At(image, 40, 40), VrsColor(phase ? kGreen : kRed));
     EXPECT_EQ(At(image, 140, 40), VrsColor(kGreen));

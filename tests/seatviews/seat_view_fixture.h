@@ -12,7 +12,8 @@
 #include "support/isolated_env.h"
 
 // Object k of a seat as the tests lay it out: a shape at a place, with distinct colours.
-inline seatviews::VrsObject TestObject(int shape, int x, int y, int xSize = 20, int ySize = 20, int angle = 0) {
+inline seatviews::VrsObject TestObject(int shape, int x, int y, int xSize = 20, int ySize = 20,
+                                       int angle = 0) {
   seatviews::VrsObject o;
   o.shape = static_cast<std::int8_t>(shape);
   o.xPos = x;

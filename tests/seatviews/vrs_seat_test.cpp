@@ -54,10 +54,11 @@ TEST(VrsObjectTest, ExactOutlineIsTheTurnedRectangleAndTheWholePixelsStayNearIt)
     VrsObject o = TestObject(kRectangle, 50, -20, 37, 11, angle);
     ComputeOutline(o);
     const double a = angle * std::numbers::pi / 180.0;
-    const PointF expected[] = {{50, -20},
-                               {50 + 37 * std::cos(a), -20 + 37 * std::sin(a)},
-                               {50 + 37 * std::cos(a) - 11 * std::sin(a), -20 + 37 * std::sin(a) + 11 * std::cos(a)},
-                               {50 - 11 * std::sin(a), -20 + 11 * std::cos(a)}};
+    const PointF expected[] = {
+        {50, -20},
+        {50 + 37 * std::cos(a), -20 + 37 * std::sin(a)},
+        {50 + 37 * std::cos(a) - 11 * std::sin(a), -20 + 37 * std::sin(a) + 11 * std::cos(a)},
+        {50 - 11 * std::sin(a), -20 + 11 * std::cos(a)}};
     for (std::size_t i = 0; i < 4; ++i) {
       EXPECT_NEAR(o.exactPoints[i].x, expected[i].x, 1e-9) << angle << " point " << i;
       EXPECT_NEAR(o.exactPoints[i].y, expected[i].y, 1e-9) << angle << " point " << i;
@@ -76,22 +77,34 @@ struct HitCase {
 TEST(GEVrsSeatTest, HitTestFollowsEachShapeAtEachAngle) {
   // Every object anchored at (100, 100).
   const HitCase cases[] = {
-      {kRectangle, 40, 20, 0, 120, 110, true},   {kRectangle, 40, 20, 0, 99, 110, false},
-      {kRectangle, 40, 20, 0, 141, 110, false},  {kRectangle, 40, 20, 0, 140, 120, true},  // on the corner
-      {kRectangle, 40, 20, 90, 90, 120, true},   {kRectangle, 40, 20, 90, 110, 110, false},
-      {kRectangle, 40, 20, 180, 80, 90, true},   {kRectangle, 40, 20, 180, 120, 110, false},
-      {kRectangle, 40, 20, 270, 110, 80, true},  {kRectangle, 40, 20, 270, 90, 80, false},
-      {kSquare, 20, 20, 45, 100, 114, true},     {kSquare, 20, 20, 45, 110, 102, false},
-      {kSquare, 20, 20, 45, 95, 100, false},     {kSquare, 20, 20, 315, 110, 98, true},
-      {kCircle, 20, 10, 0, 110, 105, true},      {kCircle, 20, 10, 0, 101, 101, false},
-      {kCircle, 20, 10, 90, 110, 105, true},     {kCircle, 20, 10, 90, 95, 110, false},  // no turn for a circle
-      {kCircle, 20, 10, 0, 119.9, 105, true},    {kCircle, 20, 10, 0, 110, 111, false},
+      {kRectangle, 40, 20, 0, 120, 110, true},
+      {kRectangle, 40, 20, 0, 99, 110, false},
+      {kRectangle, 40, 20, 0, 141, 110, false},
+      {kRectangle, 40, 20, 0, 140, 120, true},  // on the corner
+      {kRectangle, 40, 20, 90, 90, 120, true},
+      {kRectangle, 40, 20, 90, 110, 110, false},
+      {kRectangle, 40, 20, 180, 80, 90, true},
+      {kRectangle, 40, 20, 180, 120, 110, false},
+      {kRectangle, 40, 20, 270, 110, 80, true},
+      {kRectangle, 40, 20, 270, 90, 80, false},
+      {kSquare, 20, 20, 45, 100, 114, true},
+      {kSquare, 20, 20, 45, 110, 102, false},
+      {kSquare, 20, 20, 45, 95, 100, false},
+      {kSquare, 20, 20, 315, 110, 98, true},
+      {kCircle, 20, 10, 0, 110, 105, true},
+      {kCircle, 20, 10, 0, 101, 101, false},
+      {kCircle, 20, 10, 90, 110, 105, true},
+      {kCircle, 20, 10, 90, 95, 110, false},  // no turn for a circle
+      {kCircle, 20, 10, 0, 119.9, 105, true},
+      {kCircle, 20, 10, 0, 110, 111, false},
   };
   for (const auto& c : cases) {
     SeatMap seats;
-    seats.emplace(7, TestSeat(nullptr, false, {TestObject(c.shape, 100, 100, c.xSize, c.ySize, c.angle)}));
+    seats.emplace(
+        7, TestSeat(nullptr, false, {TestObject(c.shape, 100, 100, c.xSize, c.ySize, c.angle)}));
     const auto hit = HitTest(seats, c.x, c.y);
-    EXPECT_EQ(hit.has_value(), c.hit) << "shape " << c.shape << " angle " << c.angle << " at " << c.x << "," << c.y;
+    EXPECT_EQ(hit.has_value(), c.hit)
+        << "shape " << c.shape << " angle " << c.angle << " at " << c.x << "," << c.y;
     if (hit) {
       EXPECT_EQ(*hit, (SeatHit{7, 0}));
     }
@@ -103,8 +116,8 @@ TEST(GEVrsSeatTest, HitTestFindsTheTopmostDrawnObject) {
   // Seat 2 lies over seat 1; seat 2's no object (as yes) lies on its yes object.
   seats.emplace(1, TestSeat(nullptr, false, {TestObject(kSquare, 0, 0, 50, 50)}));
   seats.emplace(2, TestSeat(nullptr, false,
-                            {TestObject(kSquare, 10, 10), TestObject(kSquare, 20, 20), TestObject(~kSquare, 0, 0),
-                             TestObject(kCircle, 25, 25, 4, 4)}));
+                            {TestObject(kSquare, 10, 10), TestObject(kSquare, 20, 20),
+                             TestObject(~kSquare, 0, 0), TestObject(kCircle, 25, 25, 4, 4)}));
   seats.emplace(3, TestSeat(nullptr, false, {TestObject(kSquare, 0, 0, 50, 50)}));
   seats.at(3).SetVisible(false);
   EXPECT_EQ(HitTest(seats, 27, 27), (SeatHit{2, 3}));
@@ -122,14 +135,22 @@ TEST(GEVrsSeatTest, SettersRefuseValuesOutOfRangeAndLeaveTheObjectAlone) {
     bool accepted;
   };
   const Case cases[] = {
-      {&GEVrsSeat::SetXSize, 0, false},       {&GEVrsSeat::SetXSize, 1, true},
-      {&GEVrsSeat::SetXSize, 256, true},      {&GEVrsSeat::SetXSize, 257, false},
-      {&GEVrsSeat::SetYSize, 0, false},       {&GEVrsSeat::SetYSize, 257, false},
-      {&GEVrsSeat::SetAngle, -1, false},      {&GEVrsSeat::SetAngle, 359, true},
-      {&GEVrsSeat::SetAngle, 360, false},     {&GEVrsSeat::SetOnOutlineWidth, 100, true},
-      {&GEVrsSeat::SetOnOutlineWidth, 101, false}, {&GEVrsSeat::SetOffOutlineWidth, -1, false},
-      {&GEVrsSeat::SetShape, 3, true},        {&GEVrsSeat::SetShape, 4, false},
-      {&GEVrsSeat::SetShape, ~kCircle, true}, {&GEVrsSeat::SetShape, ~kCircle - 1, false},
+      {&GEVrsSeat::SetXSize, 0, false},
+      {&GEVrsSeat::SetXSize, 1, true},
+      {&GEVrsSeat::SetXSize, 256, true},
+      {&GEVrsSeat::SetXSize, 257, false},
+      {&GEVrsSeat::SetYSize, 0, false},
+      {&GEVrsSeat::SetYSize, 257, false},
+      {&GEVrsSeat::SetAngle, -1, false},
+      {&GEVrsSeat::SetAngle, 359, true},
+      {&GEVrsSeat::SetAngle, 360, false},
+      {&GEVrsSeat::SetOnOutlineWidth, 100, true},
+      {&GEVrsSeat::SetOnOutlineWidth, 101, false},
+      {&GEVrsSeat::SetOffOutlineWidth, -1, false},
+      {&GEVrsSeat::SetShape, 3, true},
+      {&GEVrsSeat::SetShape, 4, false},
+      {&GEVrsSeat::SetShape, ~kCircle, true},
+      {&GEVrsSeat::SetShape, ~kCircle - 1, false},
       {&GEVrsSeat::SetXPos, -70000, true},
   };
   for (const auto& c : cases) {
@@ -233,9 +254,9 @@ TEST(GEVrsSeatTest, MovesExtentsAndScaleConcernDefinedObjectsOnly) {
   seat.SetOnOutlineWidth(kPresentObject, 3);
   seat.Scale(1.5);
   const VrsObject& present = seat.Object(kPresentObject);
-  EXPECT_EQ(present.xSize, 5);         // 4.5 + 0.5
-  EXPECT_EQ(present.xPos, 3);          // 2 × 1.5 + 0.5, cut
-  EXPECT_EQ(present.yPos, 57);         // 38 × 1.5 + 0.5
+  EXPECT_EQ(present.xSize, 5);  // 4.5 + 0.5
+  EXPECT_EQ(present.xPos, 3);   // 2 × 1.5 + 0.5, cut
+  EXPECT_EQ(present.yPos, 57);  // 38 × 1.5 + 0.5
   EXPECT_EQ(present.onOutlineWidth, 5);
   EXPECT_EQ(seat.Object(kNoObject).yPos, -13);  // -13.5 + 0.5, cut toward zero
   EXPECT_EQ(seat.Object(kNoObject).xSize, kMaxSize);
