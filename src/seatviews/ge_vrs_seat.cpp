@@ -1,6 +1,7 @@
 #include "seatviews/ge_vrs_seat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace seatviews {
 
@@ -140,7 +141,7 @@ bool GEVrsSeat::AnyVoteObjectOn() const {
 void GEVrsSeat::MoveAllX(int dx) {
   for (VrsObject& o : objects_)
     if (o.Defined()) {
-      o.xPos += dx;
+      o.xPos = SaturatedInt(std::int64_t{o.xPos} + dx);
       Changed(o);
     }
 }
@@ -148,7 +149,7 @@ void GEVrsSeat::MoveAllX(int dx) {
 void GEVrsSeat::MoveAllY(int dy) {
   for (VrsObject& o : objects_)
     if (o.Defined()) {
-      o.yPos += dy;
+      o.yPos = SaturatedInt(std::int64_t{o.yPos} + dy);
       Changed(o);
     }
 }
@@ -168,7 +169,8 @@ std::optional<int> GEVrsSeat::LargestY() const { return Extreme(&VrsObject::yPos
 
 void GEVrsSeat::Scale(double factor) {
   if (!visible_) return;
-  const auto scaled = [factor](int v) { return static_cast<int>(v * factor + 0.5); };
+  // Rounded by adding a half and cutting toward zero.
+  const auto scaled = [factor](int v) { return SaturatedInt(std::trunc(v * factor + 0.5)); };
   for (VrsObject& o : objects_) {
     if (!o.Defined()) continue;
     o.xSize = std::clamp(scaled(o.xSize), kMinSize, kMaxSize);

@@ -1,6 +1,8 @@
 #include "seatviews/vrs_object.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace seatviews {
@@ -8,9 +10,19 @@ namespace {
 
 // Rounds half away from nought for the positive values of a quarter turn: v + 0.5, cut
 // toward zero.
-int Round(double v) { return static_cast<int>(v + 0.5); }
+std::int64_t Round(double v) { return static_cast<std::int64_t>(v + 0.5); }
 
 }  // namespace
+
+int SaturatedInt(double v) {
+  return static_cast<int>(std::clamp(v, double(std::numeric_limits<int>::min()),
+                                     double(std::numeric_limits<int>::max())));
+}
+
+int SaturatedInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
 
 bool ValidShape(int shape) { return shape >= kLowestShape && shape <= kCircle; }
 bool ValidSize(int size) { return size >= kMinSize && size <= kMaxSize; }
@@ -52,16 +64,16 @@ void ComputeOutline(VrsObject& o) {
     }
   };
   const auto turnRounded = [&](const PointF& p) {
-    const int rx = Round(p.x), ry = Round(p.y);
+    const std::int64_t ax = o.xPos, ay = o.yPos, rx = Round(p.x), ry = Round(p.y);
     switch (q) {
       case 1:
-        return Point{o.xPos - ry, o.yPos + rx};
+        return Point{SaturatedInt(ax - ry), SaturatedInt(ay + rx)};
       case 2:
-        return Point{o.xPos - rx, o.yPos - ry};
+        return Point{SaturatedInt(ax - rx), SaturatedInt(ay - ry)};
       case 3:
-        return Point{o.xPos + ry, o.yPos - rx};
+        return Point{SaturatedInt(ax + ry), SaturatedInt(ay - rx)};
       default:
-        return Point{o.xPos + rx, o.yPos + ry};
+        return Point{SaturatedInt(ax + rx), SaturatedInt(ay + ry)};
     }
   };
   o.points[0] = {o.xPos, o.yPos};

@@ -56,6 +56,10 @@ struct VrsObject {
   bool SameProperties(const VrsObject& other) const;
 };
 
+// A coordinate kept within int: places far out stop at the edge instead of wrapping.
+int SaturatedInt(double v);
+int SaturatedInt(std::int64_t v);
+
 bool ValidShape(int shape);
 bool ValidSize(int size);
 bool ValidAngle(int angle);

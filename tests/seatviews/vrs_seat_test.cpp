@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct RecordingCanvas : SeatCanvas {
   void DrawObject(const GEVrsSeat&, int object, bool on) override { drawn.push_back({object, on}); }
 };
 
+constexpr int kFarthest = std::numeric_limits<int>::max();
+constexpr int kFar = kFarthest - 5;
+
 struct OutlineCase {
   int xSize, ySize, x, y, angle;
   std::array<Point, 4> points;
@@ -41,6 +45,8 @@ TEST(VrsObjectTest, OutlinePointsTurnAboutTheAnchorAQuarterAtATime) {
       {10, 10, 0, 0, 135, {{{0, 0}, {-7, 7}, {-14, 0}, {-7, -6}}}},
       // Negative corners round up: -5 + 0.5 cut toward zero is -4.
       {30, 10, -5, 8, 30, {{{-5, 8}, {21, 23}, {16, 32}, {-9, 17}}}},
+      // Far out, the corners stop at the edge of the coordinates instead of wrapping.
+      {40, 20, kFar, 0, 0, {{{kFar, 0}, {kFarthest, 0}, {kFarthest, 20}, {kFar, 20}}}},
   };
   for (const auto& c : cases) {
     VrsObject o = TestObject(kRectangle, c.x, c.y, c.xSize, c.ySize, c.angle);
@@ -262,6 +268,10 @@ TEST(GEVrsSeatTest, MovesExtentsAndScaleConcernDefinedObjectsOnly) {
   EXPECT_EQ(seat.Object(kNoObject).xSize, kMaxSize);
   EXPECT_EQ(seat.Object(kYesObject).xPos, -100);
   EXPECT_EQ(seat.Object(kAbstainObject).points[1], (Point{53, 12}));
+
+  seat.MoveAllY(kFarthest);
+  EXPECT_EQ(seat.LargestY(), kFarthest);
+  EXPECT_EQ(seat.SmallestY(), kFarthest - 13);
 
   GEVrsSeat hidden = TestSeat(nullptr, true, {TestObject(kSquare, 10, 10)});
   hidden.SetVisible(false);
