@@ -9,6 +9,7 @@ namespace {
 
 // Looks kept at most; a view with more is drawn on with a fresh cache.
 constexpr std::size_t kMostSprites = 4096;
+constexpr double kFarthestPixel = 1e8;
 
 }  // namespace
 
@@ -52,6 +53,8 @@ void SpriteCache::Draw(QPainter& devicePainter, const QTransform& viewToDevice,
   }
   const VrsObject& g = *look.geometry;
   const QPointF at = viewToDevice.map(Anchor(g));
+  // Far beyond any screen (and beyond whole pixel numbers): nothing to copy.
+  if (std::abs(at.x()) > kFarthestPixel || std::abs(at.y()) > kFarthestPixel) return;
   // The anchor's pixel and its position within it, in quarters.
   int quarterX = static_cast<int>(std::lround((at.x() - std::floor(at.x())) * 4));
   int quarterY = static_cast<int>(std::lround((at.y() - std::floor(at.y())) * 4));
