@@ -19,6 +19,7 @@
 #include "platform/devices.h"
 #include "platform/paths.h"
 #include "platform/qt_strings.h"
+#include "seatviews/dm2.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -214,6 +215,9 @@ void ConsoleApp::PrepareDatabase() {
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
   dm_ = std::make_unique<db::TDM1>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
+  seatViews_ = std::make_unique<seatviews::TDM2>(*host_);
+  seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
+                               Store().Read(settings::kSelectedViewID), views_);
   CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
   if (!sets_.list.sets.empty())
     form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
@@ -304,6 +308,7 @@ void ConsoleApp::FormClose() {
   if (seatingEditor_) seatingEditor_->hide();
   if (agendaEditor_) agendaEditor_->hide();
   if (dm_) dm_->CloseTables();
+  if (seatViews_) seatViews_->CloseSeatViewTables();
   auto& s = Store();
   windowplace::Save(s, settings::kMainFormPlace, *form_);
   s.Write(settings::kSelectedDatabase, sets_.selected);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/seat_snapshot.h"
 #include "controller/central_unit.h"
@@ -39,6 +40,10 @@ class QtDataModuleHost;
 }
 namespace meeting {
 struct MeetingServices;
+}
+namespace seatviews {
+class TDM2;
+struct vrsviews;
 }
 
 namespace app {
@@ -71,6 +76,9 @@ class ConsoleApp : public QObject {
   void SetMeetingState(int state);
 
   db::TDM1& Tables() { return *dm_; }
+  seatviews::TDM2& SeatViews() { return *seatViews_; }
+  // The seat views in name order, as the view choices list them.
+  std::vector<seatviews::vrsviews>& Views() { return views_; }
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
   TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
   TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
@@ -128,6 +136,8 @@ class ConsoleApp : public QObject {
   std::unique_ptr<controller::ConferenceController> controller_;
   std::unique_ptr<db::QtDataModuleHost> host_;
   std::unique_ptr<db::TDM1> dm_;
+  std::unique_ptr<seatviews::TDM2> seatViews_;
+  std::vector<seatviews::vrsviews> views_;
   std::unique_ptr<TEditDelegateForm> delegateEditor_;
   std::unique_ptr<TEditSeatingForm> seatingEditor_;
   std::unique_ptr<meeting::MeetingServices> meetingServices_;

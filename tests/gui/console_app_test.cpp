@@ -15,6 +15,8 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "platform/paths.h"
+#include "common/string_table.h"
+#include "seatviews/dm2.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "dialogs/input_string_form.h"
@@ -51,6 +53,10 @@ class ConsoleAppTest : public QObject {
       // The first start made the set "Standard" and its list.
       QVERIFY(QFile::exists(paths::DatabaseRoot() + "/mvdbconf2"));
       QCOMPARE(console.Form().StatusText(3), QStringLiteral("Standard"));
+      // ... and the root its one seat view.
+      QCOMPARE(console.Views().size(), std::size_t{1});
+      QCOMPARE(console.Views()[0].ViewName, strings::Str(6220));
+      QCOMPARE(console.SeatViews().CurrentViewID(), console.Views()[0].ViewID);
       QCOMPARE(console.Form().StatusText(0), QStringLiteral("Manuaalinen lista"));
 
       // A delegate seated on unit 1005.

@@ -1,0 +1,131 @@
+#include "seatviews/seat_painter.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <algorithm>
+
+namespace seatviews {
+namespace {
+
+// System colours by their index in the low byte, as the palette gives them here.
+QColor SystemColor(int index) {
+  const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                               ? QGuiApplication::palette()
+                               : QPalette();
+  struct Entry {
+    int index;
+    QPalette::ColorRole role;
+  };
+  static constexpr Entry kRoles[] = {
+      {0, QPalette::Button},      {1, QPalette::Window},       {4, QPalette::Window},
+      {5, QPalette::Base},        {6, QPalette::WindowText},   {7, QPalette::WindowText},
+      {8, QPalette::Text},        {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
+      {15, QPalette::Button},     {16, QPalette::Dark},        {17, QPalette::PlaceholderText},
+      {18, QPalette::ButtonText}, {20, QPalette::Light},       {21, QPalette::Shadow},
+      {22, QPalette::Midlight},   {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase}};
+  for (const Entry& e : kRoles)
+    if (e.index == index) return palette.color(e.role);
+  return palette.color(QPalette::Window);
+}
+
+// The object whose shape and place object k is drawn with, or none when it is not drawn.
+const VrsObject* Geometry(const GEVrsSeat& seat, int k) {
+  const VrsObject& o = seat.Object(k);
+  if (!seat.Visible() || o.shape == kNotInUse) return nullptr;
+  if (!o.AsYes()) return &o;
+  if (seat.IndependentObjects()) return nullptr;
+  const VrsObject& yes = seat.Object(kYesObject);
+  return yes.BaseShape() == kNotInUse ? nullptr : &yes;
+}
+
+QRectF ShapeRect(const VrsObject& g) {
+  if (g.BaseShape() == kCircle) return QRectF(g.xPos, g.yPos, g.xSize, g.ySize);
+  double left = g.exactPoints[0].x, right = left, top = g.exactPoints[0].y, bottom = top;
+  for (const PointF& p : g.exactPoints) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+}  // namespace
+
+QColor VrsColor(std::int32_t color) {
+  const auto bits = static_cast<std::uint32_t>(color);
+  if (bits & 0xFF000000u) return SystemColor(static_cast<int>(bits & 0xFFu));
+  return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
+                static_cast<int>((bits >> 16) & 0xFFu));
+}
+
+std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on) {
+  const VrsObject* g = Geometry(seat, k);
+  if (!g) return std::nullopt;
+  const VrsObject& o = seat.Object(k);
+  if (o.AsYes() && !on && seat.AnyVoteObjectOn()) return std::nullopt;
+  ObjectLook look;
+  look.geometry = g;
+  look.fill = VrsColor(on ? o.onColor : g->offColor);
+  look.penWidth = on ? o.onOutlineWidth : g->offOutlineWidth;
+  look.pen = VrsColor(on ? o.onOutlineColor : g->offOutlineColor);
+  return look;
+}
+
+void PaintLook(QPainter& painter, const ObjectLook& look) {
+  if (look.penWidth == 0)
+    painter.setPen(Qt::NoPen);
+  else
+    painter.setPen(QPen(look.pen, look.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.setBrush(look.fill);
+  const VrsObject& g = *look.geometry;
+  if (g.BaseShape() == kCircle) {
+    painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
+    return;
+  }
+  const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
+                            {g.exactPoints[1].x, g.exactPoints[1].y},
+                            {g.exactPoints[2].x, g.exactPoints[2].y},
+                            {g.exactPoints[3].x, g.exactPoints[3].y}};
+  painter.drawPolygon(points, 4);
+}
+
+QRectF LookBounds(const ObjectLook& look) {
+  // A mitred corner of a turned shape reaches out up to the pen width.
+  const double reach = look.penWidth + 1.0;
+  return ShapeRect(*look.geometry).adjusted(-reach, -reach, reach, reach);
+}
+
+QPointF Anchor(const VrsObject& geometry) {
+  if (geometry.BaseShape() == kCircle) return QPointF(geometry.xPos, geometry.yPos);
+  return QPointF(geometry.exactPoints[0].x, geometry.exactPoints[0].y);
+}
+
+void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on) {
+  if (const auto look = LookOf(seat, k, on)) PaintLook(painter, *look);
+}
+
+void DrawSeat(QPainter& painter, const GEVrsSeat& seat, bool blinkPhase) {
+  for (int k = 0; k < kObjectCount; ++k) {
+    const VrsObject& o = seat.Object(k);
+    DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on);
+  }
+}
+
+QRectF ObjectPaintBounds(const GEVrsSeat& seat, int k) {
+  const VrsObject* g = Geometry(seat, k);
+  if (!g) return {};
+  const VrsObject& o = seat.Object(k);
+  // A mitred corner of a turned shape reaches out up to the pen width.
+  const double reach = std::max({o.onOutlineWidth, o.offOutlineWidth, g->offOutlineWidth}) + 1.0;
+  return ShapeRect(*g).adjusted(-reach, -reach, reach, reach);
+}
+
+QRectF SeatPaintBounds(const GEVrsSeat& seat) {
+  QRectF bounds;
+  for (int k = 0; k < kObjectCount; ++k) bounds |= ObjectPaintBounds(seat, k);
+  return bounds;
+}
+
+}  // namespace seatviews
