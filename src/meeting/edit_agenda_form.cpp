@@ -174,7 +174,10 @@ bool TEditAgendaForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == agendaDBGrid_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {  // AgendaDBGridKeyDown
-      model_->PostPending();
+      // Enter in a cell editor reaches the grid before the editor's text is saved; the
+      // editor saves it and then posts the item (closeEditor above). Posting here would
+      // store the item without that text.
+      if (!agendaDBGrid_->indexWidget(agendaDBGrid_->currentIndex())) model_->PostPending();
       return true;
     }
   }
