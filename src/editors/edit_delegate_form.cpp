@@ -116,6 +116,9 @@ QWidget* TEditDelegateForm::BuildDelegatePage() {
     filterLayout->addWidget(*list, 1);
   }
   delegateGrid_ = MakeGrid(dm_.DelegateTable, "DelegateDBGrid", false);
+  delegateGrid_->horizontalHeader()->setSectionsClickable(true);
+  connect(delegateGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { DelegateDBGridHeaderClick(column); });
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(filterBox);
   layout->addWidget(delegateGrid_, 1);

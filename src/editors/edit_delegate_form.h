@@ -5,6 +5,7 @@
 // delegate list. It also keeps the fee cache the fee report reads.
 
 #include "editors/editor_window.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void FilterOrganisationComboBoxChange();
   void UseSortingMenuClick();
   void Sorting1Click(int tag);
+  // A click on a column header sorts by that column's order of the Sorting menu.
+  void DelegateDBGridHeaderClick(int column);
   void NewRecordMenuClick();
   void EraseRecordMenuClick();
   void EditCopyMenuClick();
@@ -97,6 +100,11 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void GridEnter(db::DbGrid& grid);
   void GridColEnter(db::DbGrid& grid);
   void UpdateEraseEnabled();
+  // Posts the delegate being edited before the order or the filter changes; false (the
+  // refusal shown, the record in front) when it could not be posted.
+  bool PostBeforeReorder();
+  // The menu's check marks and the header's sort mark as the chosen order says.
+  void ShowSortingChoice();
   void ApplySorting();
   void ApplyFilter();
   void FillFilterList(QComboBox& list, const std::vector<std::string>& items);
@@ -142,7 +150,9 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
 
   pastebuffer::Buffer pasteBuffer_{};
   int currentSlot_ = pastebuffer::kNoSlot;
-  std::string chosenIndexName_;
+  int chosenTag_ = 1;        // the sort order last chosen, 1-7
+  bool sortingOn_ = false;   // "Lajittele lista" is checked
+  std::array<int, 3> appliedFilter_{};  // the filter lists' entries the filter uses
   fees::FeeCache feeCache_;
   QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
   bool printersInstalled_ = false;

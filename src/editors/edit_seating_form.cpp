@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "database/seat_snapshot_builder.h"
 #include "meeting/report_output.h"
@@ -71,7 +72,7 @@ TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWi
     if (def.hidden) continue;
     const ColumnText* text = TextOf(def.name);
     columns.push_back(
-        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}});
+        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}, {}});
   }
   model_->SetColumns(std::move(columns));
   grid_ = new db::DbGrid(*model_, this);
@@ -180,8 +181,10 @@ void TEditSeatingForm::LoadSeatColumnWidths() {
   for (int i = 0; i < model_->columnCount(); ++i) {
     const std::string& field = model_->ColumnAt(i).field;
     const ColumnText* text = TextOf(field);
-    const int width = store.Read(settings::EditSeatingFieldWidth(
-        QString::fromStdString(field), text ? text->designedWidth : kDefaultWidth));
+    // Until the operator sets a width, the column shows its whole title.
+    const int designed = std::max(text ? text->designedWidth : kDefaultWidth, grid_->TitleWidth(i));
+    const int width =
+        store.Read(settings::EditSeatingFieldWidth(QString::fromStdString(field), designed));
     if (grid_->isColumnHidden(i))
       hiddenWidths_[i] = width;
     else

@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/dm1.h"
 #include "dialogs/message_box.h"
@@ -130,8 +131,11 @@ TEditAgendaForm::~TEditAgendaForm() {
 void TEditAgendaForm::LoadColumnWidths() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const std::string& field = model_->Field(c);
+    // Until the operator sets a width, the column shows its whole title.
+    const int designed =
+        std::max(DesignedWidth(field), agendaDBGrid_->horizontalHeader()->sectionSizeHint(c));
     agendaDBGrid_->setColumnWidth(c, services_.store.Read(settings::EditAgendaFieldWidth(
-                                         QString::fromStdString(field), DesignedWidth(field))));
+                                         QString::fromStdString(field), designed)));
   }
 }
 
