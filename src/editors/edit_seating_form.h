@@ -87,7 +87,13 @@ class TEditSeatingForm : public EditorWindow {
   bool HasSeat() const;
   bool MeetingRunning() const;
   std::int64_t SeatValue(const char* field) const;
+  // The delegate selected in the delegate list editor, 0 for none.
   std::int64_t ChosenDelegate() const;
+  // The number of another seat the seat rules say already has the delegate (as its ordinary
+  // member; outside that column also seated, or the member where somebody sits); 0 for none.
+  std::int64_t SeatHolding(std::int64_t delegate, bool ordinaryColumn) const;
+  // False, with the reason shown, when the seat rules would refuse the delegate here.
+  bool ChoiceAllowed(std::int64_t delegate, bool ordinaryColumn);
   void NotePrevious();
   // Sets the seat's field and posts; a refused post puts the field back.
   void SetAndPost(const char* field, const db::Value& value);
