@@ -8,6 +8,7 @@
 #include "app/signal_quit.h"
 #include "app/splash_form.h"
 #include "dialogs/modal.h"
+#include "platform/finnish.h"
 #include "platform/language.h"
 #include "platform/qt_strings.h"
 #include "platform/single_instance.h"
@@ -30,6 +31,7 @@ int RunConsole(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("VERevedev"));
   QApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
   modal::SetApplicationTitle(kApplicationTitle);
+  finnish::UseFinnish();  // without Qt's translations its own dialogs speak English
   SignalQuit signalQuit;  // a signal ends the program from here on, whatever is on screen
 
   // The settings file must be readable and writable.

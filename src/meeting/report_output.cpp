@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
-#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/print_progress_form.h"
+#include "platform/finnish.h"
 #include "reports/qt_render.h"
 #include "reports/writers.h"
 #include "settings/settings_store.h"
@@ -73,7 +73,7 @@ bool AskPrinter(QPrinter& printer, QWidget* owner) {
 
 ReportContext CurrentReportContext(settings::SettingsStore& store) {
   return {store.Read(settings::kReportHeader).toStdString(),
-          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
+          finnish::DateText(QDate::currentDate()).toStdString(),
           modal::ApplicationTitle().toStdString()};
 }
 

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <fstream>
 #include <QTableView>
 #include <QTest>
 
@@ -6,7 +9,9 @@
 #include "dialogs/modal.h"
 #include "meeting/agenda_table_model.h"
 #include "meeting_windows_fixture.h"
+#include "meeting/report_output.h"
 #include "platform/qt_strings.h"
+#include "reports/writers.h"
 
 namespace {
 
@@ -177,6 +182,23 @@ TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
   EXPECT_EQ(seam_.Shown().back().text, QStr(42));
   EXPECT_EQ(seam_.Shown().back().iconKind, TMessageBoxForm::kIconQuestion);
   EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());
+}
+
+TEST_F(AgendaEditor, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
+  AddMatter("1", "Avaus");
+  const QLocale was;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  const report::Report agenda = meeting::AgendaReport(*dm_, meeting::CurrentReportContext(*store_));
+  QLocale::setDefault(was);
+  const auto file = folder_ / "agenda.csv";
+  ASSERT_TRUE(report::WriteCsv(agenda, file).ok());
+  std::ifstream in(file);
+  std::string heading;
+  std::getline(in, heading);
+  // "13.12.2026", never "13 Dec 2026".
+  EXPECT_NE(heading.find(QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toStdString()),
+            std::string::npos)
+      << heading;
 }
 
 }  // namespace
