@@ -94,7 +94,7 @@ bool TEditDelegateForm::ConfirmFiltered(int question) {
 }
 
 void TEditDelegateForm::PrintDelegatesMenuClick() {
-  if (!printersInstalled_ || !ConfirmFiltered(10314) || !meeting::AskPrinter(*printer_, this)) return;
+  if (!ConfirmFiltered(10314) || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.DelegateTable.GetBookmark();
   meeting::PrintWithProgress(DelegateList(), *printer_, this);
   dm_.DelegateTable.GotoBookmark(position);
@@ -104,13 +104,20 @@ void TEditDelegateForm::PreviewDelegatesMenuClick() {
   report::PreviewReport(DelegateList(), this);
 }
 
-void TEditDelegateForm::ExportDelegatesToRTFMenuClick() { ExportDelegates(10308, false); }
+void TEditDelegateForm::ExportDelegatesToRTFMenuClick() {
+  ExportDelegates(10308, meeting::ExportFormat::Rtf);
+}
 
-void TEditDelegateForm::ExportDelegatesToExcelMenuClick() { ExportDelegates(10312, true); }
+void TEditDelegateForm::ExportDelegatesToExcelMenuClick() {
+  ExportDelegates(10312, meeting::ExportFormat::Xlsx);
+}
 
-void TEditDelegateForm::ExportDelegates(int title, bool excel) {
+void TEditDelegateForm::ExportDelegatesToCsvMenuClick() {
+  ExportDelegates(17702, meeting::ExportFormat::Csv);
+}
+
+void TEditDelegateForm::ExportDelegates(int title, meeting::ExportFormat format) {
   if (!ConfirmFiltered(10316)) return;
-  const auto format = excel ? meeting::ExportFormat::Xlsx : meeting::ExportFormat::Rtf;
   const QString file = meeting::ChooseExportFile(this, settings::Store(), QStr(title), format);
   if (file.isEmpty()) return;
   meeting::ExportWithProgress(DelegateList(), format, file, settings::Store(), this);

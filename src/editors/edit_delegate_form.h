@@ -15,6 +15,7 @@
 #include "database/qt_data_module_host.h"
 #include "editors/paste_repository.h"
 #include "meeting/fee_rules.h"
+#include "meeting/report_output.h"
 #include "reports/report_model.h"
 
 class FindDialog;
@@ -43,10 +44,9 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   // Read by the fee report.
   const fees::FeeCache& FeeCache() const { return feeCache_; }
 
-  // The program's printer (copies, orientation and printer chosen in the print dialog)
-  // and whether any printer is installed.
+  // The program's printer (copies, orientation and printer chosen in the print dialog; also
+  // a PDF file, with or without printers).
   void SetPrinter(QPrinter* printer) { printer_ = printer; }
-  void SetPrintersInstalled(bool installed);
 
   // db::DelegateEditorLink
   void LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
@@ -86,6 +86,7 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void PreviewDelegatesMenuClick();
   void ExportDelegatesToRTFMenuClick();
   void ExportDelegatesToExcelMenuClick();
+  void ExportDelegatesToCsvMenuClick();
   void CloseMenuClick();
 
  private:
@@ -114,7 +115,7 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void SetFeeType(db::Table& delegates, const std::string& name);
   void SaveColumnWidths();
   bool ConfirmFiltered(int question);
-  void ExportDelegates(int title, bool excel);
+  void ExportDelegates(int title, meeting::ExportFormat format);
   // The delegate list report, as filtered and sorted now.
   report::Report DelegateList();
 
@@ -139,7 +140,6 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   QComboBox* filterRegion_ = nullptr;
   QMenu* searchMenu_ = nullptr;
   QMenu* sortingMenu_ = nullptr;
-  QAction* printDelegates_ = nullptr;
   QAction* copy_ = nullptr;
   QAction* paste_ = nullptr;
   QAction* newRecord_ = nullptr;
@@ -155,6 +155,5 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   std::array<int, 3> appliedFilter_{};  // the filter lists' entries the filter uses
   fees::FeeCache feeCache_;
   QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
-  bool printersInstalled_ = false;
   bool deactivating_ = false;
 };

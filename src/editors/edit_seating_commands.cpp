@@ -275,10 +275,14 @@ void TEditSeatingForm::PrintParticipantsByNameMenuClick() { PrintReport(ReportKi
 void TEditSeatingForm::PreviewParticipantsBySeatMenuClick() { PreviewReport(ReportKind::BySeat); }
 void TEditSeatingForm::PreviewParticipantsByNameMenuClick() { PreviewReport(ReportKind::ByName); }
 void TEditSeatingForm::ExportParticipantsBySeatMenuClick() {
-  ExportReport(ReportKind::BySeat, 11162);
+  ExportReport(ReportKind::BySeat, 17707, meeting::ExportFormat::Rtf);
 }
 void TEditSeatingForm::ExportParticipantsByNameMenuClick() {
-  ExportReport(ReportKind::ByName, 11163);
+  ExportReport(ReportKind::ByName, 17708, meeting::ExportFormat::Rtf);
+}
+void TEditSeatingForm::ExportParticipants(bool bySeat, meeting::ExportFormat format) {
+  const int title = format == meeting::ExportFormat::Xlsx ? (bySeat ? 17703 : 17704) : (bySeat ? 17705 : 17706);
+  ExportReport(bySeat ? ReportKind::BySeat : ReportKind::ByName, title, format);
 }
 
 namespace {
@@ -292,7 +296,7 @@ report::Report Build(db::TDM1& dm, bool bySeat) {
 }  // namespace
 
 void TEditSeatingForm::PrintReport(ReportKind kind) {
-  if (!printersInstalled_ || !model_->PostPending() || !meeting::AskPrinter(*printer_, this)) return;
+  if (!model_->PostPending() || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.SeatingTable.GetBookmark();
   meeting::PrintWithProgress(Build(dm_, kind == ReportKind::BySeat), *printer_, this);
   dm_.SeatingTable.GotoBookmark(position);
@@ -302,13 +306,12 @@ void TEditSeatingForm::PreviewReport(ReportKind kind) {
   if (model_->PostPending()) report::PreviewReport(Build(dm_, kind == ReportKind::BySeat), this);
 }
 
-void TEditSeatingForm::ExportReport(ReportKind kind, int title) {
+void TEditSeatingForm::ExportReport(ReportKind kind, int title, meeting::ExportFormat format) {
   if (!model_->PostPending()) return;
-  const QString file = meeting::ChooseExportFile(this, settings::Store(), WithoutAccelerator(QStr(title)),
-                                                 meeting::ExportFormat::Rtf);
+  const QString file =
+      meeting::ChooseExportFile(this, settings::Store(), WithoutAccelerator(QStr(title)), format);
   if (file.isEmpty()) return;
   const auto position = dm_.SeatingTable.GetBookmark();
-  meeting::ExportWithProgress(Build(dm_, kind == ReportKind::BySeat), meeting::ExportFormat::Rtf, file,
-                              settings::Store(), this);
+  meeting::ExportWithProgress(Build(dm_, kind == ReportKind::BySeat), format, file, settings::Store(), this);
   dm_.SeatingTable.GotoBookmark(position);
 }

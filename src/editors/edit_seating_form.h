@@ -13,6 +13,7 @@
 #include "database/db_grid.h"
 #include "database/dm1.h"
 #include "database/qt_data_module_host.h"
+#include "meeting/report_output.h"
 
 class FindDialog;
 class QAction;
@@ -40,9 +41,8 @@ class TEditSeatingForm : public EditorWindow {
   const std::string& PresentText() const { return presentText_; }
   const std::string& AbsentText() const { return absentText_; }
 
-  // The program's printer and whether any printer is installed.
+  // The program's printer (also a PDF file, with or without printers).
   void SetPrinter(QPrinter* printer) { printer_ = printer; }
-  void SetPrintersInstalled(bool installed);
 
   // Saves a seat still being typed and posts it; false when the post was refused.
   bool PostAll() override;
@@ -73,6 +73,8 @@ class TEditSeatingForm : public EditorWindow {
   void PreviewParticipantsByNameMenuClick();
   void ExportParticipantsBySeatMenuClick();
   void ExportParticipantsByNameMenuClick();
+  // Both lists also as Excel and CSV files.
+  void ExportParticipants(bool bySeat, meeting::ExportFormat format);
   void CloseMenuClick();
   void UpdateSeatMenus();
 
@@ -104,7 +106,7 @@ class TEditSeatingForm : public EditorWindow {
   void SaveSeatColumnWidths();
   void PrintReport(ReportKind kind);
   void PreviewReport(ReportKind kind);
-  void ExportReport(ReportKind kind, int title);
+  void ExportReport(ReportKind kind, int title, meeting::ExportFormat format);
 
   db::TDM1& dm_;
   db::QtDataModuleHost& host_;
@@ -117,7 +119,6 @@ class TEditSeatingForm : public EditorWindow {
   std::map<int, int> hiddenWidths_;  // widths of hidden columns, by column
   FindDialog* findDialog_ = nullptr;
   QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
-  bool printersInstalled_ = false;
   bool deactivating_ = false;
 
   QAction* selectDelegate_ = nullptr;
@@ -130,6 +131,4 @@ class TEditSeatingForm : public EditorWindow {
   QAction* eraseSeat_ = nullptr;
   QAction* showOrdinary_ = nullptr;
   QAction* showUnitId_ = nullptr;
-  QAction* printBySeat_ = nullptr;
-  QAction* printByName_ = nullptr;
 };

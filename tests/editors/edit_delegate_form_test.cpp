@@ -484,11 +484,13 @@ class EditDelegateFormTest : public QObject {
     const std::filesystem::path out = set_->folder / "out";
     std::filesystem::create_directories(out);
 
+    // Printing is offered with or without printers: the print dialog also writes PDF files.
+    for (const char* item : {"PrintDelegatesMenu", "PreviewDelegatesMenu"})
+      QVERIFY(Find<QAction>(form_.get(), item)->isEnabled());
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((out / "list.pdf").string()));
     form_->SetPrinter(&printer);
-    form_->SetPrintersInstalled(true);
     seam_->PresetAnswer(modal::kNo);
     Trigger(form_.get(), "PrintDelegatesMenu");  // answered No: no print dialog, nothing printed
     seam_->PresetAnswer(modal::kYes);
@@ -513,8 +515,14 @@ class EditDelegateFormTest : public QObject {
     QVERIFY(strings && strings->find("Aalto") != std::string::npos &&
             strings->find("Berg") == std::string::npos);
 
-    QCOMPARE(Texts(*seam_),
-             QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316), QStr(10316)}));
+    seam_->PresetAnswer(modal::kYes);
+    SaveAs(out / "list.csv");
+    Trigger(form_.get(), "ExportDelegatesToCsvMenu");
+    const std::string csv = ReadFile(out / "list.csv");
+    QVERIFY(csv.find("Aalto,Aino") != std::string::npos && csv.find("Berg") == std::string::npos);
+
+    QCOMPARE(Texts(*seam_), QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316),
+                                         QStr(10316), QStr(10316)}));
     QCOMPARE(std::filesystem::directory_iterator(out) == std::filesystem::directory_iterator(),
              false);
     QCOMPARE(settings::Store().Read(settings::kReportExportDir),

@@ -390,21 +390,27 @@ class EditSeatingFormTest : public QObject {
     const std::filesystem::path out = set_->folder / "out";
     std::filesystem::create_directories(out);
     for (const auto& [item, file] : {std::pair{"ExportParticipantsBySeatMenu", "seats.RTF"},
-                                     std::pair{"ExportParticipantsByNameMenu", "names.RTF"}}) {
+                                     std::pair{"ExportParticipantsByNameMenu", "names.RTF"},
+                                     std::pair{"ExportParticipantsBySeatToCsvMenu", "seats.csv"},
+                                     std::pair{"ExportParticipantsByNameToCsvMenu", "names.csv"},
+                                     std::pair{"ExportParticipantsBySeatToExcelMenu", "seats.xlsx"},
+                                     std::pair{"ExportParticipantsByNameToExcelMenu", "names.xlsx"}}) {
       const std::filesystem::path path = out / file;
       WhenShown::Next(QStringLiteral("ExportSaveDialog"), [path](QWidget* w) {
         static_cast<QFileDialog*>(w)->selectFile(QString::fromStdString(path.string()));
         QMetaObject::invokeMethod(w, "accept");
       });
       Trigger(form_.get(), item);
-      const std::string rtf = ReadFile(path);
-      QVERIFY(Contains(rtf, "Aino Aalto") && Contains(rtf, "Bertta Berg"));
+      const std::string written = ReadFile(path);
+      if (path.extension() == ".xlsx")
+        QVERIFY(written.starts_with("PK"));  // a workbook is a zip archive
+      else
+        QVERIFY2(Contains(written, "Aino Aalto") && Contains(written, "Bertta Berg"), item);
     }
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((out / "names.pdf").string()));
     form_->SetPrinter(&printer);
-    form_->SetPrintersInstalled(true);
     WhenShown::Next(QStringLiteral("PrintDialog"),
                     [](QWidget* w) { QMetaObject::invokeMethod(w, "accept"); });
     Trigger(form_.get(), "PrintParticipantsByNameMenu");

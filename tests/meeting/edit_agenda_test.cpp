@@ -201,4 +201,24 @@ TEST_F(AgendaEditor, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
       << heading;
 }
 
+TEST_F(AgendaEditor, OffersPrintPreviewAndEveryExportFormat) {
+  AddMatter("1", "Avaus");
+  agenda_->show();
+  for (const char* item : {"PrintAgendaMenu", "PreviewAgendaMenu", "ExportAgendaMenu",
+                           "ExportAgendaToExcelMenu", "ExportAgendaToCsvMenu"})
+    EXPECT_TRUE(Action(item)->isEnabled()) << item;  // with or without printers
+  for (const char* file : {"agenda.RTF", "agenda.xlsx", "agenda.csv"}) {
+    AnswerSaveDialog(folder_ / file);
+    const std::string extension = std::filesystem::path(file).extension().string();
+    Action(extension == ".RTF" ? "ExportAgendaMenu"
+           : extension == ".xlsx" ? "ExportAgendaToExcelMenu"
+                                  : "ExportAgendaToCsvMenu")
+        ->trigger();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / file)) << file;
+  }
+  std::ifstream csv(folder_ / "agenda.csv");
+  const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("1,Avaus"), std::string::npos);
+}
+
 }  // namespace
