@@ -33,6 +33,13 @@ class ConsoleAppTest : public QObject {
   }
 
  private slots:
+  void commandLineTakesHelpAndRefusesEverythingElse() {
+    QCOMPARE(app::CommandLine({}), std::optional<int>());
+    QCOMPARE(app::CommandLine({QStringLiteral("--help")}), std::optional<int>(0));
+    QCOMPARE(app::CommandLine({QStringLiteral("--demo")}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({QStringLiteral("kokous.db")}), std::optional<int>(2));
+  }
+
   void startsConnectsTakesKeyPressesAndRestoresAtQuit() {
     cusim::SimulatorOptions options;
     options.micOnDelay = std::chrono::milliseconds(0);
