@@ -10,7 +10,7 @@
 #include <QToolBar>
 
 #include "app/console_app.h"
-#include "app/splash_form.h"
+#include "app/about_form.h"
 #include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
@@ -89,9 +89,8 @@ void ConsoleApp::BuildMenus() {
     advice.exec();
   });
   connect(Entry(help, "AboutMenu", 510), &QAction::triggered, form_.get(), [this] {
-    auto* splash = new TSplashForm(form_.get());
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->ShowAbout();
+    TAboutForm about(form_.get());
+    about.exec();
   });
 
   QToolBar* tools = form_->addToolBar(QString());
