@@ -228,8 +228,6 @@ void ConsoleApp::CreateWindows() {
   seatingEditor_ = std::make_unique<TEditSeatingForm>(*dm_, *host_, nullptr, &seats_);
   for (auto* editor : {static_cast<QWidget*>(delegateEditor_.get()), static_cast<QWidget*>(seatingEditor_.get())})
     editor->setAttribute(Qt::WA_QuitOnClose, false);
-  delegateEditor_->SetPrintersInstalled(printers_ > 0);
-  seatingEditor_->SetPrintersInstalled(printers_ > 0);
   meetingServices_ = std::make_unique<meeting::MeetingServices>(
       meeting::MeetingServices{*dm_, *host_, Store(), meeting::DefaultPrintDialog(), {}});
   agendaEditor_ = std::make_unique<TEditAgendaForm>(*meetingServices_);

@@ -13,7 +13,7 @@
 #include <chrono>
 
 #include "app/console_app.h"
-#include "app/splash_form.h"
+#include "app/about_form.h"
 #include "dialogs/advice_form.h"
 #include "dialogs/input_string_form.h"
 #include "dialogs/message_box.h"
@@ -105,9 +105,8 @@ void ConsoleApp::BuildMenus() {
   });
   Entry(help, "AboutMenu", 510);
   SetCommand("AboutMenu", [this] {
-    auto* splash = new TSplashForm(form_.get());
-    splash->setAttribute(Qt::WA_DeleteOnClose);
-    splash->ShowAbout();
+    TAboutForm about(form_.get());
+    about.exec();
   });
 
   BuildToolbar();

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <cstdio>
 
 #include "app/console_app.h"
 #include "app/signal_quit.h"
 #include "app/splash_form.h"
 #include "dialogs/modal.h"
+#include "platform/finnish.h"
 #include "platform/language.h"
 #include "platform/qt_strings.h"
 #include "platform/single_instance.h"
@@ -25,11 +27,25 @@ void PlainMessage(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
+std::optional<int> CommandLine(const QStringList& arguments) {
+  if (arguments.isEmpty()) return std::nullopt;
+  const QByteArray usage = QStr(17716).toLocal8Bit() + '\n';
+  if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
+    std::fputs(usage.constData(), stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "verevedev: %s %s\n\n", QStr(17717).toLocal8Bit().constData(),
+               arguments[0].toLocal8Bit().constData());
+  std::fputs(usage.constData(), stderr);
+  return 2;
+}
+
 int RunConsole(QApplication& application) {
   QApplication::setOrganizationName(QStringLiteral("Menvira"));
   QApplication::setApplicationName(QStringLiteral("VERevedev"));
   QApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
   modal::SetApplicationTitle(kApplicationTitle);
+  finnish::UseFinnish();  // without Qt's translations its own dialogs speak English
   SignalQuit signalQuit;  // a signal ends the program from here on, whatever is on screen
 
   // The settings file must be readable and writable.

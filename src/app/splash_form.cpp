@@ -53,13 +53,6 @@ void TSplashForm::SplashTimerTimer() {
   }
 }
 
-void TSplashForm::ShowAbout() {
-  progress_->setValue(0);
-  splashTimer_.stop();
-  show();
-  raise();
-}
-
 void TSplashForm::mousePressEvent(QMouseEvent* event) {
   QDialog::mousePressEvent(event);
   if (countdown_ < 5 || !splashTimer_.isActive()) close();

@@ -18,8 +18,6 @@ class TSplashForm : public QDialog {
   void Advance();
   // Fills the bar: the start-up has created every window it has.
   void Complete();
-  // The "about" view: progress at 0, the countdown stopped, closed by a click.
-  void ShowAbout();
   int Countdown() const { return countdown_; }
 
  protected:

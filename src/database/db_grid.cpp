@@ -74,6 +74,15 @@ DbGrid::DbGrid(TableModel& model, QWidget* parent) : QTableView(parent), model_(
   FollowTable(model_.CurrentRow());
 }
 
+int DbGrid::TitleWidth(int column) const {
+  QHeaderView* header = horizontalHeader();
+  const bool marked = header->isSortIndicatorShown();
+  header->setSortIndicatorShown(true);  // the size hint leaves room for the mark only when shown
+  const int width = header->sectionSizeHint(column);
+  header->setSortIndicatorShown(marked);
+  return width;
+}
+
 std::string DbGrid::CurrentField() const {
   const QModelIndex current = currentIndex();
   if (!current.isValid()) return {};

@@ -21,6 +21,8 @@ class DbGrid : public QTableView {
   TableModel& Model() const { return model_; }
   Table& DataTable() const { return model_.DataTable(); }
 
+  // The width a column needs to show its whole title, with room for the sort mark.
+  int TitleWidth(int column) const;
   // The field of the focused column, empty when no column has the focus.
   std::string CurrentField() const;
   // Puts the focus on the column of that field in the current row.

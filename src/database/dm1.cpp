@@ -70,6 +70,8 @@ TDM1::TDM1(DataModuleHost& host)
   DelegateTable.SetOnFilterRecord([this](const RecordView& r) { return DelegateTableFilterRecord(r); });
   DelegateTable.SetLookupSource("FeeTypeLookup", &FeeTypeTable);
   DelegateTable.afterPost = [this](Table&) { SeatingTable.NotifyChanged(); };
+  // A new delegate votes with the weight of one; no speaking or reply time means no limit.
+  DelegateTable.afterInsert = [](Table& t) { t.Set("VoteWeight", 1.0); };
 
   OrganisationTable.SetIndexName("byOrganisationName");
   FunctionTable.SetIndexName("byFunctionName");

@@ -532,9 +532,11 @@ void Table::SetText(const std::string& field, const std::string& text) {
 Value Table::ValueAt(int position, const std::string& field) const {
   EnsureOrder();
   if (position < 0 || position >= static_cast<int>(order_.size())) return {};
-  // The record being edited shows its edit buffer; a record being inserted is not in the
-  // order yet, so every position shows a stored record.
-  if (position == pos_ && state_ == TableState::Edit) return Get(field);
+  // The record being edited shows its edit buffer, wherever the order has put it (or not at
+  // all, when the filter leaves it out); a record being inserted is not in the order yet,
+  // so every position shows a stored record.
+  if (state_ == TableState::Edit && order_[static_cast<std::size_t>(position)] == editId_)
+    return Get(field);
   int index = 0;
   FieldDefOf(field, &index);
   return FieldOf(*store_->Find(order_[static_cast<std::size_t>(position)]), index);

@@ -81,12 +81,17 @@ QString TableModel::Display(int row, const std::string& field) const {
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-  return Display(index.row(), ColumnAt(index.column()).field);
+  const Column& column = ColumnAt(index.column());
+  const QString text = Display(index.row(), column.field);
+  // The editor starts from the value itself, never from the text that stands for none.
+  if (role == Qt::DisplayRole && text.isEmpty() && !column.nullText.isEmpty()) return column.nullText;
+  return text;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+  // The tooltip shows the whole title of a column narrowed below it.
   return ColumnAt(section).title;
 }
 

@@ -29,6 +29,7 @@ class TableModel : public QAbstractTableModel {
     bool pickOnly = false;  // only the offered entries can be chosen
     bool readOnly = false;
     TextSetter setter;
+    QString nullText;  // shown for an empty value, when not empty ("no limit")
   };
 
   explicit TableModel(Table& table, QObject* parent = nullptr);

@@ -111,14 +111,14 @@ void TMessageBoxForm::CentreOnMainWindow() {
 }
 
 void TMessageBoxForm::reject() {
-  // Closing the window answers as Cancel would.
-  done(modal::kCancel);
+  // Closing the window answers as the Escape key would: the safe choice.
+  done(results_[static_cast<std::size_t>(escapeButton_)]);
 }
 
 void TMessageBoxForm::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
-      if (escapeButton_ >= 0) buttons_[static_cast<std::size_t>(escapeButton_)]->click();
+      buttons_[static_cast<std::size_t>(escapeButton_)]->click();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -175,9 +175,9 @@ void TMessageBoxForm::SetButtons(int buttonSet) {
     int escapeButton;
   };
   static const std::array<Set, 4> kSets{{
-      {1, {{{kTextOk, modal::kOk}, {}, {}}}, -1},
+      {1, {{{kTextOk, modal::kOk}, {}, {}}}, 0},
       {2, {{{kTextOk, modal::kOk}, {kTextCancel, modal::kCancel}, {}}}, 1},
-      {2, {{{kTextYes, modal::kYes}, {kTextNo, modal::kNo}, {}}}, -1},
+      {2, {{{kTextYes, modal::kYes}, {kTextNo, modal::kNo}, {}}}, 1},
       {3, {{{kTextYes, modal::kYes}, {kTextNo, modal::kNo}, {kTextCancel, modal::kCancel}}}, 2},
   }};
   if (buttonSet < 0 || buttonSet >= static_cast<int>(kSets.size())) return;

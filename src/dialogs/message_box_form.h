@@ -57,6 +57,7 @@ class TMessageBoxForm : public QDialog {
   std::array<QLabel*, 4> images_{};
   std::array<QPushButton*, 3> buttons_{};
   std::array<int, 3> results_{};
-  int escapeButton_ = -1;  // the button that answers the Escape key, -1 for none
+  // The button that answers the Escape key: Cancel, else No, else the only OK.
+  int escapeButton_ = 0;
   int focusedButton_ = 0;
 };

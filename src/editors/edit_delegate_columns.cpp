@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QStringList>
+#include <algorithm>
 
 #include "editors/edit_delegate_form.h"
 #include "platform/qt_strings.h"
@@ -28,6 +29,7 @@ constexpr ColumnText kColumnTexts[] = {
     {"RegionName", 10052, 200}};
 
 constexpr int kUndefinedText = 2;
+constexpr int kNoLimitText = 17700;
 constexpr int kDefaultWidth = 100;
 
 const ColumnText* TextOf(const std::string& field) {
@@ -53,8 +55,10 @@ void TEditDelegateForm::RebuildColumnTitlesAndPickLists() {
       if (def.hidden) continue;
       const ColumnText* text = TextOf(def.name);
       db::TableModel::Column column{
-          def.name, QStr(text ? text->title : kUndefinedText), {}, false, false, {}};
+          def.name, QStr(text ? text->title : kUndefinedText), {}, false, false, {}, {}};
       if (def.name == "FeeMethod") column.pickList = methods;
+      // An empty speaking or reply time sets no limit.
+      if (def.name == "SpeakingTime" || def.name == "ReplyTime") column.nullText = QStr(kNoLimitText);
       if (def.name == "FeeTypeLookup") {
         // The fee type is chosen by its name; the delegate keeps its id.
         column.pickOnly = true;
@@ -150,9 +154,10 @@ void TEditDelegateForm::LoadColumnWidths() {
   for (int i = 0; i < model.columnCount(); ++i) {
     const std::string& field = model.ColumnAt(i).field;
     const ColumnText* text = TextOf(field);
+    // Until the operator sets a width, the column shows its whole title.
+    const int designed = std::max(text ? text->designedWidth : kDefaultWidth, delegateGrid_->TitleWidth(i));
     delegateGrid_->setColumnWidth(
-        i, store.Read(settings::EditDatabaseFieldWidth(
-               QString::fromStdString(field), text ? text->designedWidth : kDefaultWidth)));
+        i, store.Read(settings::EditDatabaseFieldWidth(QString::fromStdString(field), designed)));
   }
 }
 

@@ -1,5 +1,4 @@
-// TEditDelegateForm: sorting, filtering, new and erase, copy and paste, search in a
-// column, print and export.
+// TEditDelegateForm: new and erase, copy and paste, search in a column, print and export.
 
 #include <QAction>
 #include <QActionGroup>
@@ -18,44 +17,11 @@
 
 namespace {
 
-// The indexes of Delegate.DB by sort tag 1-7.
-constexpr const char* kSortIndexes[] = {"byLastName",     "byFirstName", "byLastNameOrganisation",
-                                        "byOrganisation", "byRegOrgOrd", "byFunction",
-                                        "byRegion"};
 constexpr int kLastSearchableSlot = 10;
 
 void ShowRefusal(const std::exception& e) { dialogs::ShowError(QString::fromStdString(e.what())); }
 
 }  // namespace
-
-void TEditDelegateForm::Sorting1Click(int tag) {
-  if (tag < 1 || tag > 7) return;
-  for (QAction* a : sortOrders_->actions())
-    if (a->data().toInt() == tag) a->setChecked(true);
-  chosenIndexName_ = kSortIndexes[tag - 1];
-  ApplySorting();
-}
-
-void TEditDelegateForm::UseSortingMenuClick() { ApplySorting(); }
-
-void TEditDelegateForm::ApplySorting() {
-  dm_.DelegateTable.SetIndexName(useSorting_->isChecked() ? chosenIndexName_ : std::string());
-}
-
-void TEditDelegateForm::UseFilterCheckBoxClick() {
-  const bool on = useFilter_->isChecked();
-  for (QComboBox* list : {filterOrganisation_, filterFunction_, filterRegion_})
-    list->setEnabled(on);
-  dm_.DelegateTable.SetFiltered(on);
-}
-
-void TEditDelegateForm::FilterOrganisationComboBoxChange() { ApplyFilter(); }
-
-void TEditDelegateForm::ApplyFilter() {
-  // The filter reads the lists when the records are ordered again.
-  if (dm_.DelegateTable.Filtered()) dm_.DelegateTable.SetFiltered(true);
-  dm_.DelegateLookupTable.NotifyChanged();
-}
 
 void TEditDelegateForm::NewRecordMenuClick() {
   if (!activeGrid_) return;
@@ -128,7 +94,7 @@ bool TEditDelegateForm::ConfirmFiltered(int question) {
 }
 
 void TEditDelegateForm::PrintDelegatesMenuClick() {
-  if (!printersInstalled_ || !ConfirmFiltered(10314) || !meeting::AskPrinter(*printer_, this)) return;
+  if (!ConfirmFiltered(10314) || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.DelegateTable.GetBookmark();
   meeting::PrintWithProgress(DelegateList(), *printer_, this);
   dm_.DelegateTable.GotoBookmark(position);
@@ -138,13 +104,20 @@ void TEditDelegateForm::PreviewDelegatesMenuClick() {
   report::PreviewReport(DelegateList(), this);
 }
 
-void TEditDelegateForm::ExportDelegatesToRTFMenuClick() { ExportDelegates(10308, false); }
+void TEditDelegateForm::ExportDelegatesToRTFMenuClick() {
+  ExportDelegates(10308, meeting::ExportFormat::Rtf);
+}
 
-void TEditDelegateForm::ExportDelegatesToExcelMenuClick() { ExportDelegates(10312, true); }
+void TEditDelegateForm::ExportDelegatesToExcelMenuClick() {
+  ExportDelegates(10312, meeting::ExportFormat::Xlsx);
+}
 
-void TEditDelegateForm::ExportDelegates(int title, bool excel) {
+void TEditDelegateForm::ExportDelegatesToCsvMenuClick() {
+  ExportDelegates(17702, meeting::ExportFormat::Csv);
+}
+
+void TEditDelegateForm::ExportDelegates(int title, meeting::ExportFormat format) {
   if (!ConfirmFiltered(10316)) return;
-  const auto format = excel ? meeting::ExportFormat::Xlsx : meeting::ExportFormat::Rtf;
   const QString file = meeting::ChooseExportFile(this, settings::Store(), QStr(title), format);
   if (file.isEmpty()) return;
   meeting::ExportWithProgress(DelegateList(), format, file, settings::Store(), this);

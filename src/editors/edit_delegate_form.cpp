@@ -21,7 +21,6 @@
 #include "editors/find_dialog.h"
 #include "meeting/participant_reports.h"
 #include "meeting/report_output.h"
-#include "platform/devices.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -58,7 +57,6 @@ TEditDelegateForm::TEditDelegateForm(db::TDM1& dm, db::QtDataModuleHost& host, Q
   currentSlot_ = pastebuffer::kNoSlot;
   activeGrid_ = delegateGrid_;
   GridColEnter(*delegateGrid_);
-  SetPrintersInstalled(devices::PrinterCount() > 0);
   resize(760, 480);
   windowplace::Restore(settings::Store(), settings::kEditDatabaseFormPlace, *this);
 }
@@ -116,6 +114,9 @@ QWidget* TEditDelegateForm::BuildDelegatePage() {
     filterLayout->addWidget(*list, 1);
   }
   delegateGrid_ = MakeGrid(dm_.DelegateTable, "DelegateDBGrid", false);
+  delegateGrid_->horizontalHeader()->setSectionsClickable(true);
+  connect(delegateGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int column) { DelegateDBGridHeaderClick(column); });
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(filterBox);
   layout->addWidget(delegateGrid_, 1);
@@ -163,8 +164,7 @@ void TEditDelegateForm::BuildMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   QMenu* print = file->addMenu(QStr(10302));
   print->setObjectName(QStringLiteral("PrintMenu"));
-  printDelegates_ =
-      action(print, 10304, "PrintDelegatesMenu", [this] { PrintDelegatesMenuClick(); });
+  action(print, 10304, "PrintDelegatesMenu", [this] { PrintDelegatesMenuClick(); });
   action(print, 10305, "PreviewDelegatesMenu", [this] { PreviewDelegatesMenuClick(); });
   QMenu* exportMenu = file->addMenu(QStr(10306));
   exportMenu->setObjectName(QStringLiteral("ExportMenu"));
@@ -172,6 +172,7 @@ void TEditDelegateForm::BuildMenus() {
          [this] { ExportDelegatesToRTFMenuClick(); });
   action(exportMenu, 10312, "ExportDelegatesToExcelMenu",
          [this] { ExportDelegatesToExcelMenuClick(); });
+  action(exportMenu, 17702, "ExportDelegatesToCsvMenu", [this] { ExportDelegatesToCsvMenuClick(); });
   action(file, 10313, "CloseMenu", [this] { CloseMenuClick(); });
 
   QMenu* edit = menuBar()->addMenu(QStr(10350));
@@ -210,11 +211,6 @@ void TEditDelegateForm::BuildMenus() {
   }
   // The pop-up menu of every grid.
   for (const Grid& g : grids_) g.grid->addActions({copy_, paste_, newRecord_, eraseRecord_});
-}
-
-void TEditDelegateForm::SetPrintersInstalled(bool installed) {
-  printersInstalled_ = installed;
-  printDelegates_->setEnabled(installed);
 }
 
 void TEditDelegateForm::RebuildFeeCache() { feeCache_ = meeting::BuildFeeCache(dm_); }

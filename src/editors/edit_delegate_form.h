@@ -5,6 +5,7 @@
 // delegate list. It also keeps the fee cache the fee report reads.
 
 #include "editors/editor_window.h"
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "database/qt_data_module_host.h"
 #include "editors/paste_repository.h"
 #include "meeting/fee_rules.h"
+#include "meeting/report_output.h"
 #include "reports/report_model.h"
 
 class FindDialog;
@@ -42,10 +44,9 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   // Read by the fee report.
   const fees::FeeCache& FeeCache() const { return feeCache_; }
 
-  // The program's printer (copies, orientation and printer chosen in the print dialog)
-  // and whether any printer is installed.
+  // The program's printer (copies, orientation and printer chosen in the print dialog; also
+  // a PDF file, with or without printers).
   void SetPrinter(QPrinter* printer) { printer_ = printer; }
-  void SetPrintersInstalled(bool installed);
 
   // db::DelegateEditorLink
   void LookupListChanged(const std::string& delegateField, const std::vector<std::string>& items,
@@ -73,6 +74,8 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void FilterOrganisationComboBoxChange();
   void UseSortingMenuClick();
   void Sorting1Click(int tag);
+  // A click on a column header sorts by that column's order of the Sorting menu.
+  void DelegateDBGridHeaderClick(int column);
   void NewRecordMenuClick();
   void EraseRecordMenuClick();
   void EditCopyMenuClick();
@@ -83,6 +86,7 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void PreviewDelegatesMenuClick();
   void ExportDelegatesToRTFMenuClick();
   void ExportDelegatesToExcelMenuClick();
+  void ExportDelegatesToCsvMenuClick();
   void CloseMenuClick();
 
  private:
@@ -97,6 +101,11 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void GridEnter(db::DbGrid& grid);
   void GridColEnter(db::DbGrid& grid);
   void UpdateEraseEnabled();
+  // Posts the delegate being edited before the order or the filter changes; false (the
+  // refusal shown, the record in front) when it could not be posted.
+  bool PostBeforeReorder();
+  // The menu's check marks and the header's sort mark as the chosen order says.
+  void ShowSortingChoice();
   void ApplySorting();
   void ApplyFilter();
   void FillFilterList(QComboBox& list, const std::vector<std::string>& items);
@@ -106,7 +115,7 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   void SetFeeType(db::Table& delegates, const std::string& name);
   void SaveColumnWidths();
   bool ConfirmFiltered(int question);
-  void ExportDelegates(int title, bool excel);
+  void ExportDelegates(int title, meeting::ExportFormat format);
   // The delegate list report, as filtered and sorted now.
   report::Report DelegateList();
 
@@ -131,7 +140,6 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
   QComboBox* filterRegion_ = nullptr;
   QMenu* searchMenu_ = nullptr;
   QMenu* sortingMenu_ = nullptr;
-  QAction* printDelegates_ = nullptr;
   QAction* copy_ = nullptr;
   QAction* paste_ = nullptr;
   QAction* newRecord_ = nullptr;
@@ -142,9 +150,10 @@ class TEditDelegateForm : public EditorWindow, public db::DelegateEditorLink {
 
   pastebuffer::Buffer pasteBuffer_{};
   int currentSlot_ = pastebuffer::kNoSlot;
-  std::string chosenIndexName_;
+  int chosenTag_ = 1;        // the sort order last chosen, 1-7
+  bool sortingOn_ = false;   // "Lajittele lista" is checked
+  std::array<int, 3> appliedFilter_{};  // the filter lists' entries the filter uses
   fees::FeeCache feeCache_;
   QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
-  bool printersInstalled_ = false;
   bool deactivating_ = false;
 };

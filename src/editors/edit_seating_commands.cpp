@@ -6,6 +6,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
+#include "editors/delegate_picker.h"
 #include "editors/edit_seating_form.h"
 #include "editors/find_dialog.h"
 #include "meeting/participant_reports.h"
@@ -78,19 +79,56 @@ void TEditSeatingForm::SetAndPost(const char* field, const db::Value& value) {
   }
 }
 
+std::int64_t TEditSeatingForm::SeatHolding(std::int64_t delegate, bool ordinaryColumn) const {
+  const db::Table& seats = dm_.SeatingTable;
+  const std::int64_t self = seats.AsInteger("SeatNumberID");
+  const auto id = [](const db::Value& v) {
+    const auto* i = std::get_if<std::int64_t>(&v);
+    return i ? *i : 0;
+  };
+  for (int row = 0; row < seats.RecordCount(); ++row) {
+    if (id(seats.ValueAt(row, "SeatNumberID")) == self) continue;
+    // As the seat rules have it: a seat where somebody sits holds its delegate and its
+    // ordinary member.
+    const std::int64_t ordinary = id(seats.ValueAt(row, "OrdinaryDelegateID"));
+    const std::int64_t seated = id(seats.ValueAt(row, "DelegateID"));
+    const bool holds = ordinaryColumn ? ordinary == delegate
+                                      : seated != 0 && (seated == delegate || ordinary == delegate);
+    if (holds) return id(seats.ValueAt(row, "SeatNumber"));
+  }
+  return 0;
+}
+
+bool TEditSeatingForm::ChoiceAllowed(std::int64_t delegate, bool ordinaryColumn) {
+  // Refused here, before the seat changes: a choice the seat rules would undo after the
+  // post would stand in the grid while their message is read.
+  if (dm_.SeatingTable.State() == db::TableState::Insert) {
+    dialogs::ShowNotice(QStr(11210));
+    return false;
+  }
+  if (const std::int64_t seat = SeatHolding(delegate, ordinaryColumn)) {
+    dialogs::ShowError(QString::fromStdString(
+        strings::Format(strings::Str(ordinaryColumn ? 12011 : 12012), {static_cast<long long>(seat)})));
+    return false;
+  }
+  return true;
+}
+
 void TEditSeatingForm::SelectDelegateMenuClick() {
-  const std::int64_t chosen = ChosenDelegate();
-  if (!HasSeat() || chosen == 0) return;
-  NotePrevious();
-  if (grid_->CurrentField() == kOrdinaryColumn) {
-    if (MeetingRunning()) {
-      dialogs::ShowNotice(QStr(11211));
-      return;
-    }
-    SetAndPost("OrdinaryDelegateID", chosen);
+  if (!HasSeat() || dm_.DelegateLookupTable.RecordCount() == 0) return;
+  const bool ordinaryColumn = grid_->CurrentField() == kOrdinaryColumn;
+  if (ordinaryColumn && MeetingRunning()) {
+    dialogs::ShowNotice(QStr(11211));
     return;
   }
-  ChangeDelegate(chosen);
+  // Offered from the whole delegate list, the delegate selected in the delegate editor first.
+  const std::optional<std::int64_t> chosen = DelegatePicker::Pick(dm_, ChosenDelegate(), this);
+  if (!chosen || !ChoiceAllowed(*chosen, ordinaryColumn)) return;
+  NotePrevious();
+  if (ordinaryColumn)
+    SetAndPost("OrdinaryDelegateID", *chosen);
+  else
+    ChangeDelegate(*chosen);
 }
 
 void TEditSeatingForm::ChangeDelegate(std::int64_t to) {
@@ -107,13 +145,14 @@ void TEditSeatingForm::OrdinaryDelegateMenuClick() {
 }
 
 void TEditSeatingForm::ReplaceDelegateMenuClick() {
-  const std::int64_t chosen = ChosenDelegate();
-  if (!HasSeat() || chosen == 0 || grid_->CurrentField() != kDelegateColumn) return;
+  if (!HasSeat() || grid_->CurrentField() != kDelegateColumn) return;
+  const std::optional<std::int64_t> chosen = DelegatePicker::Pick(dm_, ChosenDelegate(), this);
+  if (!chosen || !ChoiceAllowed(*chosen, false)) return;
   NotePrevious();
   notes_.substituted = true;
   notes_.substitutedFrom = notes_.previousDelegateId;
-  notes_.substitutedTo = chosen;
-  SetAndPost("DelegateID", chosen);
+  notes_.substitutedTo = *chosen;
+  SetAndPost("DelegateID", *chosen);
 }
 
 void TEditSeatingForm::NoDelegateMenuClick() {
@@ -236,10 +275,14 @@ void TEditSeatingForm::PrintParticipantsByNameMenuClick() { PrintReport(ReportKi
 void TEditSeatingForm::PreviewParticipantsBySeatMenuClick() { PreviewReport(ReportKind::BySeat); }
 void TEditSeatingForm::PreviewParticipantsByNameMenuClick() { PreviewReport(ReportKind::ByName); }
 void TEditSeatingForm::ExportParticipantsBySeatMenuClick() {
-  ExportReport(ReportKind::BySeat, 11162);
+  ExportReport(ReportKind::BySeat, 17707, meeting::ExportFormat::Rtf);
 }
 void TEditSeatingForm::ExportParticipantsByNameMenuClick() {
-  ExportReport(ReportKind::ByName, 11163);
+  ExportReport(ReportKind::ByName, 17708, meeting::ExportFormat::Rtf);
+}
+void TEditSeatingForm::ExportParticipants(bool bySeat, meeting::ExportFormat format) {
+  const int title = format == meeting::ExportFormat::Xlsx ? (bySeat ? 17703 : 17704) : (bySeat ? 17705 : 17706);
+  ExportReport(bySeat ? ReportKind::BySeat : ReportKind::ByName, title, format);
 }
 
 namespace {
@@ -253,7 +296,7 @@ report::Report Build(db::TDM1& dm, bool bySeat) {
 }  // namespace
 
 void TEditSeatingForm::PrintReport(ReportKind kind) {
-  if (!printersInstalled_ || !model_->PostPending() || !meeting::AskPrinter(*printer_, this)) return;
+  if (!model_->PostPending() || !meeting::AskPrinter(*printer_, this)) return;
   const auto position = dm_.SeatingTable.GetBookmark();
   meeting::PrintWithProgress(Build(dm_, kind == ReportKind::BySeat), *printer_, this);
   dm_.SeatingTable.GotoBookmark(position);
@@ -263,13 +306,12 @@ void TEditSeatingForm::PreviewReport(ReportKind kind) {
   if (model_->PostPending()) report::PreviewReport(Build(dm_, kind == ReportKind::BySeat), this);
 }
 
-void TEditSeatingForm::ExportReport(ReportKind kind, int title) {
+void TEditSeatingForm::ExportReport(ReportKind kind, int title, meeting::ExportFormat format) {
   if (!model_->PostPending()) return;
-  const QString file = meeting::ChooseExportFile(this, settings::Store(), WithoutAccelerator(QStr(title)),
-                                                 meeting::ExportFormat::Rtf);
+  const QString file =
+      meeting::ChooseExportFile(this, settings::Store(), WithoutAccelerator(QStr(title)), format);
   if (file.isEmpty()) return;
   const auto position = dm_.SeatingTable.GetBookmark();
-  meeting::ExportWithProgress(Build(dm_, kind == ReportKind::BySeat), meeting::ExportFormat::Rtf, file,
-                              settings::Store(), this);
+  meeting::ExportWithProgress(Build(dm_, kind == ReportKind::BySeat), format, file, settings::Store(), this);
   dm_.SeatingTable.GotoBookmark(position);
 }

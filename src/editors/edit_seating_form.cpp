@@ -8,10 +8,10 @@
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "database/seat_snapshot_builder.h"
 #include "meeting/report_output.h"
-#include "platform/devices.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -71,7 +71,7 @@ TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWi
     if (def.hidden) continue;
     const ColumnText* text = TextOf(def.name);
     columns.push_back(
-        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}});
+        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}, {}});
   }
   model_->SetColumns(std::move(columns));
   grid_ = new db::DbGrid(*model_, this);
@@ -93,7 +93,6 @@ TEditSeatingForm::TEditSeatingForm(db::TDM1& dm, db::QtDataModuleHost& host, QWi
   LoadSeatColumnWidths();
   ShowColumns(kOrdinaryColumns, 2, false);
   ShowColumns(kUnitIdColumns, 1, false);
-  SetPrintersInstalled(devices::PrinterCount() > 0);
   RebuildSeatSnapshot();
   UpdateSeatMenus();
   resize(720, 480);
@@ -120,19 +119,34 @@ void TEditSeatingForm::BuildMenus() {
   file->setObjectName(QStringLiteral("FileMenu"));
   QMenu* print = file->addMenu(QStr(11152));
   print->setObjectName(QStringLiteral("PrintMenu"));
-  printBySeat_ =
-      MenuAction(print, 11154, "PrintParticipantsBySeatMenu", &F::PrintParticipantsBySeatMenuClick);
-  printByName_ =
-      MenuAction(print, 11155, "PrintParticipantsByNameMenu", &F::PrintParticipantsByNameMenuClick);
+  MenuAction(print, 11154, "PrintParticipantsBySeatMenu", &F::PrintParticipantsBySeatMenuClick);
+  MenuAction(print, 11155, "PrintParticipantsByNameMenu", &F::PrintParticipantsByNameMenuClick);
   print->addSeparator();
   MenuAction(print, 11156, "PreviewParticipantsBySeatMenu", &F::PreviewParticipantsBySeatMenuClick);
   MenuAction(print, 11157, "PreviewParticipantsByNameMenu", &F::PreviewParticipantsByNameMenuClick);
   QMenu* exportMenu = file->addMenu(QStr(11160));
   exportMenu->setObjectName(QStringLiteral("ExportMenu"));
-  MenuAction(exportMenu, 11162, "ExportParticipantsBySeatMenu",
+  // Each list as RTF, Excel and CSV; the texts name the format.
+  MenuAction(exportMenu, 17707, "ExportParticipantsBySeatMenu",
              &F::ExportParticipantsBySeatMenuClick);
-  MenuAction(exportMenu, 11163, "ExportParticipantsByNameMenu",
+  MenuAction(exportMenu, 17708, "ExportParticipantsByNameMenu",
              &F::ExportParticipantsByNameMenuClick);
+  const struct {
+    const char* name;
+    int text;
+    bool bySeat;
+    meeting::ExportFormat format;
+  } otherFormats[] = {
+      {"ExportParticipantsBySeatToExcelMenu", 17703, true, meeting::ExportFormat::Xlsx},
+      {"ExportParticipantsByNameToExcelMenu", 17704, false, meeting::ExportFormat::Xlsx},
+      {"ExportParticipantsBySeatToCsvMenu", 17705, true, meeting::ExportFormat::Csv},
+      {"ExportParticipantsByNameToCsvMenu", 17706, false, meeting::ExportFormat::Csv}};
+  for (const auto& item : otherFormats) {
+    QAction* a = exportMenu->addAction(QStr(item.text));
+    a->setObjectName(QLatin1String(item.name));
+    connect(a, &QAction::triggered, this,
+            [this, bySeat = item.bySeat, format = item.format] { ExportParticipants(bySeat, format); });
+  }
   MenuAction(file, 11164, "CloseMenu", &F::CloseMenuClick);
 
   QMenu* edit = menuBar()->addMenu(QStr(11050));
@@ -180,8 +194,10 @@ void TEditSeatingForm::LoadSeatColumnWidths() {
   for (int i = 0; i < model_->columnCount(); ++i) {
     const std::string& field = model_->ColumnAt(i).field;
     const ColumnText* text = TextOf(field);
-    const int width = store.Read(settings::EditSeatingFieldWidth(
-        QString::fromStdString(field), text ? text->designedWidth : kDefaultWidth));
+    // Until the operator sets a width, the column shows its whole title.
+    const int designed = std::max(text ? text->designedWidth : kDefaultWidth, grid_->TitleWidth(i));
+    const int width =
+        store.Read(settings::EditSeatingFieldWidth(QString::fromStdString(field), designed));
     if (grid_->isColumnHidden(i))
       hiddenWidths_[i] = width;
     else
@@ -224,12 +240,6 @@ void TEditSeatingForm::ShowOrdinaryMenuClick() {
 
 void TEditSeatingForm::ShowUnitIDMenuClick() {
   ShowColumns(kUnitIdColumns, 1, showUnitId_->isChecked());
-}
-
-void TEditSeatingForm::SetPrintersInstalled(bool installed) {
-  printersInstalled_ = installed;
-  printBySeat_->setEnabled(installed);
-  printByName_->setEnabled(installed);
 }
 
 void TEditSeatingForm::FormShow() {

@@ -13,6 +13,7 @@
 #include "database/db_grid.h"
 #include "database/dm1.h"
 #include "database/qt_data_module_host.h"
+#include "meeting/report_output.h"
 
 class FindDialog;
 class QAction;
@@ -40,9 +41,8 @@ class TEditSeatingForm : public EditorWindow {
   const std::string& PresentText() const { return presentText_; }
   const std::string& AbsentText() const { return absentText_; }
 
-  // The program's printer and whether any printer is installed.
+  // The program's printer (also a PDF file, with or without printers).
   void SetPrinter(QPrinter* printer) { printer_ = printer; }
-  void SetPrintersInstalled(bool installed);
 
   // Saves a seat still being typed and posts it; false when the post was refused.
   bool PostAll() override;
@@ -73,6 +73,8 @@ class TEditSeatingForm : public EditorWindow {
   void PreviewParticipantsByNameMenuClick();
   void ExportParticipantsBySeatMenuClick();
   void ExportParticipantsByNameMenuClick();
+  // Both lists also as Excel and CSV files.
+  void ExportParticipants(bool bySeat, meeting::ExportFormat format);
   void CloseMenuClick();
   void UpdateSeatMenus();
 
@@ -87,7 +89,13 @@ class TEditSeatingForm : public EditorWindow {
   bool HasSeat() const;
   bool MeetingRunning() const;
   std::int64_t SeatValue(const char* field) const;
+  // The delegate selected in the delegate list editor, 0 for none.
   std::int64_t ChosenDelegate() const;
+  // The number of another seat the seat rules say already has the delegate (as its ordinary
+  // member; outside that column also seated, or the member where somebody sits); 0 for none.
+  std::int64_t SeatHolding(std::int64_t delegate, bool ordinaryColumn) const;
+  // False, with the reason shown, when the seat rules would refuse the delegate here.
+  bool ChoiceAllowed(std::int64_t delegate, bool ordinaryColumn);
   void NotePrevious();
   // Sets the seat's field and posts; a refused post puts the field back.
   void SetAndPost(const char* field, const db::Value& value);
@@ -98,7 +106,7 @@ class TEditSeatingForm : public EditorWindow {
   void SaveSeatColumnWidths();
   void PrintReport(ReportKind kind);
   void PreviewReport(ReportKind kind);
-  void ExportReport(ReportKind kind, int title);
+  void ExportReport(ReportKind kind, int title, meeting::ExportFormat format);
 
   db::TDM1& dm_;
   db::QtDataModuleHost& host_;
@@ -111,7 +119,6 @@ class TEditSeatingForm : public EditorWindow {
   std::map<int, int> hiddenWidths_;  // widths of hidden columns, by column
   FindDialog* findDialog_ = nullptr;
   QPrinter* printer_ = nullptr;  // the program's printer unless a test sets another
-  bool printersInstalled_ = false;
   bool deactivating_ = false;
 
   QAction* selectDelegate_ = nullptr;
@@ -124,6 +131,4 @@ class TEditSeatingForm : public EditorWindow {
   QAction* eraseSeat_ = nullptr;
   QAction* showOrdinary_ = nullptr;
   QAction* showUnitId_ = nullptr;
-  QAction* printBySeat_ = nullptr;
-  QAction* printByName_ = nullptr;
 };

@@ -175,9 +175,10 @@ bool AgendaTableModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 QVariant AgendaTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical)
-    return section == PendingRow() ? QStringLiteral("*") : QVariant();
+    return role == Qt::DisplayRole && section == PendingRow() ? QStringLiteral("*") : QVariant();
+  // The tooltip shows the whole title of a column narrowed below it.
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const std::string& field = Field(section);
   return QStr(field == "MatterOrderNumber" ? 13010 : field == "Matter" ? 13011 : 2);
 }

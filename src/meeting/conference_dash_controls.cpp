@@ -83,7 +83,9 @@ void TConferenceDashForm::BuildControls() {
   printRzMenuButton_ = menuButton(
       "PrintRzMenuButton", 1031,
       {{"PrintPresencePopupMenu", 1033, &TConferenceDashForm::PrintPresencePopupMenuClick},
-       {"PrintFeePopupMenu", 1034, &TConferenceDashForm::PrintFeePopupMenuClick}});
+       {"PrintFeePopupMenu", 1034, &TConferenceDashForm::PrintFeePopupMenuClick},
+       {"PreviewPresencePopupMenu", 17712, &TConferenceDashForm::PreviewPresencePopupMenuClick},
+       {"PreviewFeePopupMenu", 17713, &TConferenceDashForm::PreviewFeePopupMenuClick}});
   exportRzMenuButton_ = menuButton(
       "ExportRzMenuButton", 1032,
       {{"ExportPresenceAsRTFPopupMenu", 1035,
@@ -91,7 +93,10 @@ void TConferenceDashForm::BuildControls() {
        {"ExportPresenceAsExcelPopupMenu", 1039,
         &TConferenceDashForm::ExportPresenceAsExcelPopupMenuClick},
        {"ExportFeeAsRTFPopupMenu", 1036, &TConferenceDashForm::ExportFeeAsRTFPopupMenuClick},
-       {"ExportFeeAsExcelPopupMenu", 1038, &TConferenceDashForm::ExportFeeAsExcelPopupMenuClick}});
+       {"ExportFeeAsExcelPopupMenu", 1038, &TConferenceDashForm::ExportFeeAsExcelPopupMenuClick},
+       {"ExportPresenceAsCsvPopupMenu", 17714,
+        &TConferenceDashForm::ExportPresenceAsCsvPopupMenuClick},
+       {"ExportFeeAsCsvPopupMenu", 17715, &TConferenceDashForm::ExportFeeAsCsvPopupMenuClick}});
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(startConferenceButton_, 0, 0);

@@ -12,7 +12,7 @@
 #include "meeting/edit_agenda_form.h"
 #include "meeting/fee_rules.h"
 #include "meeting/meeting_log.h"
-#include "platform/devices.h"
+#include "reports/qt_render.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -255,7 +255,7 @@ void TConferenceDashForm::EnterEnded() {
   } catch (const std::exception& e) {
     ShowFailure(e);
   }
-  printRzMenuButton_->setEnabled(devices::PrinterCount() > 0);
+  printRzMenuButton_->setEnabled(true);  // a printer, or a PDF file
   exportRzMenuButton_->setEnabled(true);
   startConferenceButton_->setEnabled(false);
   stopConferenceButton_->setEnabled(false);
@@ -282,6 +282,14 @@ void TConferenceDashForm::PrintList(bool fee) {
   if (printer == nullptr) return;
   try {
     meeting::PrintWithProgress(BuildList(fee), *printer, this);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+  }
+}
+
+void TConferenceDashForm::PreviewList(bool fee) {
+  try {
+    report::PreviewReport(BuildList(fee), this);
   } catch (const std::exception& e) {
     ShowFailure(e);
   }

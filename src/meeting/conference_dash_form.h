@@ -72,6 +72,10 @@ class TConferenceDashForm : public QDialog {
   void ExportPresenceAsExcelPopupMenuClick() { ExportList(false, meeting::ExportFormat::Xlsx); }
   void ExportFeeAsRTFPopupMenuClick() { ExportList(true, meeting::ExportFormat::Rtf); }
   void ExportFeeAsExcelPopupMenuClick() { ExportList(true, meeting::ExportFormat::Xlsx); }
+  void PreviewPresencePopupMenuClick() { PreviewList(false); }
+  void PreviewFeePopupMenuClick() { PreviewList(true); }
+  void ExportPresenceAsCsvPopupMenuClick() { ExportList(false, meeting::ExportFormat::Csv); }
+  void ExportFeeAsCsvPopupMenuClick() { ExportList(true, meeting::ExportFormat::Csv); }
   void CloseButtonClick();
 
   // Closing goes through the question about unsaved lists.
@@ -112,6 +116,7 @@ class TConferenceDashForm : public QDialog {
   void MatterEditEnter();
   report::Report BuildList(bool fee) const;
   void PrintList(bool fee);
+  void PreviewList(bool fee);
   void ExportList(bool fee, meeting::ExportFormat format);
 
   meeting::MeetingServices services_;
@@ -137,5 +142,5 @@ class TConferenceDashForm : public QDialog {
   QLineEdit* matterEdit_ = nullptr;
   QToolButton* printRzMenuButton_ = nullptr;
   QToolButton* exportRzMenuButton_ = nullptr;
-  std::vector<QAction*> listItems_;  // the six print and export items
+  std::vector<QAction*> listItems_;  // the print, preview and export items
 };

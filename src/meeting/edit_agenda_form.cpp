@@ -10,12 +10,13 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/dm1.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "meeting/agenda_table_model.h"
-#include "platform/devices.h"
+#include "reports/qt_render.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -52,8 +53,6 @@ TEditAgendaForm::TEditAgendaForm(const meeting::MeetingServices& services, QWidg
       services_(services),
       model_(new AgendaTableModel(services.dm.AgendaTable, this)),
       agendaDBGrid_(new QTableView(this)),
-      printAgendaMenu_(MenuAction(this, "PrintAgendaMenu", 10324)),
-      exportAgendaMenu_(MenuAction(this, "ExportAgendaMenu", 10328)),
       newMatterMenu_(MenuAction(this, "NewMatterMenu", 11032)),
       eraseMatterMenu_(MenuAction(this, "EraseMatterMenu", 11034)),
       newMatterPopupMenu_(MenuAction(this, "NewMatterPopupMenu", 11032)),
@@ -64,8 +63,20 @@ TEditAgendaForm::TEditAgendaForm(const meeting::MeetingServices& services, QWidg
 
   auto* menuBar = new QMenuBar(this);
   QMenu* file = menuBar->addMenu(QStr(10320));
-  file->addMenu(QStr(10322))->addAction(printAgendaMenu_);
-  file->addMenu(QStr(10326))->addAction(exportAgendaMenu_);
+  // Printing (on a printer or to a PDF file), the preview, and the file formats.
+  const auto item = [this](QMenu* menu, const char* name, int text, auto handler) {
+    QAction* action = MenuAction(this, name, text);
+    menu->addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+  };
+  QMenu* print = file->addMenu(QStr(10322));
+  item(print, "PrintAgendaMenu", 10324, [this] { PrintAgendaMenuClick(); });
+  item(print, "PreviewAgendaMenu", 17709, [this] { PreviewAgendaMenuClick(); });
+  QMenu* exportMenu = file->addMenu(QStr(10326));
+  item(exportMenu, "ExportAgendaMenu", 10328, [this] { ExportAgendaMenuClick(); });
+  item(exportMenu, "ExportAgendaToExcelMenu", 17710,
+       [this] { ExportAgenda(meeting::ExportFormat::Xlsx); });
+  item(exportMenu, "ExportAgendaToCsvMenu", 17711, [this] { ExportAgenda(meeting::ExportFormat::Csv); });
   QMenu* edit = menuBar->addMenu(QStr(11030));
   edit->addAction(newMatterMenu_);
   edit->addAction(eraseMatterMenu_);
@@ -96,8 +107,6 @@ TEditAgendaForm::TEditAgendaForm(const meeting::MeetingServices& services, QWidg
     connect(action, &QAction::triggered, this, &TEditAgendaForm::NewMatterMenuClick);
   for (QAction* action : {eraseMatterMenu_, eraseMatterPopupMenu_})
     connect(action, &QAction::triggered, this, &TEditAgendaForm::EraseMatterMenuClick);
-  connect(printAgendaMenu_, &QAction::triggered, this, &TEditAgendaForm::PrintAgendaMenuClick);
-  connect(exportAgendaMenu_, &QAction::triggered, this, &TEditAgendaForm::ExportAgendaMenuClick);
   connect(model_, &AgendaTableModel::currentMoved, this, &TEditAgendaForm::SelectCurrentRow);
   connect(agendaDBGrid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
@@ -130,8 +139,11 @@ TEditAgendaForm::~TEditAgendaForm() {
 void TEditAgendaForm::LoadColumnWidths() {
   for (int c = 0; c < model_->columnCount(); ++c) {
     const std::string& field = model_->Field(c);
+    // Until the operator sets a width, the column shows its whole title.
+    const int designed =
+        std::max(DesignedWidth(field), agendaDBGrid_->horizontalHeader()->sectionSizeHint(c));
     agendaDBGrid_->setColumnWidth(c, services_.store.Read(settings::EditAgendaFieldWidth(
-                                         QString::fromStdString(field), DesignedWidth(field))));
+                                         QString::fromStdString(field), designed)));
   }
 }
 
@@ -153,7 +165,6 @@ void TEditAgendaForm::FormShow() {
   // the cursor (and the current matter) on the first item.
   SelectCurrentRow();
   matterOnEntry_ = CurrentMatterID();
-  printAgendaMenu_->setEnabled(devices::PrinterCount() > 0);
   AgendaDBGridColEnter();
 }
 
@@ -174,7 +185,10 @@ bool TEditAgendaForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == agendaDBGrid_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {  // AgendaDBGridKeyDown
-      model_->PostPending();
+      // Enter in a cell editor reaches the grid before the editor's text is saved; the
+      // editor saves it and then posts the item (closeEditor above). Posting here would
+      // store the item without that text.
+      if (!agendaDBGrid_->indexWidget(agendaDBGrid_->currentIndex())) model_->PostPending();
       return true;
     }
   }
@@ -220,14 +234,24 @@ void TEditAgendaForm::PrintAgendaMenuClick() {
   agenda.GotoBookmark(kept);
 }
 
-void TEditAgendaForm::ExportAgendaMenuClick() {
+void TEditAgendaForm::PreviewAgendaMenuClick() {
   if (!model_->PostPending()) return;
-  const QString file =
-      meeting::ChooseExportFile(this, services_.store, {}, meeting::ExportFormat::Rtf);
+  try {
+    report::PreviewReport(meeting::AgendaReport(services_.dm, services_.Context()), this);
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+}
+
+void TEditAgendaForm::ExportAgendaMenuClick() { ExportAgenda(meeting::ExportFormat::Rtf); }
+
+void TEditAgendaForm::ExportAgenda(meeting::ExportFormat format) {
+  if (!model_->PostPending()) return;
+  const QString file = meeting::ChooseExportFile(this, services_.store, {}, format);
   if (file.isEmpty()) return;
   try {
-    meeting::ExportWithProgress(meeting::AgendaReport(services_.dm, services_.Context()),
-                                meeting::ExportFormat::Rtf, file, services_.store, this);
+    meeting::ExportWithProgress(meeting::AgendaReport(services_.dm, services_.Context()), format,
+                                file, services_.store, this);
   } catch (const std::exception& e) {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }

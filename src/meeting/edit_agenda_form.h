@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "meeting/meeting_services.h"
+#include "meeting/report_output.h"
 
 class AgendaTableModel;
 class QAction;
@@ -29,7 +30,9 @@ class TEditAgendaForm : public QDialog {
   void NewMatterMenuClick();
   void EraseMatterMenuClick();
   void PrintAgendaMenuClick();
-  void ExportAgendaMenuClick();
+  void PreviewAgendaMenuClick();
+  void ExportAgendaMenuClick();  // as RTF
+  void ExportAgenda(meeting::ExportFormat format);
   void AgendaDBGridColEnter();
 
   // Saves a cell still being edited and posts the item; false when the post was refused.
@@ -51,8 +54,6 @@ class TEditAgendaForm : public QDialog {
   meeting::MeetingServices services_;
   AgendaTableModel* model_;
   QTableView* agendaDBGrid_;
-  QAction* printAgendaMenu_;
-  QAction* exportAgendaMenu_;
   QAction* newMatterMenu_;
   QAction* eraseMatterMenu_;
   QAction* newMatterPopupMenu_;

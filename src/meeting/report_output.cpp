@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
-#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/print_progress_form.h"
+#include "platform/finnish.h"
 #include "reports/qt_render.h"
 #include "reports/writers.h"
 #include "settings/settings_store.h"
@@ -73,7 +73,7 @@ bool AskPrinter(QPrinter& printer, QWidget* owner) {
 
 ReportContext CurrentReportContext(settings::SettingsStore& store) {
   return {store.Read(settings::kReportHeader).toStdString(),
-          QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(),
+          finnish::DateText(QDate::currentDate()).toStdString(),
           modal::ApplicationTitle().toStdString()};
 }
 
@@ -84,12 +84,19 @@ QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const Q
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  if (format == ExportFormat::Rtf) {
-    dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF *.rtf)"));  // file names are case-sensitive
-    dialog.setDefaultSuffix(QStringLiteral("RTF"));
-  } else {
-    dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
-    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+  switch (format) {
+    case ExportFormat::Rtf:
+      dialog.setNameFilter(QStringLiteral("Rich Text (*.RTF *.rtf)"));  // names are case-sensitive
+      dialog.setDefaultSuffix(QStringLiteral("RTF"));
+      break;
+    case ExportFormat::Xlsx:
+      dialog.setNameFilter(QStringLiteral("Excel (*.xlsx)"));
+      dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+      break;
+    case ExportFormat::Csv:
+      dialog.setNameFilter(QStringLiteral("CSV (*.csv *.CSV)"));
+      dialog.setDefaultSuffix(QStringLiteral("csv"));
+      break;
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
@@ -106,8 +113,11 @@ bool ExportWithProgress(const report::Report& report, ExportFormat format, const
   report::ExportResult result;
   {
     ProgressRun run(owner);
-    result = format == ExportFormat::Rtf ? report::WriteRtf(report, path, run.Callback())
-                                         : report::WriteXlsx(report, path, run.Callback());
+    switch (format) {
+      case ExportFormat::Rtf: result = report::WriteRtf(report, path, run.Callback()); break;
+      case ExportFormat::Xlsx: result = report::WriteXlsx(report, path, run.Callback()); break;
+      case ExportFormat::Csv: result = report::WriteCsv(report, path, run.Callback()); break;
+    }
   }
   if (!Finish(result)) return false;
   settings::RememberExportFolder(store, file);

@@ -36,7 +36,7 @@ bool AskPrinter(QPrinter& printer, QWidget* owner);
 // Heading prefix from the ReportHeader setting, today's date, the application title.
 ReportContext CurrentReportContext(settings::SettingsStore& store);
 
-enum class ExportFormat { Rtf, Xlsx };
+enum class ExportFormat { Rtf, Xlsx, Csv };
 
 // The save dialog (object name "ExportSaveDialog") in the export folder with an empty
 // file name; title may be empty. The chosen file, or empty when cancelled.

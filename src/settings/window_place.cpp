@@ -1,5 +1,7 @@
 #include "settings/window_place.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,9 +16,45 @@ QString Name(const settings::WindowPlace& place, const char* suffix) {
   return place.window + QLatin1String(suffix);
 }
 
+QList<QRect> Screens() {
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->geometry());
+  return screens;
+}
+
+// Centres its window when the window is first shown.
+class CentreWhenShown : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      watched->removeEventFilter(this);
+      CentreOverMainWindow(*static_cast<QWidget*>(watched));
+      deleteLater();
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
+void CentreOverMainWindow(QWidget& window) {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) return;
+  QRect over = primary->availableGeometry();
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != &window && top->objectName() == QLatin1String("MainForm") && top->isVisible())
+      over = top->frameGeometry();
+  QRect rect(window.pos(), window.frameGeometry().size());
+  rect.moveCenter(over.center());
+  window.move(KeepOnScreen(rect, Screens(), primary->availableGeometry()).topLeft());
+}
+
 void Restore(settings::SettingsStore& store, const settings::WindowPlace& place, QWidget& window) {
+  if (!store.Exists(Name(place, "Left"))) {
+    window.installEventFilter(new CentreWhenShown(&window));
+    return;
+  }
   QRect rect(window.pos(), window.size());
   rect.moveLeft(store.ReadIntSetting(Name(place, "Left"), rect.left()));
   rect.moveTop(store.ReadIntSetting(Name(place, "Top"), rect.top()));
@@ -24,10 +62,8 @@ void Restore(settings::SettingsStore& store, const settings::WindowPlace& place,
     rect.setWidth(store.ReadIntSetting(Name(place, "Width"), rect.width()));
     rect.setHeight(store.ReadIntSetting(Name(place, "Height"), rect.height()));
   }
-  QList<QRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->geometry());
   const QScreen* primary = QGuiApplication::primaryScreen();
-  if (primary != nullptr) rect = KeepOnScreen(rect, screens, primary->availableGeometry());
+  if (primary != nullptr) rect = KeepOnScreen(rect, Screens(), primary->availableGeometry());
   window.move(rect.topLeft());
   if (place.keepsSize) window.resize(rect.size());
 }

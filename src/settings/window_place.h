@@ -16,10 +16,16 @@ class SettingsStore;
 
 namespace windowplace {
 
-// Reads the place, the window's present geometry giving the defaults (written when
-// missing), and applies it. A stored place that lies entirely off every screen is
-// brought back onto the primary screen.
+// Applies the stored place. A stored place that lies entirely off every screen is brought
+// back onto the primary screen. With no place stored the window keeps its designed size and
+// opens centred over the main window (the screen, for the main window itself) when first
+// shown; its place is stored when it is saved.
 void Restore(settings::SettingsStore& store, const settings::WindowPlace& place, QWidget& window);
+
+// Moves the window so that it stands centred over the shown main window, else over the
+// primary screen, and on a screen.
+void CentreOverMainWindow(QWidget& window);
+
 // Writes the window's present place.
 void Save(settings::SettingsStore& store, const settings::WindowPlace& place,
           const QWidget& window);

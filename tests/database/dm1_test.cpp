@@ -32,7 +32,7 @@ TEST_F(DataModuleTest, SeatNumberLimitIs500) {
   t.Set("SeatNumber", std::int64_t{501});
   EXPECT_FALSE(t.Post());
   ASSERT_EQ(host_.shown.size(), 1u);
-  EXPECT_EQ(host_.shown[0].text, "Korkein sallitttu paikkamäärä on 500");
+  EXPECT_EQ(host_.shown[0].text, "Korkein sallittu paikkamäärä on 500");
   t.Set("SeatNumber", std::int64_t{500});
   EXPECT_TRUE(t.Post());
   EXPECT_EQ(dm_->SeatCount(), 1);
@@ -465,7 +465,9 @@ TEST_F(DataModuleTest, SeatSnapshotFromTheSeatingTable) {
   const auto bert = AddDelegate("Bert", "Berg");
   d.Set("VoteWeight", 1.0);
   d.Post();
-  const auto cara = AddDelegate("Cara", "Cole");  // no weight: not a voter
+  const auto cara = AddDelegate("Cara", "Cole");
+  d.Set("VoteWeight", 0.0);  // no weight: not a voter
+  d.Post();
   AddSeat(1, 501, 0, anna);
   AddSeat(2, 0, 0, bert);
   AddSeat(3, 501, 0, cara);

@@ -98,29 +98,33 @@ class MessageBoxTest : public QObject {
     QCOMPARE(seen, focused);
   }
 
-  void escapeAnswersCancelInSetsOneAndThreeOnly_data() {
+  void escapeClosesEveryBoxWithTheSafeAnswer_data() {
     QTest::addColumn<int>("buttonSet");
     QTest::addColumn<int>("expected");
     QTest::newRow("OK") << 0 << modal::kOk;
     QTest::newRow("OK, Cancel") << 1 << modal::kCancel;
-    QTest::newRow("Yes, No") << 2 << modal::kYes;
+    QTest::newRow("Yes, No") << 2 << modal::kNo;
     QTest::newRow("Yes, No, Cancel") << 3 << modal::kCancel;
   }
-  void escapeAnswersCancelInSetsOneAndThreeOnly() {
+  void escapeClosesEveryBoxWithTheSafeAnswer() {
     QFETCH(int, buttonSet);
     QFETCH(int, expected);
     TMessageBoxForm form;
     bool active = false;
-    WhenShown::Next(QStringLiteral("MessageBoxForm"), [&active](QWidget* window) {
+    bool closedByEscape = false;
+    WhenShown::Next(QStringLiteral("MessageBoxForm"), [&](QWidget* window) {
       active = QTest::qWaitForWindowActive(window);
       QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
       QTest::keyClick(target, Qt::Key_Escape);
-      // Where Escape does nothing the box is still open: answer with the first button.
+      closedByEscape = !window->isVisible();
+      // A box Escape left open would wait for ever: answer with the first button.
       if (window->isVisible()) static_cast<QPushButton*>(Child(window, "Button1"))->click();
     });
+    // Yes has the focus, so Enter would have said Yes: Escape must not.
     QCOMPARE(form.ShowMessageBox(QStringLiteral("Jatketaanko?"), 4, QString(), 0, buttonSet),
              expected);
     QVERIFY(active);
+    QVERIFY(closedByEscape);
   }
 
   void seamRecordsEveryMessageAndGivesPresetAnswers() {

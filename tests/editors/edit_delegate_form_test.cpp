@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -100,7 +101,7 @@ class EditDelegateFormTest : public QObject {
     seats.Set("DelegateID", set_->dm->DelegateTable.AsInteger("DelegateID"));
     QVERIFY(seats.Post());
     db::TableModel seating(seats);
-    seating.SetColumns({{"DelegateNameLookup", {}, {}, false, false, {}}});
+    seating.SetColumns({{"DelegateNameLookup", {}, {}, false, false, {}, {}}});
     QCOMPARE(seating.index(0, 0).data().toString(), QStringLiteral("Aino Virtanen"));
 
     QVERIFY(Type(grid, 0, "FirstName", QStringLiteral("Anna")));
@@ -125,10 +126,10 @@ class EditDelegateFormTest : public QObject {
       const char* field;
       QString text;
       bool accepted;
-      const char* shown;
+      QString shown;
     } cases[] = {{"SpeakingTime", QStringLiteral("25:00:00"), false, "00:00:00"},
                  {"SpeakingTime", QStringLiteral("0:02:30"), true, "00:02:30"},
-                 {"ReplyTime", QStringLiteral("kaksi"), false, ""},
+                 {"ReplyTime", QStringLiteral("kaksi"), false, QStr(17700)},  // still no limit
                  {"LastName", tooLong, false, "Virtanen"},
                  {"VoteWeight", QStringLiteral("1,5"), true, "1.5"},
                  {"OrderNumber", QStringLiteral("12x"), false, ""}};
@@ -138,7 +139,7 @@ class EditDelegateFormTest : public QObject {
       const std::size_t before = seam_->Shown().size();
       QCOMPARE(Type(grid, 0, c.field, c.text), c.accepted);
       QCOMPARE(seam_->Shown().size(), before + (c.accepted ? 0 : 1));
-      QCOMPARE(Cell(grid, 0, c.field), QString::fromLatin1(c.shown));
+      QCOMPARE(Cell(grid, 0, c.field), c.shown);
     }
     QVERIFY(grid->Model().PostPending());
     QCOMPARE(set_->dm->DelegateTable.AsString("LastName"), std::string("Virtanen"));
@@ -312,6 +313,106 @@ class EditDelegateFormTest : public QObject {
     QCOMPARE(Column(Delegates(), "FirstName"), orders[2]);
   }
 
+  void anEditedDelegateFollowsTheFilterAndTheOrder() {
+    set_->AddLookup(set_->dm->OrganisationTable, "OrganisationName", "A");
+    set_->AddLookup(set_->dm->OrganisationTable, "OrganisationName", "B");
+    set_->AddDelegate("Aino", "Aalto", "A");
+    set_->AddDelegate("Bertta", "Berg", "B");
+    set_->AddDelegate("Cecilia", "Corte", "A");
+    ShowOn(0);
+    auto* organisation = Find<QComboBox>(form_.get(), "FilterOrganisationComboBox");
+    Find<QCheckBox>(form_.get(), "UseFilterCheckBox")->click();
+    organisation->setCurrentIndex(organisation->findText(QStringLiteral("A")));
+    QCOMPARE(Column(Delegates(), "LastName"), QStringList({"Aalto", "Corte"}));
+    // Aalto moves to B and is still being edited when the filter changes, twice.
+    QVERIFY(Type(Delegates(), 0, "Organisation", QStringLiteral("B")));
+    organisation->setCurrentIndex(organisation->findText(QStringLiteral("B")));
+    QCOMPARE(Column(Delegates(), "LastName"), QStringList({"Aalto", "Berg"}));
+    organisation->setCurrentIndex(organisation->findText(QStringLiteral("A")));
+    QCOMPARE(Column(Delegates(), "LastName"), QStringList({"Corte"}));
+
+    // Sorted by last name, a renamed delegate takes its place when the order changes.
+    organisation->setCurrentIndex(0);
+    Trigger(form_.get(), "UseSortingMenu");
+    QCOMPARE(Column(Delegates(), "LastName"), QStringList({"Aalto", "Berg", "Corte"}));
+    QVERIFY(Type(Delegates(), 0, "LastName", QStringLiteral("Öhman")));
+    Trigger(form_.get(), "Sorting2");  // by first name
+    QCOMPARE(Column(Delegates(), "FirstName"), QStringList({"Aino", "Bertta", "Cecilia"}));
+    Trigger(form_.get(), "Sorting1");  // by last name again
+    QCOMPARE(Column(Delegates(), "LastName"), QStringList({"Berg", "Corte", "Öhman"}));
+    QCOMPARE(set_->dm->DelegateTable.State(), db::TableState::Browse);
+  }
+
+  void aHeaderClickSortsByTheColumnsOrderAndShowsIt() {
+    set_->AddDelegate("Eero", "Berg", "B", "Jäsen", "Pohjoinen");
+    set_->AddDelegate("Aino", "Corte", "C", "Puheenjohtaja", "Etelä");
+    set_->AddDelegate("Cecilia", "Aalto", "A", "Sihteeri", "Itä");
+    ShowOn(0);
+    db::DbGrid* grid = Delegates();
+    QHeaderView* header = grid->horizontalHeader();
+    const auto click = [&](const char* field) {
+      const int column = grid->Model().ColumnOf(field);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    const struct {
+      const char* field;
+      const char* order;  // the Sorting menu's item that is chosen, or none
+      QStringList firstNames;
+    } cases[] = {{"LastName", "Sorting1", {"Cecilia", "Eero", "Aino"}},
+                 {"Organisation", "Sorting4", {"Cecilia", "Eero", "Aino"}},
+                 {"Region", "Sorting7", {"Aino", "Cecilia", "Eero"}},
+                 {"FirstName", "Sorting2", {"Aino", "Cecilia", "Eero"}},
+                 {"SocSecNumber", nullptr, {"Aino", "Cecilia", "Eero"}},  // no order: as it was
+                 {"Function", "Sorting6", {"Eero", "Aino", "Cecilia"}}};
+    const char* shown = nullptr;
+    for (const auto& c : cases) {
+      click(c.field);
+      if (c.order) shown = c.order;
+      QVERIFY2(Find<QAction>(form_.get(), "UseSortingMenu")->isChecked(), c.field);
+      QVERIFY2(Find<QAction>(form_.get(), shown)->isChecked(), c.field);
+      QCOMPARE(Column(grid, "FirstName"), c.firstNames);
+      QVERIFY(header->isSortIndicatorShown());
+      const char* marked = c.order ? c.field : "FirstName";
+      QCOMPARE(header->sortIndicatorSection(), grid->Model().ColumnOf(marked));
+      QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    }
+    Trigger(form_.get(), "UseSortingMenu");  // off: no column is marked
+    QVERIFY(!header->isSortIndicatorShown());
+  }
+
+  void columnTitlesFitOrShowWholeInTheirTooltip() {
+    for (const char* name : {"DelegateDBGrid", "OrgDBGrid", "FeeTypeDBGrid", "FeeDBGrid"}) {
+      db::DbGrid* grid = Grid(name);
+      for (int column = 0; column < grid->Model().columnCount(); ++column) {
+        const QString title = grid->Model().headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(grid->Model().headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), title);
+        if (grid->horizontalHeader()->stretchLastSection()) continue;  // the list fills its grid
+        QVERIFY2(grid->columnWidth(column) >= grid->horizontalHeader()->sectionSizeHint(column),
+                 qPrintable(title));
+      }
+    }
+  }
+
+  void aNewDelegateVotesWithWeightOneAndHasNoTimeLimit() {
+    ShowOn(0);
+    db::DbGrid* grid = Delegates();
+    Trigger(form_.get(), "NewRecordMenu");
+    QCOMPARE(Cell(grid, 0, "VoteWeight"), QStringLiteral("1"));
+    QCOMPARE(Cell(grid, 0, "SpeakingTime"), QStr(17700));
+    QCOMPARE(Cell(grid, 0, "ReplyTime"), QStr(17700));
+    QVERIFY(Type(grid, 0, "LastName", QStringLiteral("Virtanen")));
+    QVERIFY(Type(grid, 0, "FirstName", QStringLiteral("Aino")));
+    QVERIFY(grid->Model().PostPending());
+    const db::Table& delegates = set_->dm->DelegateTable;
+    QCOMPARE(delegates.AsFloat("VoteWeight"), 1.0);
+    QVERIFY(delegates.IsNull("SpeakingTime") && delegates.IsNull("ReplyTime"));
+    // The cell's editor starts empty, not with the text that stands for no limit.
+    const QModelIndex time = grid->Model().index(0, grid->Model().ColumnOf("SpeakingTime"));
+    QCOMPARE(time.data(Qt::EditRole).toString(), QString());
+    QCOMPARE(time.data(Qt::DisplayRole).toString(), QStr(17700));
+  }
+
   void copiesAndPastesOneColumnValue() {
     set_->AddLookup(set_->dm->FeeTypeTable, "FeeName", "Jäsen");
     set_->AddLookup(set_->dm->FeeTypeTable, "FeeName", "Vieras");
@@ -383,11 +484,13 @@ class EditDelegateFormTest : public QObject {
     const std::filesystem::path out = set_->folder / "out";
     std::filesystem::create_directories(out);
 
+    // Printing is offered with or without printers: the print dialog also writes PDF files.
+    for (const char* item : {"PrintDelegatesMenu", "PreviewDelegatesMenu"})
+      QVERIFY(Find<QAction>(form_.get(), item)->isEnabled());
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((out / "list.pdf").string()));
     form_->SetPrinter(&printer);
-    form_->SetPrintersInstalled(true);
     seam_->PresetAnswer(modal::kNo);
     Trigger(form_.get(), "PrintDelegatesMenu");  // answered No: no print dialog, nothing printed
     seam_->PresetAnswer(modal::kYes);
@@ -412,8 +515,14 @@ class EditDelegateFormTest : public QObject {
     QVERIFY(strings && strings->find("Aalto") != std::string::npos &&
             strings->find("Berg") == std::string::npos);
 
-    QCOMPARE(Texts(*seam_),
-             QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316), QStr(10316)}));
+    seam_->PresetAnswer(modal::kYes);
+    SaveAs(out / "list.csv");
+    Trigger(form_.get(), "ExportDelegatesToCsvMenu");
+    const std::string csv = ReadFile(out / "list.csv");
+    QVERIFY(csv.find("Aalto,Aino") != std::string::npos && csv.find("Berg") == std::string::npos);
+
+    QCOMPARE(Texts(*seam_), QStringList({QStr(10314), QStr(10314), QStr(10316), QStr(10316),
+                                         QStr(10316), QStr(10316)}));
     QCOMPARE(std::filesystem::directory_iterator(out) == std::filesystem::directory_iterator(),
              false);
     QCOMPARE(settings::Store().Read(settings::kReportExportDir),

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <fstream>
 #include <iterator>
 
@@ -48,13 +49,19 @@ class EditSeatingFormTest : public QObject {
   bool Enabled(const char* action) { return Find<QAction>(form_.get(), action)->isEnabled(); }
 
   // Makes a seat current with the focus in a column, and a delegate chosen in the
-  // delegate list.
+  // delegate list; the next list to choose a delegate from takes that one.
   void OnSeat(std::int64_t number, const char* field, std::int64_t chosenDelegate = 0) {
-    for (int row = 0; row < Seats().RecordCount(); ++row)
-      if (std::get<std::int64_t>(Seats().ValueAt(row, "SeatNumber")) == number)
-        Select(Grid(), row, field);
+    Select(Grid(), RowOf(number), field);
     QCOMPARE(Seats().AsInteger("SeatNumber"), number);
-    if (chosenDelegate) QVERIFY(set_->dm->DelegateTable.GotoBookmark(chosenDelegate));
+    if (!chosenDelegate) return;
+    QVERIFY(set_->dm->DelegateTable.GotoBookmark(chosenDelegate));
+    WhenShown::Next(QStringLiteral("DelegatePickerForm"),
+                    [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+  }
+  int RowOf(std::int64_t seatNumber) {
+    for (int row = 0; row < Seats().RecordCount(); ++row)
+      if (std::get<std::int64_t>(Seats().ValueAt(row, "SeatNumber")) == seatNumber) return row;
+    return -1;
   }
 
   // The meeting starts or ends; the editor's menus follow when it is next activated.
@@ -166,6 +173,47 @@ class EditSeatingFormTest : public QObject {
     OnSeat(1, "OrdinaryDelegateNameLookup");
     Trigger(form_.get(), "NoDelegateMenu");
     QVERIFY(Seats().IsNull("OrdinaryDelegateID"));
+  }
+
+  void aDelegateIsPickedFromTheListAndARefusedChoiceIsNeverShown() {
+    const std::int64_t a = set_->AddDelegate("Aino", "Aalto", "Sininen");
+    const std::int64_t b = set_->AddDelegate("Bertta", "Berg", "Vihreä");
+    set_->AddDelegate("Anneli", "Corte", "Vihreä");
+    set_->AddSeat(1, 11, a, a);
+    set_->AddSeat(2, 12);
+    OnSeat(2, "DelegateNameLookup");
+    const auto pick = [](const char* typed, QStringList* listed) {
+      WhenShown::Next(QStringLiteral("DelegatePickerForm"), [typed, listed](QWidget* w) {
+        auto* list = Find<QTableView>(w, "DelegateList");
+        QTest::keyClicks(Find<QLineEdit>(w, "DelegateSearchEdit"), typed);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+          *listed << list->model()->index(row, 0).data().toString();
+        QTest::keyClick(Find<QLineEdit>(w, "DelegateSearchEdit"), Qt::Key_Return);
+      });
+    };
+    // Typing narrows the list (by name or organisation); Enter takes the first that fits.
+    QStringList listed;
+    QString shownDuringMessage = QStringLiteral("(no message)");
+    seam_->whileShown = [&] { shownDuringMessage = Cell(Grid(), RowOf(2), "DelegateNameLookup"); };
+    pick("ain", &listed);
+    Trigger(form_.get(), "SelectDelegateMenu");
+    QCOMPARE(listed, QStringList({"Aino Aalto"}));
+    // Aino sits at seat 1: refused, and seat 2 never shows her.
+    QCOMPARE(Texts(*seam_), QStringList({QString::fromStdString(strings::Format(strings::Str(12012), {1}))}));
+    QCOMPARE(shownDuringMessage, QString());
+    QVERIFY(Seats().IsNull("DelegateID"));
+
+    listed.clear();
+    pick("vihr", &listed);
+    Trigger(form_.get(), "SelectDelegateMenu");
+    QCOMPARE(listed, QStringList({"Bertta Berg", "Anneli Corte"}));  // by last name
+    QCOMPARE(Seats().AsInteger("DelegateID"), b);
+    QCOMPARE(seam_->Shown().size(), 1u);
+
+    // Cancelled: nothing changes.
+    WhenShown::Next(QStringLiteral("DelegatePickerForm"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    Trigger(form_.get(), "SelectDelegateMenu");
+    QCOMPARE(Seats().AsInteger("DelegateID"), b);
   }
 
   // The data module's messages and progress reach the program's windows.
@@ -342,21 +390,27 @@ class EditSeatingFormTest : public QObject {
     const std::filesystem::path out = set_->folder / "out";
     std::filesystem::create_directories(out);
     for (const auto& [item, file] : {std::pair{"ExportParticipantsBySeatMenu", "seats.RTF"},
-                                     std::pair{"ExportParticipantsByNameMenu", "names.RTF"}}) {
+                                     std::pair{"ExportParticipantsByNameMenu", "names.RTF"},
+                                     std::pair{"ExportParticipantsBySeatToCsvMenu", "seats.csv"},
+                                     std::pair{"ExportParticipantsByNameToCsvMenu", "names.csv"},
+                                     std::pair{"ExportParticipantsBySeatToExcelMenu", "seats.xlsx"},
+                                     std::pair{"ExportParticipantsByNameToExcelMenu", "names.xlsx"}}) {
       const std::filesystem::path path = out / file;
       WhenShown::Next(QStringLiteral("ExportSaveDialog"), [path](QWidget* w) {
         static_cast<QFileDialog*>(w)->selectFile(QString::fromStdString(path.string()));
         QMetaObject::invokeMethod(w, "accept");
       });
       Trigger(form_.get(), item);
-      const std::string rtf = ReadFile(path);
-      QVERIFY(Contains(rtf, "Aino Aalto") && Contains(rtf, "Bertta Berg"));
+      const std::string written = ReadFile(path);
+      if (path.extension() == ".xlsx")
+        QVERIFY(written.starts_with("PK"));  // a workbook is a zip archive
+      else
+        QVERIFY2(Contains(written, "Aino Aalto") && Contains(written, "Bertta Berg"), item);
     }
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((out / "names.pdf").string()));
     form_->SetPrinter(&printer);
-    form_->SetPrintersInstalled(true);
     WhenShown::Next(QStringLiteral("PrintDialog"),
                     [](QWidget* w) { QMetaObject::invokeMethod(w, "accept"); });
     Trigger(form_.get(), "PrintParticipantsByNameMenu");

@@ -1,10 +1,13 @@
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTableView>
 #include <QToolBar>
 #include <QTest>
 
+#include "app/about_form.h"
 #include "app/console_app.h"
 #include "app/program_entry.h"
 #include "platform/single_instance.h"
@@ -17,6 +20,7 @@
 #include "platform/paths.h"
 #include "common/string_table.h"
 #include "seatviews/dm2.h"
+#include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "dialogs/input_string_form.h"
@@ -35,6 +39,30 @@ class ConsoleAppTest : public QObject {
   }
 
  private slots:
+  void aboutBoxNamesTheProgramItsVersionAndLibrariesAndCloses() {
+    QApplication::setApplicationVersion(QStringLiteral("9.8.7"));
+    TAboutForm about;
+    WhenShown::Next(QStringLiteral("AboutForm"), [](QWidget* w) {
+      w->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+    });
+    QCOMPARE(about.exec(), int(QDialog::Rejected));
+    const auto text = [&about](const char* label) {
+      return about.findChild<QLabel*>(QLatin1String(label))->text();
+    };
+    QCOMPARE(text("ProgramNameLabel"), app::kApplicationTitle);
+    QCOMPARE(text("VersionLabel"), QStr(9010) + QStringLiteral("9.8.7"));
+    for (const QString& library : {QStringLiteral("Qt ") + QLatin1String(qVersion()), QStringLiteral("SQLite "),
+                                   QStringLiteral("libxlsxwriter "), QStringLiteral("libsodium ")})
+      QVERIFY2(text("LibrariesLabel").contains(library), qPrintable(library));
+  }
+
+  void commandLineTakesHelpAndRefusesEverythingElse() {
+    QCOMPARE(app::CommandLine({}), std::optional<int>());
+    QCOMPARE(app::CommandLine({QStringLiteral("--help")}), std::optional<int>(0));
+    QCOMPARE(app::CommandLine({QStringLiteral("--demo")}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({QStringLiteral("kokous.db")}), std::optional<int>(2));
+  }
+
   void startsConnectsTakesKeyPressesAndRestoresAtQuit() {
     cusim::SimulatorOptions options;
     options.micOnDelay = std::chrono::milliseconds(0);

@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QDate>
+#include <QLocale>
+#include <fstream>
 #include <QTableView>
 #include <QTest>
 
@@ -5,7 +9,9 @@
 #include "dialogs/modal.h"
 #include "meeting/agenda_table_model.h"
 #include "meeting_windows_fixture.h"
+#include "meeting/report_output.h"
 #include "platform/qt_strings.h"
+#include "reports/writers.h"
 
 namespace {
 
@@ -14,7 +20,65 @@ class AgendaEditor : public MeetingWindows {
   QTableView* Grid() { return Control<QTableView>(*agenda_, "AgendaDBGrid"); }
   QAction* Action(const char* name) { return Control<QAction>(*agenda_, name); }
   std::int64_t CurrentMatter() { return dm_->AgendaTable.AsInteger("MatterID"); }
+  // Types into the cell editor that has the focus, as the operator does.
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+  static void Type(const char* text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+  // Runs what the grid and the editors left to be done once the current event is over.
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  // The stored matter of an item number, or "-" when no item has it.
+  std::string StoredMatter(const std::string& number) {
+    const db::Table& agenda = dm_->AgendaTable;
+    for (int i = 0; i < agenda.RecordCount(); ++i)
+      if (agenda.DisplayAt(i, "MatterOrderNumber") == number) return agenda.DisplayAt(i, "Matter");
+    return "-";
+  }
 };
+
+// Warnings about cell editors (one committed to a view it no longer belongs to).
+std::vector<QString> warnings;
+void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtWarningMsg && text.contains(QLatin1String("editor"))) warnings.push_back(text);
+}
+
+TEST_F(AgendaEditor, WhatWasTypedIsStoredHoweverTheCellIsLeft) {
+  enum class Leave { Return, ShiftTabAndClose, ClickOnAnotherItem, Close };
+  for (const Leave leave : {Leave::Return, Leave::ShiftTabAndClose, Leave::ClickOnAnotherItem, Leave::Close}) {
+    SCOPED_TRACE(static_cast<int>(leave));
+    dm_->AgendaTable.EmptyTable();
+    AddMatter("1", "Avaus");
+    agenda_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(agenda_.get()));
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+    agenda_->NewMatterMenuClick();  // a new row with its first cell open
+    Type("3");
+    Key(Qt::Key_Tab);
+    Type("Talousarvio");
+    switch (leave) {
+      case Leave::Return: Key(Qt::Key_Return); break;
+      case Leave::ShiftTabAndClose:
+        Key(Qt::Key_Tab, Qt::ShiftModifier);
+        agenda_->reject();
+        break;
+      case Leave::ClickOnAnotherItem: {
+        const QRect first = Grid()->visualRect(Grid()->model()->index(0, 1));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, first.center());
+        break;
+      }
+      case Leave::Close: agenda_->reject(); break;
+    }
+    Settle();
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(StoredMatter("3"), "Talousarvio");
+    EXPECT_EQ(dm_->AgendaCount(), 2);
+    EXPECT_TRUE(warnings.empty()) << warnings.front().toStdString();
+    agenda_->hide();
+  }
+}
 
 TEST_F(AgendaEditor, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
   struct Case {
@@ -118,6 +182,43 @@ TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
   EXPECT_EQ(seam_.Shown().back().text, QStr(42));
   EXPECT_EQ(seam_.Shown().back().iconKind, TMessageBoxForm::kIconQuestion);
   EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());
+}
+
+TEST_F(AgendaEditor, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
+  AddMatter("1", "Avaus");
+  const QLocale was;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  const report::Report agenda = meeting::AgendaReport(*dm_, meeting::CurrentReportContext(*store_));
+  QLocale::setDefault(was);
+  const auto file = folder_ / "agenda.csv";
+  ASSERT_TRUE(report::WriteCsv(agenda, file).ok());
+  std::ifstream in(file);
+  std::string heading;
+  std::getline(in, heading);
+  // "13.12.2026", never "13 Dec 2026".
+  EXPECT_NE(heading.find(QDate::currentDate().toString(QStringLiteral("d.M.yyyy")).toStdString()),
+            std::string::npos)
+      << heading;
+}
+
+TEST_F(AgendaEditor, OffersPrintPreviewAndEveryExportFormat) {
+  AddMatter("1", "Avaus");
+  agenda_->show();
+  for (const char* item : {"PrintAgendaMenu", "PreviewAgendaMenu", "ExportAgendaMenu",
+                           "ExportAgendaToExcelMenu", "ExportAgendaToCsvMenu"})
+    EXPECT_TRUE(Action(item)->isEnabled()) << item;  // with or without printers
+  for (const char* file : {"agenda.RTF", "agenda.xlsx", "agenda.csv"}) {
+    AnswerSaveDialog(folder_ / file);
+    const std::string extension = std::filesystem::path(file).extension().string();
+    Action(extension == ".RTF" ? "ExportAgendaMenu"
+           : extension == ".xlsx" ? "ExportAgendaToExcelMenu"
+                                  : "ExportAgendaToCsvMenu")
+        ->trigger();
+    EXPECT_TRUE(std::filesystem::exists(folder_ / file)) << file;
+  }
+  std::ifstream csv(folder_ / "agenda.csv");
+  const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("1,Avaus"), std::string::npos);
 }
 
 }  // namespace

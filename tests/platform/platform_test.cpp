@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "platform/finnish.h"
 #include "platform/language.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
@@ -39,6 +40,21 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
   EXPECT_FALSE(second.Acquire());
   first.reset();
   EXPECT_TRUE(second.Acquire());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Finnish, DatesAndQtsOwnTextsAreFinnishWhateverTheSystemSays) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(finnish::DateText(QDate(2026, 12, 13)), QStringLiteral("13.12.2026"));
+  ASSERT_TRUE(finnish::UseFinnish()) << "Qt's Finnish translations are not installed";
+  EXPECT_EQ(QLocale().language(), QLocale::Finnish);
+  EXPECT_TRUE(QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat).contains(QStringLiteral("joulukuuta")));
+  // The texts of Qt's own dialogs.
+  EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
 }
 
 }  // namespace

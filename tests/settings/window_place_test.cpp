@@ -28,15 +28,26 @@ TEST(WindowPlace, OnlyAPlaceOffEveryScreenIsMoved) {
     EXPECT_EQ(windowplace::KeepOnScreen(c.place, screens, primary), c.expected) << c.place.x();
 }
 
-TEST(WindowPlace, RestoreWritesDesignedPlaceAndSaveKeepsTheNewOne) {
+TEST(WindowPlace, WithoutAStoredPlaceAWindowOpensCentredOverTheMainWindow) {
+  QTemporaryDir dir;
+  settings::SettingsStore store(dir.filePath(QStringLiteral("store.conf")));
+  QWidget mainWindow;
+  mainWindow.setObjectName(QStringLiteral("MainForm"));
+  mainWindow.setGeometry(200, 150, 800, 600);
+  mainWindow.show();
+  QWidget window;
+  window.resize(320, 200);
+  windowplace::Restore(store, settings::kBattStatFormPlace, window);
+  EXPECT_FALSE(store.Exists(QStringLiteral("BattStatFormLeft")));  // stored when saved
+  window.show();
+  EXPECT_EQ(window.frameGeometry().center(), mainWindow.frameGeometry().center());
+  EXPECT_EQ(window.size(), QSize(320, 200));
+}
+
+TEST(WindowPlace, SaveKeepsThePlaceThatRestoreApplies) {
   QTemporaryDir dir;
   settings::SettingsStore store(dir.filePath(QStringLiteral("store.conf")));
   QWidget window;
-  window.move(30, 40);
-  window.resize(320, 200);
-  windowplace::Restore(store, settings::kBattStatFormPlace, window);
-  EXPECT_EQ(store.ReadIntSetting(QStringLiteral("BattStatFormLeft"), -1), 30);
-  EXPECT_EQ(store.ReadIntSetting(QStringLiteral("BattStatFormHeight"), -1), 200);
 
   window.move(50, 60);
   window.resize(300, 180);

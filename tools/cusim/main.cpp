@@ -29,8 +29,8 @@ std::string RuntimeFolder() {
   return dir != nullptr && *dir != '\0' ? dir : "/tmp";
 }
 
-void Usage(const std::string& link, const std::string& socketPath) {
-  std::cout
+void Usage(std::ostream& out, const std::string& link, const std::string& socketPath) {
+  out
       << "cusim - simulates the conference system's central unit and its delegate units on a\n"
          "pseudo-terminal, for the console to talk to instead of a real serial line.\n\n"
          "Usage: cusim [options]          run the simulator\n"
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
       std::exit(2);
     };
     if (a == "--help" || a == "-h") {
-      Usage(link, socketPath);
+      Usage(std::cout, link, socketPath);
       return 0;
     } else if (a == "--send") {
       std::string command;
@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
       if (!units) bad(v);
       options.units = *units;
     } else {
-      std::cerr << "cusim: unknown option " << a << " (cusim --help lists them)\n";
+      std::cerr << "cusim: unknown option " << a << "\n\n";
+      Usage(std::cerr, link, socketPath);
       return 2;
     }
   }

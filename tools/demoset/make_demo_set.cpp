@@ -1,9 +1,11 @@
 // make-demo-set <database root>: gives a demo profile a set of 60 delegates seated at
 // seats 1-60 on the delegate units 1001-1060 that the simulator knows by default.
-// A set that already has delegates is left as it is.
+// A set that already has delegates is left as it is. --help prints the usage; any other
+// option is refused with it.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "common/string_table.h"
 #include "database/dm1.h"
@@ -29,11 +31,24 @@ const char* const kLast[] = {"Aaltonen", "Heikkinen", "Järvinen", "Koskinen", "
 const char* const kGroups[] = {"Sininen ryhmä", "Vihreä ryhmä", "Punainen ryhmä", "Keltainen ryhmä"};
 const char* const kFunctions[] = {"Jäsen", "Jäsen", "Jäsen", "Varapuheenjohtaja"};
 
+void Usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: make-demo-set <database root>\n"
+               "Gives the database set of the root 60 demo delegates seated on the simulator's units.\n"
+               "  --help  this text\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make-demo-set <database root>\n");
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    Usage(stdout);
+    return 0;
+  }
+  // A root starting with '-' is an option this program does not know (give ./-x for such a folder).
+  if (argc != 2 || argv[1][0] == '-') {
+    if (argc >= 2 && argv[1][0] == '-') std::fprintf(stderr, "make-demo-set: unknown option %s\n", argv[1]);
+    Usage(stderr);
     return 2;
   }
   try {
