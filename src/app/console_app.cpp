@@ -4,7 +4,9 @@
 #include <QThread>
 #include <QTime>
 
+#include "app/operator_settings.h"
 #include "app/program_entry.h"
+#include "configure/configure_form.h"
 #include "app/splash_form.h"
 #include "database/qt_data_module_host.h"
 #include "editors/edit_delegate_form.h"
@@ -18,6 +20,7 @@
 #include "dialogs/modal.h"
 #include "platform/devices.h"
 #include "platform/paths.h"
+#include "platform/port_text.h"
 #include "platform/qt_strings.h"
 #include "seatviews/dm2.h"
 #include "settings/password.h"
@@ -28,17 +31,6 @@ namespace app {
 namespace {
 
 settings::SettingsStore& Store() { return settings::Store(); }
-
-// Operator values of the central unit, read from the settings store.
-class StoreOperatorSettings : public controller::OperatorSettings {
- public:
-  int ReadInteger(const std::string& name, int def) override {
-    return Store().ReadIntSetting(QString::fromStdString(name), def);
-  }
-  bool ReadBool(const std::string& name, bool def) override {
-    return Store().ReadBoolSetting(QString::fromStdString(name), def);
-  }
-};
 
 }  // namespace
 
@@ -141,30 +133,6 @@ void ConsoleApp::HandSettingsOn() {
 
 namespace {
 
-// A numbered text with its "%s" places filled in order.
-QString Filled(int number, std::initializer_list<QString> values) {
-  QString text = QStr(number);
-  for (const QString& value : values) {
-    const auto at = text.indexOf(QStringLiteral("%s"));
-    if (at < 0) break;
-    text.replace(at, 2, value);
-  }
-  return text;
-}
-
-QString ProblemText(serialport::PortProblem problem) {
-  switch (problem) {
-    case serialport::PortProblem::kNoAccess: return QStr(124);
-    case serialport::PortProblem::kNoDevice: return QStr(125);
-    case serialport::PortProblem::kInUse: return QStr(126);
-    case serialport::PortProblem::kNotSerial: return QStr(127);
-    case serialport::PortProblem::kNoName: return QStr(128);
-    case serialport::PortProblem::kNone:
-    case serialport::PortProblem::kOther: break;
-  }
-  return QStr(129);
-}
-
 QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")); }
 
 }  // namespace
@@ -176,7 +144,7 @@ void ConsoleApp::OpenPortAndConnect() {
     sercomm_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
   } else {
     portInvalid_ = true;
-    portError = Filled(123, {ProblemText(port_.LastProblem()), QString::fromStdString(port_.Path())});
+    portError = porttext::OpenError(port_);
     qWarning("serial port: %s", port_.LastError().c_str());
   }
   StoreOperatorSettings operatorSettings;
@@ -188,7 +156,7 @@ void ConsoleApp::OpenPortAndConnect() {
     const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
     dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
                        (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
-    form_->SetStatusText(TMainForm::kLinkPanel, portInvalid_ ? portError : Filled(122, {Now()}));
+    form_->SetStatusText(TMainForm::kLinkPanel, portInvalid_ ? portError : porttext::Filled(122, {Now()}));
     DisableUnitControls();
     return;
   }
@@ -199,7 +167,7 @@ void ConsoleApp::OpenPortAndConnect() {
 }
 
 void ConsoleApp::ShowCentralUnitAnswers(bool answers) {
-  form_->SetStatusText(TMainForm::kLinkPanel, Filled(answers ? 121 : 122, {Now()}));
+  form_->SetStatusText(TMainForm::kLinkPanel, porttext::Filled(answers ? 121 : 122, {Now()}));
 }
 
 void ConsoleApp::PrepareDatabase() {

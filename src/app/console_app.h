@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/seat_snapshot.h"
+#include "configure/configure_host.h"
 #include "controller/central_unit.h"
 #include "controller/conference_controller.h"
 #include "controller/queued_notices.h"
@@ -34,6 +35,7 @@ class TEditDelegateForm;
 class TEditSeatingForm;
 class TMessageBoxForm;
 class TSplashForm;
+class TConfigure;
 
 namespace db {
 class QtDataModuleHost;
@@ -48,7 +50,7 @@ struct vrsviews;
 
 namespace app {
 
-class ConsoleApp : public QObject {
+class ConsoleApp : public QObject, public ConfigureHost {
   Q_OBJECT
 
  public:
@@ -83,7 +85,20 @@ class ConsoleApp : public QObject {
   TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
   TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
   seats::SeatSnapshot& Seats() { return seats_; }
-  controller::ConferenceController& Controller() { return *controller_; }
+  controller::ConferenceController& Controller() override { return *controller_; }
+
+  // What the settings dialog changes.
+  TMainForm& MainForm() override { return *form_; }
+  int WaveDevices() const override { return waveDevices_; }
+  QString PortName() const override { return portName_; }
+  bool PortOpen() const override { return port_.IsOpen(); }
+  QString ChangePort(const QString& name) override;
+  bool SendPowerSwitch(bool unitsMaySwitchOff) override;
+  void SetShutDownMode(int mode) override { shutDownMode_ = mode; }
+  void SetProtection(bool on) override { protectionOn_ = on; }
+  // The settings dialog behind the password, with the central unit let go of while it is
+  // open and taken over again after.
+  void ConfigureMenuClick();
   const db::StartupSets& DatabaseSets() const { return sets_; }
   // Rebuilds the seat snapshot from the seating table.
   void RebuildSeatSnapshot();
@@ -143,6 +158,7 @@ class ConsoleApp : public QObject {
   std::unique_ptr<meeting::MeetingServices> meetingServices_;
   std::unique_ptr<TEditAgendaForm> agendaEditor_;
   std::unique_ptr<TConferenceDashForm> conferenceDash_;
+  std::unique_ptr<TConfigure> configure_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;
@@ -152,6 +168,7 @@ class ConsoleApp : public QObject {
   std::uint8_t connectionState_ = controller::kNotConnected;
   int meetingState_ = 0;
   int shutDownMode_ = 2;
+  bool meetingQuestionAsked_ = false;  // the settings' question during a meeting, once a run
   bool closing_ = false;
   bool askOnClose_ = true;
   bool destroyed_ = false;

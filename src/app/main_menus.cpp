@@ -53,6 +53,7 @@ void ConsoleApp::BuildMenus() {
   QMenu* file = bar->addMenu(QStr(200));
   file->setObjectName(QStringLiteral("FileMenu"));
   Entry(file, "ConfigureMenu", 204);
+  SetCommand("ConfigureMenu", [this] { ConfigureMenuClick(); });
   Entry(file, "ConfigureMainDisplayMenu", 205);
   Entry(file, "TestDelegateUnitsMenu", 208);
   file->addSeparator();

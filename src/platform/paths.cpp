@@ -24,4 +24,6 @@ QString RuntimeFolder() {
   return dir;
 }
 
+QString SimulatorLinkPath() { return RuntimeFolder() + QStringLiteral("/VERevedev-cusim.link"); }
+
 }  // namespace paths

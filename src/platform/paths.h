@@ -14,4 +14,7 @@ QString DatabaseRoot();
 // The user's runtime folder (locks, the simulator's link path); created when missing.
 QString RuntimeFolder();
 
+// Where the central-unit simulator publishes its pseudo-terminal (in the runtime folder).
+QString SimulatorLinkPath();
+
 }  // namespace paths

@@ -80,7 +80,9 @@ class MainMenusTest : public QObject {
         QVERIFY2(Enabled(console, "ShowVoteControllerButton") == c.vote, where);
         QVERIFY2(Enabled(console, "TestDelegateUnitsMenu") == c.unitTest, where);
         QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);  // no window yet
-        QVERIFY2(!Enabled(console, "ConfigureMenu") && !Enabled(console, "RzToolbarButton5"), where);
+        QVERIFY2(Enabled(console, "ConfigureMenu") == !c.voteMode, where);
+        QVERIFY2(Enabled(console, "RzToolbarButton5") == !c.voteMode, where);
+        QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu") && !Enabled(console, "ShowDelegateBattStatus"), where);
         QVERIFY2(Enabled(console, "EditDelegateListMenu") && Enabled(console, "ExitMenu"), where);
       }
       console.Controller().SetVoteDashOpen(false);
