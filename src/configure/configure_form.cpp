@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +80,7 @@ TConfigure::TConfigure(ConfigureHost& host, QWidget* parent) : QDialog(parent), 
   setModal(true);
   auto* layout = new QVBoxLayout(this);
   auto* pages = Named(new QTabWidget, "PageControl");
+  pages->tabBar()->setUsesScrollButtons(false);  // every page title whole
   layout->addWidget(pages);
   BuildMeetingPage(pages);
   BuildVotingPage(pages);
