@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QTemporaryDir>
 
-#include "settings/colors.h"
+#include "platform/colors.h"
 #include "settings/settings_store.h"
 
 namespace {
