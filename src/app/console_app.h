@@ -28,6 +28,7 @@
 class QAction;
 class QMenu;
 class TConferenceDashForm;
+class TDisplayForm;
 class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
@@ -80,6 +81,10 @@ class ConsoleApp : public QObject {
   // The seat views in name order, as the view choices list them.
   std::vector<seatviews::vrsviews>& Views() { return views_; }
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
+  TDisplayForm& Display() { return *display_; }
+  // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
+  // display is shown for the vote when its menu entry is marked, and hidden after it.
+  void ShowDisplayForVote(bool voting);
   TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
   TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
   seats::SeatSnapshot& Seats() { return seats_; }
@@ -107,6 +112,13 @@ class ConsoleApp : public QObject {
   void PrepareDatabase();
   void BuildMenus();
   void CreateWindows();
+  // The audience display: created after the meeting dashboard, whose signals feed it; its
+  // menu command once the menus exist; its shown state kept at quit.
+  void CreateDisplay();
+  void SetDisplayCommand();
+  void CloseDisplay();
+  // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
+  bool DisplayWaitsForVote() const;
   // Shows an editor or hides it again, behind its password switch; an editor that cannot
   // save what it holds stays open.
   void ToggleEditor(EditorWindow& editor, bool guarded);
@@ -143,6 +155,7 @@ class ConsoleApp : public QObject {
   std::unique_ptr<meeting::MeetingServices> meetingServices_;
   std::unique_ptr<TEditAgendaForm> agendaEditor_;
   std::unique_ptr<TConferenceDashForm> conferenceDash_;
+  std::unique_ptr<TDisplayForm> display_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -1,6 +1,7 @@
 #include "display/display_form.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStackedWidget>
@@ -118,7 +119,9 @@ void TDisplayForm::ShowGreetingPicture(Greeting greeting) {
   const welcomeproperty& w = properties_.welcome;
   const QString& chosen = greeting == Greeting::Welcome ? w.welcomeImage : w.goodbyeImage;
   if (chosen.isEmpty()) {
-    welcomePage_->ShowPicture(paths::ProgramFolder() + QStringLiteral("/DefWelc.bmp"), true);
+    // The program folder's DefWelc.bmp, else the one built into the program.
+    const QString own = paths::ProgramFolder() + QStringLiteral("/DefWelc.bmp");
+    welcomePage_->ShowPicture(QFileInfo::exists(own) ? own : QStringLiteral(":/display/DefWelc.bmp"), true);
     return;
   }
   welcomePage_->ShowPicture(chosen,

@@ -195,20 +195,28 @@ void StyleTable(QTableView& table, const Look& cells, const Look& fixed, int pix
     palette.setColor(role, text);
   table.setPalette(palette);
   table.setFont(LookFont(cells, pixelSize));
-  // The heading row and the row-number column: their own colours; a style sheet, because
-  // styles paint header sections in their own way.
-  const QString sheet = QStringLiteral(
-                            "QHeaderView::section { background-color: %1; color: %2; border: 0px; "
-                            "border-right: 1px solid %3; border-bottom: 1px solid %3; padding: 0px 4px; }")
-                            .arg(colors::ToQColor(fixed.background).name(), colors::ToQColor(fixed.fontColor).name(),
-                                 colors::ToQColor(fixed.background).darker(130).name());
+  // The heading row and the row-number column: their own colours and fonts, in a style
+  // sheet, because styles paint header sections in their own way.
   const QFont fixedFont = LookFont(fixed, pixelSize);
-  for (QHeaderView* header : {table.horizontalHeader(), table.verticalHeader()}) header->setStyleSheet(sheet);
+  const QFont headingFontUsed = headingFont ? fixedFont : LookFont(cells, pixelSize);
+  const auto sheet = [&fixed](const QFont& font) {
+    return QStringLiteral(
+               "QHeaderView::section { background-color: %1; color: %2; border: 0px; "
+               "border-right: 1px solid %3; border-bottom: 1px solid %3; padding: 0px 4px; "
+               "font-family: \"%4\"; font-size: %5px; font-weight: %6; }")
+        .arg(colors::ToQColor(fixed.background).name(), colors::ToQColor(fixed.fontColor).name(),
+             colors::ToQColor(fixed.background).darker(130).name(), font.family())
+        .arg(font.pixelSize())
+        .arg(font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"));
+  };
+  table.horizontalHeader()->setStyleSheet(sheet(headingFontUsed));
+  table.verticalHeader()->setStyleSheet(sheet(fixedFont));
   table.verticalHeader()->setFont(fixedFont);
-  table.horizontalHeader()->setFont(headingFont ? fixedFont : LookFont(cells, pixelSize));
+  table.horizontalHeader()->setFont(headingFontUsed);
   const int row = pixelSize * 3 / 2;
+  // Fixed rows: lowering the minimum first lets the rows shrink with the window too.
+  table.verticalHeader()->setMinimumSectionSize(1);
   table.verticalHeader()->setDefaultSectionSize(row);
-  table.verticalHeader()->setMinimumSectionSize(row);
   table.horizontalHeader()->setFixedHeight(row);
   table.verticalHeader()->setFixedWidth(std::max(row, QFontMetrics(fixedFont).horizontalAdvance(QStringLiteral("000")) + 10));
 }

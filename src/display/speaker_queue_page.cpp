@@ -120,8 +120,10 @@ void SpeakerQueuePage::LayoutHeader() {
   // Matter on the upper line, the queue numbers on the lower one.
   const int matterLeft = PlaceLabel(*matterCaption_, font, 8, 0, half);
   PlaceLabel(*matter_, font, matterLeft, 0, half, w - matterLeft - 8);
+  // The numbers right after their captions, a space's width apart.
+  const int gap = font.pixelSize() / 4;
   const int countLeft = PlaceLabel(*queueCaption_, font, 8, half, h - half);
-  PlaceLabel(*speakerCount_, font, countLeft, half, h - half);
+  PlaceLabel(*speakerCount_, font, countLeft + gap, half, h - half);
   const int replyLeft = PlaceLabel(*replyCaption_, font, w / 2 + 8, half, h - half);
   PlaceLabel(*replyCount_, font, replyLeft + 16, half, h - half);
 }

@@ -71,8 +71,9 @@ void VoteBarGraph::SetTotalWeight(const QString& text) {
   Relayout();
 }
 
-void VoteBarGraph::SetYesCaptionLeft(int left) {
+void VoteBarGraph::SetYesCaptionLeft(int left, int textPixels) {
   yesCaptionLeft_ = left;
+  textPixels_ = textPixels;
   Relayout();
 }
 
@@ -89,7 +90,7 @@ void VoteBarGraph::Relayout() {
   for (int i = 0; i < 3; ++i) meters[i]->setGeometry(centres[i] - meterWidth / 2, top, meterWidth, meterHeight);
   // The total below the meters, centred on the line at 88 % of the height (the room
   // between the meters' foot and the bottom).
-  const QFont font = LookFont(look_.voteWeight, ScaledPixels(24, parentWidget() ? parentWidget()->size() : size()));
+  const QFont font = LookFont(look_.voteWeight, textPixels_);
   const int bandTop = top + meterHeight, band = std::max(0, h - bandTop);
   const int captionRight = PlaceLabel(*totalCaption_, font, yesCaptionLeft_ / 3, bandTop, band);
   PlaceLabel(*total_, font, captionRight + 10, bandTop, band, w - captionRight - 20);

@@ -37,8 +37,9 @@ class VoteBarGraph : public QWidget {
   void SetLook(const voteheaderproperty& look);
   void SetPercents(int yes, int abstain, int no);
   void SetTotalWeight(const QString& text);
-  // The yes caption's left on the header above: the total's caption starts at a third of it.
-  void SetYesCaptionLeft(int left);
+  // The yes caption's left on the header above (the total's caption starts at a third of
+  // it), and the header's type size, which the total takes too.
+  void SetYesCaptionLeft(int left, int textPixels);
   void Relayout();
 
  protected:
@@ -46,7 +47,7 @@ class VoteBarGraph : public QWidget {
 
  private:
   voteheaderproperty look_;
-  int yesCaptionLeft_ = 0;
+  int yesCaptionLeft_ = 0, textPixels_ = 24;
   VoteMeter *yes_ = nullptr, *abstain_ = nullptr, *no_ = nullptr;
   QLabel *totalCaption_ = nullptr, *total_ = nullptr;
 };

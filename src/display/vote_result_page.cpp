@@ -123,7 +123,7 @@ void VoteResultPage::Relayout() {
     view->setGeometry(0, 0, notebook_->width(), notebook_->height());
   StyleTable(*voteTable_, look_.table, look_.tableFixedRowColumn, ScaledPixels(20, size()), false);
   SetAutomaticWidths(*voteTable_, notebook_->width());
-  barGraph_->SetYesCaptionLeft(yesCaption_->x());
+  barGraph_->SetYesCaptionLeft(yesCaption_->x(), ScaledPixels(24, size()));
 }
 
 void VoteResultPage::LayoutHeader1() {
