@@ -9,6 +9,7 @@
 #include "configure/configure_form.h"
 #include "app/splash_form.h"
 #include "database/qt_data_module_host.h"
+#include "display/display_form.h"
 #include "editors/edit_delegate_form.h"
 #include "editors/edit_seating_form.h"
 #include "meeting/conference_dash_form.h"
@@ -205,6 +206,7 @@ void ConsoleApp::CreateWindows() {
           [this](int state) { SetMeetingState(state); });
   connect(conferenceDash_.get(), &TConferenceDashForm::statusTextChanged, this,
           [this](const QString& text) { form_->SetStatusText(4, text); });
+  CreateDisplay();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }
@@ -273,6 +275,7 @@ void ConsoleApp::FormClose() {
   if (delegateEditor_) delegateEditor_->hide();
   if (seatingEditor_) seatingEditor_->hide();
   if (agendaEditor_) agendaEditor_->hide();
+  CloseDisplay();
   if (dm_) dm_->CloseTables();
   if (seatViews_) seatViews_->CloseSeatViewTables();
   auto& s = Store();

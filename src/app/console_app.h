@@ -29,6 +29,7 @@
 class QAction;
 class QMenu;
 class TConferenceDashForm;
+class TDisplayForm;
 class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
@@ -82,6 +83,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // The seat views in name order, as the view choices list them.
   std::vector<seatviews::vrsviews>& Views() { return views_; }
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
+  TDisplayForm& Display() { return *display_; }
+  // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
+  // display is shown for the vote when its menu entry is marked, and hidden after it.
+  void ShowDisplayForVote(bool voting);
   TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
   TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
   seats::SeatSnapshot& Seats() { return seats_; }
@@ -122,6 +127,13 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void PrepareDatabase();
   void BuildMenus();
   void CreateWindows();
+  // The audience display: created after the meeting dashboard, whose signals feed it; its
+  // menu command once the menus exist; its shown state kept at quit.
+  void CreateDisplay();
+  void SetDisplayCommand();
+  void CloseDisplay();
+  // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
+  bool DisplayWaitsForVote() const;
   // Shows an editor or hides it again, behind its password switch; an editor that cannot
   // save what it holds stays open.
   void ToggleEditor(EditorWindow& editor, bool guarded);
@@ -159,6 +171,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<TEditAgendaForm> agendaEditor_;
   std::unique_ptr<TConferenceDashForm> conferenceDash_;
   std::unique_ptr<TConfigure> configure_;
+  std::unique_ptr<TDisplayForm> display_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

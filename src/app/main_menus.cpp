@@ -89,6 +89,7 @@ void ConsoleApp::BuildMenus() {
                             {"CentralUnitSettingsMenu", 315}, {"DelegateUnitSettingsMenu", 320},
                             {"DelegateBattStatusMenu", 325}})
     Entry(view, name, text)->setCheckable(true);
+  SetDisplayCommand();
 
   QMenu* control = bar->addMenu(QStr(350));
   control->setObjectName(QStringLiteral("ControlMenu"));

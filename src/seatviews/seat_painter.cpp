@@ -1,33 +1,12 @@
 #include "seatviews/seat_painter.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
+
+#include "platform/colors.h"
 
 namespace seatviews {
 namespace {
-
-// System colours by their index in the low byte, as the palette gives them here.
-QColor SystemColor(int index) {
-  const QPalette palette = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                               ? QGuiApplication::palette()
-                               : QPalette();
-  struct Entry {
-    int index;
-    QPalette::ColorRole role;
-  };
-  static constexpr Entry kRoles[] = {
-      {0, QPalette::Button},      {1, QPalette::Window},       {4, QPalette::Window},
-      {5, QPalette::Base},        {6, QPalette::WindowText},   {7, QPalette::WindowText},
-      {8, QPalette::Text},        {13, QPalette::Highlight},   {14, QPalette::HighlightedText},
-      {15, QPalette::Button},     {16, QPalette::Dark},        {17, QPalette::PlaceholderText},
-      {18, QPalette::ButtonText}, {20, QPalette::Light},       {21, QPalette::Shadow},
-      {22, QPalette::Midlight},   {23, QPalette::ToolTipText}, {24, QPalette::ToolTipBase}};
-  for (const Entry& e : kRoles)
-    if (e.index == index) return palette.color(e.role);
-  return palette.color(QPalette::Window);
-}
 
 // The object whose shape and place object k is drawn with, or none when it is not drawn.
 const VrsObject* Geometry(const GEVrsSeat& seat, int k) {
@@ -53,12 +32,7 @@ QRectF ShapeRect(const VrsObject& g) {
 
 }  // namespace
 
-QColor VrsColor(std::int32_t color) {
-  const auto bits = static_cast<std::uint32_t>(color);
-  if (bits & 0xFF000000u) return SystemColor(static_cast<int>(bits & 0xFFu));
-  return QColor(static_cast<int>(bits & 0xFFu), static_cast<int>((bits >> 8) & 0xFFu),
-                static_cast<int>((bits >> 16) & 0xFFu));
-}
+QColor VrsColor(std::int32_t color) { return colors::ToQColor(color); }
 
 std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on) {
   const VrsObject* g = Geometry(seat, k);

@@ -12,7 +12,8 @@ class QPainter;
 
 namespace seatviews {
 
-// A stored colour: 0x00BBGGRR, or a system colour (high byte set) taken from the palette.
+// A stored colour: 0x00BBGGRR, or a system colour (top bit set) taken from the palette
+// (colors::ToQColor).
 QColor VrsColor(std::int32_t color);
 
 // Draws object k of the seat in the on or off state. Nothing for an invisible seat, an

@@ -10,6 +10,7 @@
 #include "cusim/simulator.h"
 #include "dialogs/input_string_form.h"
 #include "dialogs/message_box.h"
+#include "display/display_form.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
@@ -107,6 +108,42 @@ class MainMenusTest : public QObject {
     }
     console.QuitWithoutQuestions();
     console.FormDestroy();
+  }
+
+  // The main-display entry and its button show and hide the audience display; its mark is
+  // the operator's wish, cleared when the display is closed by hand and kept for the next
+  // start; with OnlyShowMainDisplayDuringVote the display waits for a vote.
+  void displayEntryShowsTheAudienceDisplay() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    for (const bool onlyDuringVote : {false, true}) {
+      settings::Store().Write(settings::kOnlyShowMainDisplayDuringVote, onlyDuringVote);
+      settings::Store().Write(settings::kDisplayFormShown, false);
+      dialogs::MessageBoxSeam seam;
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      auto* entry = console.Form().findChild<QAction*>(QStringLiteral("UserInformationMenu"));
+      auto* button = console.Form().findChild<QAction*>(QStringLiteral("ShowUserInformationToolbarButton"));
+      QVERIFY(entry && entry->isCheckable() && entry->isEnabled() && button->isEnabled());
+      TDisplayForm& display = console.Display();
+      QVERIFY(!display.isVisible());
+      button->trigger();
+      QVERIFY(entry->isChecked());
+      QCOMPARE(display.isVisible(), !onlyDuringVote);
+      console.ShowDisplayForVote(true);
+      QVERIFY(display.isVisible());
+      console.ShowDisplayForVote(false);
+      QCOMPARE(display.isVisible(), !onlyDuringVote);
+      QVERIFY(entry->isChecked());
+      if (!onlyDuringVote) {
+        display.close();
+        QVERIFY(!entry->isChecked());
+        entry->trigger();
+      }
+      QVERIFY(entry->isChecked());
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+      QVERIFY(settings::Store().Read(settings::kDisplayFormShown));
+    }
   }
 
   // Three wrong passwords in a row make the next try wait, even a right one.

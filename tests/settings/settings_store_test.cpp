@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QTemporaryDir>
 
-#include "settings/colors.h"
+#include "platform/colors.h"
 #include "settings/settings_store.h"
 
 namespace {
@@ -172,6 +172,7 @@ TEST(Colors, StoredFormsMapToColours) {
       {0xFF0000, QColor(0, 0, 255)},
       {0x123456, QColor(0x56, 0x34, 0x12)},
       {settings::kColorButtonFace, QColor(1, 2, 3)},
+      {static_cast<int>(0xFF00000Fu), QColor(1, 2, 3)},  // the other high byte of a system colour
       {settings::SystemColor(8), QColor(4, 5, 6)},
       {settings::SystemColor(99), QColor(7, 8, 9)},
   };

@@ -1,5 +1,6 @@
 #pragma once
-// Stored colours (0x00BBGGRR, or 0x80000000 plus a system colour index) and QColor.
+// Stored colours (0x00BBGGRR, or 0x80000000 plus a system colour index) and QColor: the
+// one mapping the settings, the audience display and the seat views share.
 
 #include <QColor>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "settings/colors.h"
+#include "platform/colors.h"
 
 #include <QGuiApplication>
 #include <array>
@@ -53,7 +53,8 @@ constexpr std::array<SystemRole, 31> kSystemRoles{{
 QColor ToQColor(int stored, const QPalette& palette) {
   const auto bits = static_cast<unsigned>(stored);
   if ((bits & kSystemColorFlag) != 0) {
-    const unsigned index = bits & ~kSystemColorFlag;
+    // The index is in the low byte; the high byte is 0x80 or, in some stored views, 0xFF.
+    const unsigned index = bits & 0xFFu;
     if (index >= kSystemRoles.size()) return palette.color(QPalette::Active, QPalette::Window);
     const SystemRole& entry = kSystemRoles[index];
     return palette.color(entry.group, entry.role);
@@ -62,7 +63,11 @@ QColor ToQColor(int stored, const QPalette& palette) {
                 static_cast<int>((bits >> 16) & 0xFFu));
 }
 
-QColor ToQColor(int stored) { return ToQColor(stored, QGuiApplication::palette()); }
+QColor ToQColor(int stored) {
+  // Without a GUI application (a toolkit test, a benchmark) the default palette stands in.
+  const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  return ToQColor(stored, gui ? QGuiApplication::palette() : QPalette());
+}
 
 int ToStored(const QColor& color) {
   const QColor rgb = color.toRgb();
