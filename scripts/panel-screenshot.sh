@@ -55,13 +55,12 @@ pids+=($!)
 # Some hand-made state beside what the demo delegates do on their own.
 sleep 6
 for command in "off 1005" "battery 1009 150" "reading 1012 late" "press 1002 speak" \
-  "press 1004 reply" "press 1010 speak"; do
+  "press 1004 reply" "press 1010 speak" "drop 2 after 40" "delay 1 3000"; do
   "$cusim" --send "$command" >/dev/null
 done
 sleep 2
 window=$(xdotool search --sync --name '^Simulaattori$' | head -n 1)
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool windowmove "$window" 0 0 windowsize "$window" 1280 820
+xdotool windowmove "$window" 0 0 windowsize "$window" 1280 820 windowraise "$window"
 sleep 1.5
 mkdir -p docs
 import -window "$window" -colors 64 "png8:docs/simulator-panel.png"

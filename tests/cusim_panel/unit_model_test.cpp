@@ -115,6 +115,7 @@ TEST_F(UnitModelTest, RefreshSignalsOnlyChangedRows) {
   model_.Refresh();
   ASSERT_EQ(changed.count(), 1);
   EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+  EXPECT_EQ(changed.at(0).at(0).toModelIndex().column(), 0);  // the row's colour changes too
   EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 2);
   model_.Refresh();
   EXPECT_EQ(changed.count(), 1);

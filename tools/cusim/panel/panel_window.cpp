@@ -58,11 +58,13 @@ PanelWindow::PanelWindow(Simulator& simulator, SeatLabels seats, QWidget* parent
   top->addWidget(centralUnit_);
   top->setStretchFactor(0, 3);
   top->setStretchFactor(1, 2);
+  top->setSizes({820, 460});
   auto* all = new QSplitter(Qt::Vertical);
   all->addWidget(top);
   all->addWidget(BuildTranscript());
   all->setStretchFactor(0, 3);
   all->setStretchFactor(1, 2);
+  all->setSizes({540, 280});
   setCentralWidget(all);
 
   note_ = new QLabel;
@@ -94,8 +96,9 @@ QWidget* PanelWindow::BuildUnits() {
   connect(unitTable_, &QTableView::customContextMenuRequested, this, &PanelWindow::UnitMenu);
   layout->addWidget(unitTable_);
   unitTable_->resizeColumnsToContents();
-  unitTable_->setColumnWidth(UnitModel::kName, 170);
-  unitTable_->setColumnWidth(UnitModel::kRequest, 110);
+  unitTable_->setColumnWidth(UnitModel::kName, 140);
+  unitTable_->setColumnWidth(UnitModel::kMicrophone, 70);
+  unitTable_->setColumnWidth(UnitModel::kRequest, 90);
   return box;
 }
 

@@ -76,7 +76,7 @@ void UnitModel::Refresh() {
     if (fresh[i] == rows_[i]) continue;
     rows_[i] = fresh[i];
     const int row = static_cast<int>(i);
-    emit dataChanged(index(row, kMicrophone), index(row, kColumnCount - 1));
+    emit dataChanged(index(row, 0), index(row, kColumnCount - 1));  // the colour is the row's
   }
 }
 
