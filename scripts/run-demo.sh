@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the console and the central-unit simulator, starts the
 # simulator in demo mode and the console against it, in an isolated demo profile.
+# --panel: the simulator also opens its panel, to play the delegates and the central unit by
+# hand and watch every frame.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+panel=()
+for arg in "$@"; do
+  case "$arg" in
+    --panel) panel=(--panel) ;;
+    *) echo "usage: $0 [--panel]" >&2; exit 2 ;;
+  esac
+done
 scripts/install-deps.sh
 scripts/build.sh build
 demo="${CONSOLE_DEMO_HOME:-$PWD/build/demo-profile}"
 mkdir -p "$demo/config" "$demo/data" "$demo/runtime" && chmod 700 "$demo/runtime"
 export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" XDG_RUNTIME_DIR="$demo/runtime"
 
+# A demo set of 60 delegates seated on the simulator's units 1001-1060.
+build/tools/demoset/make-demo-set "$XDG_DATA_HOME/Menvira/MVDB"
+# The panel reads the names of the first set's delegates before the console opens it.
+if [ ${#panel[@]} -gt 0 ]; then
+  set_folder=$(sed -n 2p "$XDG_DATA_HOME/Menvira/MVDB/mvdbconf2" | tr -d '\r\\')
+  panel+=(--set "$XDG_DATA_HOME/Menvira/MVDB/$set_folder")
+fi
+
 # The simulator publishes its pseudo-terminal here and takes commands on its socket
 # (scripts/cusim.sh sends them). One that still runs in this profile is used as it is.
 cusim=build/tools/cusim/cusim
 link="$XDG_RUNTIME_DIR/VERevedev-cusim.link"
 if ! "$cusim" --send status >/dev/null 2>&1; then
-  "$cusim" --demo </dev/null >"$demo/cusim.log" 2>&1 &
+  "$cusim" --demo "${panel[@]}" </dev/null >"$demo/cusim.log" 2>&1 &
   sim=$!
   trap '"$cusim" --send quit >/dev/null 2>&1 || kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do
@@ -22,6 +39,8 @@ if ! "$cusim" --send status >/dev/null 2>&1; then
     sleep 0.1
   done
   [ -L "$link" ] || { echo "The simulator did not start; see $demo/cusim.log" >&2; exit 1; }
+elif [ ${#panel[@]} -gt 0 ]; then
+  echo "A simulator already runs in this profile; stop it (scripts/cusim.sh quit) for its panel" >&2
 fi
 
 # The demo profile's serial port is the simulator's link.
@@ -35,9 +54,6 @@ elif grep -q '^\[General\]' "$conf"; then
 else
   printf '[General]\nComPort=%s\n' "$link" >>"$conf"
 fi
-
-# A demo set of 60 delegates seated on the simulator's units 1001-1060.
-build/tools/demoset/make-demo-set "$XDG_DATA_HOME/Menvira/MVDB"
 
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
 build/src/app/verevedev

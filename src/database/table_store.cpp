@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -74,6 +77,28 @@ sqlite3* OpenFile(const std::filesystem::path& path) {
   }
   sqlite3_extended_result_codes(db, 1);
   return db;
+}
+
+// Every record of the table "data": the row id and the stored fields in declared order.
+std::map<std::int64_t, Row> SelectRows(sqlite3* db, const TableDef& def, const std::vector<int>& stored) {
+  std::string sql = "SELECT rowid";
+  for (int field : stored) {
+    const auto& f = def.fields[static_cast<std::size_t>(field)];
+    sql += ", " + (f.kind == FieldKind::AutoInc ? std::string("rowid") : Quote(f.name));
+  }
+  Stmt stmt = Prepare(db, sql + " FROM data");
+  std::map<std::int64_t, Row> rows;
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    Row row(def.fields.size());
+    for (std::size_t c = 0; c < stored.size(); ++c) {
+      const auto field = static_cast<std::size_t>(stored[c]);
+      row[field] = Column(stmt.get(), static_cast<int>(c + 1), def.fields[field].kind);
+    }
+    rows.emplace(sqlite3_column_int64(stmt.get(), 0), std::move(row));
+  }
+  if (rc != SQLITE_DONE) throw DatabaseError(def.fileName + ": read failed: " + sqlite3_errmsg(db));
+  return rows;
 }
 
 }  // namespace
@@ -149,27 +174,7 @@ void TableStore::Close() {
   Changed();
 }
 
-void TableStore::Load() {
-  std::string sql = "SELECT rowid";
-  const auto stored = StoredFields();
-  for (int field : stored) {
-    const auto& f = def_.fields[static_cast<std::size_t>(field)];
-    sql += ", " + (f.kind == FieldKind::AutoInc ? std::string("rowid") : Quote(f.name));
-  }
-  sql += " FROM data";
-  Stmt stmt = Prepare(db_, sql);
-  std::map<std::int64_t, Row> rows;
-  int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    Row row(def_.fields.size());
-    for (std::size_t c = 0; c < stored.size(); ++c)
-      row[static_cast<std::size_t>(stored[c])] =
-          Column(stmt.get(), static_cast<int>(c + 1), def_.fields[static_cast<std::size_t>(stored[c])].kind);
-    rows.emplace(sqlite3_column_int64(stmt.get(), 0), std::move(row));
-  }
-  if (rc != SQLITE_DONE) Fail("read failed");
-  rows_ = std::move(rows);
-}
+void TableStore::Load() { rows_ = SelectRows(db_, def_, StoredFields()); }
 
 const Row* TableStore::Find(std::int64_t rowId) const {
   auto it = rows_.find(rowId);
@@ -389,6 +394,48 @@ bool TableStore::HasColumn(const std::filesystem::path& folder, const TableDef& 
     return ok;
   } catch (const DatabaseError&) {
     return false;
+  }
+}
+
+namespace {
+
+// A path as a SQLite URI: everything but letters, digits and "/-._~" percent-encoded.
+std::string FileUri(const std::filesystem::path& path) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", unsigned{byte});
+      uri += escaped;
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+std::map<std::int64_t, Row> TableStore::ReadClosed(const std::filesystem::path& folder,
+                                                   const TableDef& def) {
+  const auto path = folder / def.fileName;
+  if (!std::filesystem::is_regular_file(path))
+    throw DatabaseError("Table file not found: " + path.string());
+  // An open table keeps its write-ahead file; its records are not all in the table file.
+  if (std::filesystem::exists(path.string() + "-wal"))
+    throw DatabaseError(path.string() + " is open in another program");
+  sqlite3* raw = nullptr;
+  // Immutable: no lock is taken and no file is written, so the console is never in the way.
+  const int rc = sqlite3_open_v2(FileUri(path).c_str(), &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  if (rc != SQLITE_OK)
+    throw DatabaseError("Cannot open " + path.string() + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+  try {
+    return SelectRows(db.get(), def, TableStore(def).StoredFields());
+  } catch (const DatabaseError& e) {
+    throw DatabaseError(def.fileName + " is damaged or not a table: " + e.what());
   }
 }
 

@@ -74,6 +74,12 @@ class TableStore {
   // True when the table file in folder has a column of that name (false when unreadable).
   static bool HasColumn(const std::filesystem::path& folder, const TableDef& def,
                         const std::string& column);
+  // Every record of a table that no program has open, read without a lock and without
+  // writing anything (not even a journal), for tools that look at a set beside the console.
+  // Throws DatabaseError when the file is missing or not a table, or when its write-ahead
+  // file shows it open (or left open by a crash, which only its next open may repair).
+  static std::map<std::int64_t, Row> ReadClosed(const std::filesystem::path& folder,
+                                                const TableDef& def);
 
  private:
   void Exec(const char* sql);

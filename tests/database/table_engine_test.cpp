@@ -83,6 +83,24 @@ TEST_F(TableEngine, TableIsExclusiveWhileOpen) {
   EXPECT_NO_THROW(second->Open());
 }
 
+TEST_F(TableEngine, ReadClosedReadsAClosedTableWithoutTouchingIt) {
+  Add("Aino", 1);
+  Add("Bertta", 2);
+  EXPECT_THROW(TableStore::ReadClosed(folder_, People()), DatabaseError);  // open here
+  table_->Close();
+  // A folder whose name needs escaping in a file URI.
+  const auto odd = folder_ / "a b#c?d%e";
+  std::filesystem::create_directories(odd);
+  std::filesystem::copy_file(folder_ / "People.DB", odd / "People.DB");
+  const auto rows = TableStore::ReadClosed(odd, People());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::get<std::string>(rows.begin()->second[1]), "Aino");
+  EXPECT_EQ(std::get<std::int64_t>(rows.rbegin()->second[2]), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(odd), {}), 1);  // no journal left
+  EXPECT_NO_THROW(MakeTable()->Open());
+  EXPECT_THROW(TableStore::ReadClosed(folder_ / "nowhere", People()), DatabaseError);
+}
+
 TEST_F(TableEngine, RefusesBadValuesWithoutCuttingOrLosing) {
   table_->Insert();
   EXPECT_THROW(table_->Set("Name", std::string("ninechars")), FieldSizeError);

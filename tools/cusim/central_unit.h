@@ -98,6 +98,7 @@ class CentralUnit {
   // buffer drains at `perSecond` places a second (0: never).
   void SetCommandBuffer(std::uint16_t freeSpace, std::uint16_t capacity);
   void SetBufferDrainRate(unsigned perSecond) { drainPerSecond_ = perSecond; }
+  unsigned BufferDrainRate() const { return drainPerSecond_; }
   std::uint16_t CommandBufferFree() const { return bufferFree_; }
   std::uint16_t CommandBufferCapacity() const { return bufferCapacity_; }
   bool Knows(std::uint8_t type) const;

@@ -1,11 +1,13 @@
 // cusim: the central-unit simulator as a program. See Usage() or run `cusim --help`.
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,10 +16,14 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cusim/commands.h"
 #include "cusim/simulator.h"
+#ifdef CUSIM_WITH_PANEL
+#include "cusim/panel/run_panel.h"
+#endif
 
 namespace {
 
@@ -57,6 +63,11 @@ void Usage(std::ostream& out, const std::string& link, const std::string& socket
       << socketPath
       << ")\n"
          "  --trace            print every frame both ways as it happens\n"
+         "  --panel            open a window to play the delegate units and the central unit\n"
+         "                     by hand, with the transcript of every frame\n"
+         "  --set FOLDER       a database set: the panel shows the seat and the delegate of\n"
+         "                     each unit (read once at start, only while the console does not\n"
+         "                     have the set open)\n"
          "  --help             this text\n\n"
          "The link is a symbolic link to the pseudo-terminal's device: set the console's serial\n"
          "port (ComPort) to its path. Commands are read from standard input, one a line, and\n"
@@ -135,6 +146,61 @@ std::string RunLines(Simulator& sim, std::string& pending, bool& quit) {
   return replies;
 }
 
+// Takes commands from standard input and the socket until "quit", a signal, or `stop` is
+// readable; prints the transcript as it grows when `trace` is set.
+void CommandLoop(Simulator& sim, int signalFd, int listener, int stop, bool trace) {
+  bool quit = false;
+  bool stdinOpen = true;
+  std::string stdinPending;
+  std::map<int, std::string> clients;  // descriptor -> unfinished input
+  std::size_t traced = 0;
+  while (!quit) {
+    std::vector<pollfd> fds{{signalFd, POLLIN, 0},
+                            {listener, POLLIN, 0},
+                            {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                            {stop, POLLIN, 0}};
+    for (const auto& [fd, pending] : clients) fds.push_back({fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), trace ? 100 : 1000);
+    if ((fds[0].revents & POLLIN) != 0 || (fds[3].revents & POLLIN) != 0) break;
+    if ((fds[1].revents & POLLIN) != 0) {
+      const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (client >= 0) clients[client];
+    }
+    char buffer[4096];
+    if ((fds[2].revents & (POLLIN | POLLHUP)) != 0) {
+      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) {
+        stdinOpen = false;  // e.g. started in the background: the socket still takes commands
+      } else {
+        stdinPending.append(buffer, static_cast<std::size_t>(n));
+        std::cout << RunLines(sim, stdinPending, quit) << std::flush;
+      }
+    }
+    for (std::size_t i = 4; i < fds.size(); ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const int fd = fds[i].fd;
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      std::string& pending = clients[fd];
+      if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
+      if (n == 0 && !pending.empty()) pending += '\n';  // a last line without its newline
+      const std::string replies = RunLines(sim, pending, quit);
+      if (!replies.empty()) send(fd, replies.data(), replies.size(), MSG_NOSIGNAL);
+      if (n == 0 || (n < 0 && errno != EAGAIN)) {
+        close(fd);
+        clients.erase(fd);
+      }
+    }
+    if (trace) {
+      for (const cusim::TranscriptEntry& e : sim.Transcript(traced)) {
+        std::cout << cusim::FormatEntry(e, sim.Origin()) << "\n";
+        ++traced;
+      }
+      std::cout << std::flush;
+    }
+  }
+  for (const auto& [fd, pending] : clients) close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +210,8 @@ int main(int argc, char** argv) {
   cusim::SimulatorOptions options;
   options.baud = 9600;
   bool trace = false;
+  bool panel = false;
+  std::string setFolder;
   std::vector<std::string> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -171,6 +239,10 @@ int main(int argc, char** argv) {
       options.baud = 0;
     } else if (a == "--trace") {
       trace = true;
+    } else if (a == "--panel") {
+      panel = true;
+    } else if (a == "--set") {
+      setFolder = value();
     } else if (a == "--link") {
       link = value();
     } else if (a == "--socket") {
@@ -201,6 +273,17 @@ int main(int argc, char** argv) {
     }
   }
 
+#ifndef CUSIM_WITH_PANEL
+  if (panel || !setFolder.empty()) {
+    std::cerr << "cusim: this build has no panel (--panel, --set)\n";
+    return 2;
+  }
+#endif
+  if (!setFolder.empty() && !panel) {
+    std::cerr << "cusim: --set is for the panel; give --panel too\n";
+    return 2;
+  }
+
   const int other = Connect(socketPath);
   if (other >= 0) {
     close(other);
@@ -215,6 +298,17 @@ int main(int argc, char** argv) {
   for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
   sigprocmask(SIG_BLOCK, &signals, nullptr);
   const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
+
+#ifdef CUSIM_WITH_PANEL
+  // Names are read once, before the link is published: a console started by a script that
+  // waits for the link cannot have the set open yet.
+  std::string namesProblem;
+  cusim::panel::SeatLabels seats;
+  if (!setFolder.empty()) {
+    seats = cusim::panel::ReadSeatLabels(setFolder, &namesProblem);
+    if (!namesProblem.empty()) std::cerr << "cusim: no names: " << namesProblem << "\n";
+  }
+#endif
 
   Simulator sim(options);
   sim.WithCentralUnit([](cusim::CentralUnit& u) {
@@ -244,58 +338,29 @@ int main(int argc, char** argv) {
             << (options.baud == 0 ? std::string("off") : std::to_string(options.baud) + " baud")
             << (options.demo ? ", demo on" : "") << std::endl;
 
-  bool quit = false;
-  bool stdinOpen = true;
-  std::string stdinPending;
-  std::map<int, std::string> clients;  // descriptor -> unfinished input
-  std::size_t traced = 0;
-  while (!quit) {
-    std::vector<pollfd> fds{
-        {signalFd, POLLIN, 0}, {listener, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
-    for (const auto& [fd, pending] : clients) fds.push_back({fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), trace ? 100 : 1000);
-    if ((fds[0].revents & POLLIN) != 0) break;
-    if ((fds[1].revents & POLLIN) != 0) {
-      const int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (client >= 0) clients[client];
-    }
-    char buffer[4096];
-    if ((fds[2].revents & (POLLIN | POLLHUP)) != 0) {
-      const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) {
-        stdinOpen = false;  // e.g. started in the background: the socket still takes commands
-      } else {
-        stdinPending.append(buffer, static_cast<std::size_t>(n));
-        std::cout << RunLines(sim, stdinPending, quit) << std::flush;
-      }
-    }
-    for (std::size_t i = 3; i < fds.size(); ++i) {
-      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
-      const int fd = fds[i].fd;
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      std::string& pending = clients[fd];
-      if (n > 0) pending.append(buffer, static_cast<std::size_t>(n));
-      if (n == 0 && !pending.empty()) pending += '\n';  // a last line without its newline
-      const std::string replies = RunLines(sim, pending, quit);
-      if (!replies.empty()) send(fd, replies.data(), replies.size(), MSG_NOSIGNAL);
-      if (n == 0 || (n < 0 && errno != EAGAIN)) {
-        close(fd);
-        clients.erase(fd);
-      }
-    }
-    if (trace) {
-      for (const cusim::TranscriptEntry& e : sim.Transcript(traced)) {
-        std::cout << cusim::FormatEntry(e, sim.Origin()) << "\n";
-        ++traced;
-      }
-      std::cout << std::flush;
-    }
+  int status = 0;
+  if (!panel) {
+    CommandLoop(sim, signalFd, listener, -1, trace);
+  } else {
+#ifdef CUSIM_WITH_PANEL
+    // The window has the main thread; commands, the socket and signals are served beside it.
+    const int stop = eventfd(0, EFD_CLOEXEC);
+    std::atomic<bool> loopEnded{false};
+    std::thread loop([&] {
+      CommandLoop(sim, signalFd, listener, stop, trace);
+      loopEnded.store(true, std::memory_order_release);
+    });
+    status = cusim::panel::RunPanel(argc, argv, sim, std::move(seats), namesProblem, loopEnded);
+    const std::uint64_t one = 1;
+    if (write(stop, &one, sizeof one) < 0) std::cerr << "cusim: " << std::strerror(errno) << "\n";
+    loop.join();
+    close(stop);
+#endif
   }
-  for (const auto& [fd, pending] : clients) close(fd);
   close(listener);
   unlink(socketPath.c_str());
   WithdrawLink(link, target);
   sim.Stop();
   std::cout << "cusim: stopped" << std::endl;
-  return 0;
+  return status;
 }
