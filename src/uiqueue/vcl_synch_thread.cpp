@@ -29,8 +29,14 @@ void VCLSynchThread::SetPeriodicHandler(uiqueue::TickHandler handler, void* targ
 void VCLSynchThread::Resume() {
   if (started_) return;
   started_ = true;
-  // Called on the queue's thread: the event runs the drain on this object's thread.
-  queue_.Start([this] { QCoreApplication::postEvent(this, new QEvent(kDrainEvent)); });
+  // Called on the queue's thread: the event runs the drain on this object's thread. The
+  // count published after the event is made is read before the event is looked at, so the
+  // hand-over is ordered in our own atomics too, not only inside the toolkit's queue.
+  queue_.Start([this] {
+    auto* event = new QEvent(kDrainEvent);
+    drainEventsPosted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, event);
+  });
 }
 
 void VCLSynchThread::Terminate() {
@@ -42,5 +48,6 @@ void VCLSynchThread::Terminate() {
 void VCLSynchThread::CountTick() { queue_.CountTick(); }
 
 void VCLSynchThread::customEvent(QEvent* event) {
+  drainEventsPosted_.load(std::memory_order_acquire);
   if (event->type() == kDrainEvent) queue_.ServeDrain();
 }

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
+#include <cstdint>
 
 #include "common/ui_call_queue.h"
 
@@ -46,4 +48,5 @@ class VCLSynchThread : public QObject, public uiqueue::UiCallbackPoster {
   uiqueue::UiCallQueue queue_;
   QTimer tickTimer_;
   bool started_ = false;
+  std::atomic<std::uint32_t> drainEventsPosted_{0};
 };
