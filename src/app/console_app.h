@@ -85,6 +85,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::vector<seatviews::vrsviews>& Views() { return views_; }
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
   TDisplayForm& Display() { return *display_; }
+  TRollCallDashForm& RollCallDash() { return *rollCallDash_; }
   // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
   // display is shown for the vote when its menu entry is marked, and hidden after it.
   void ShowDisplayForVote(bool voting);

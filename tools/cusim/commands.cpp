@@ -111,7 +111,7 @@ const char* CommandHelp() {
          "  baud <rate>|off              pace bytes at this baud rate, or not at all\n"
          "  demo on|off                  delegates ask to speak, finish and vote on their own\n"
          "  demo rollcall                every demo delegate whose unit is on presses a key once\n"
-         "                               within 4 s (unless they press one first): a roll call\n"
+         "                               within 4 s, for a roll call\n"
          "  transcript [n]               the last n frames both ways (default 20)\n"
          "  help                         this list\n"
          "  quit                         ends the simulator\n";

@@ -25,7 +25,9 @@ TimePoint DemoBehaviour::Step(CentralUnit& unit, TimePoint now) {
   Speakers(unit, now);
   Votes(unit, now);
   RollCall(unit, now);
-  if (!unit.VoteKeysActive()) Requests(unit, now);
+  // While delegates answer a roll call nobody asks to speak: a request the console
+  // withdrew again would take the unit's answer with it.
+  if (!unit.VoteKeysActive() && answerAt_.empty()) Requests(unit, now);
 
   TimePoint next = std::min(nextRequest_, now + seconds(1));
   for (const auto& [serial, until] : speakingUntil_) next = std::min(next, until);
@@ -68,10 +70,7 @@ void DemoBehaviour::Requests(CentralUnit& unit, TimePoint now) {
       idle[std::uniform_int_distribution<std::size_t>(0, idle.size() - 1)(rng_)];
   const KeyKind kind =
       std::uniform_int_distribution<int>(1, 100)(rng_) <= 20 ? KeyKind::kReply : KeyKind::kSpeak;
-  if (unit.PressKey(who, kind)) {
-    askedAt_[who] = now;
-    answerAt_.erase(who);  // pressed since the roll call: counts as the answer
-  }
+  if (unit.PressKey(who, kind)) askedAt_[who] = now;
 }
 
 void DemoBehaviour::RollCall(CentralUnit& unit, TimePoint now) {

@@ -18,8 +18,8 @@ class DemoBehaviour {
 
   // Lets the delegates act up to `now`; returns when it wants to run next.
   TimePoint Step(CentralUnit& unit, TimePoint now);
-  // A roll call: every delegate whose unit is on presses a key once within a few seconds,
-  // unless the delegate presses one of their own first.
+  // A roll call: every delegate whose unit is on presses a key once within a few seconds;
+  // nobody asks to speak until all have answered.
   void ArmRollCall() { rollCallArmed_ = true; }
 
  private:
