@@ -35,6 +35,9 @@ constexpr SeatField kSeatFields[] = {{"SeatNumber", 11100},          {"DelegateN
                                      {"DelegateOrganisationLookup", 11112}, {"DelegateFunctionLookup", 11114},
                                      {"Present", 11104},             {"DelegateUnitID", 11108}};
 
+// First, prior, next and last seat.
+constexpr int kNavigatorHints[] = {18100, 18101, 18102, 18103};
+
 QPushButton* Button(const char* name, int text, QLayout* layout, QWidget* owner) {
   auto* button = new QPushButton(QStr(text), owner);
   button->setObjectName(QString::fromLatin1(name));
@@ -82,7 +85,7 @@ TRollCallDashForm::TRollCallDashForm(db::TDM1& dm, settings::SettingsStore& stor
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(names[i]));
     button->setIcon(style()->standardIcon(icons[i]));
-    button->setToolTip(QStr(11 + i));
+    button->setToolTip(QStr(kNavigatorHints[i]));
     connect(button, &QToolButton::clicked, this, [this, i] { Navigate(i); });
     navigator->addWidget(button);
     navigator_.push_back(button);
