@@ -90,6 +90,14 @@ void RollCall::UnitKeyPressed(std::uint32_t unit) {
 }
 
 void RollCall::Tick() {
+  // A message waits for the operator in its own event loop, where the next tick comes:
+  // the presses stay for the tick that runs after it.
+  if (ticking_) return;
+  ticking_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{ticking_};
   switch (mode_) {
     case Mode::Idle: return;
     case Mode::ConnectUnitId:

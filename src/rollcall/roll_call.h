@@ -82,6 +82,7 @@ class RollCall {
   int presentCount_ = 0;
   int countdown_ = 0;
   bool showNames_ = true;
+  bool ticking_ = false;
 };
 
 }  // namespace rollcall

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "database/dm1_fixture.h"
 
 namespace {
@@ -14,7 +17,14 @@ using rollcall::Mode;
 struct FakeRollCallHost : rollcall::RollCallHost {
   std::vector<std::string> stops, welcome;
   bool meeting = false;
-  void ShowStop(const std::string& text) override { stops.push_back(text); }
+  std::function<void()> whileShown;  // what runs while a message waits
+  int open = 0, mostOpen = 0;          // messages waiting at once
+  void ShowStop(const std::string& text) override {
+    stops.push_back(text);
+    mostOpen = std::max(mostOpen, ++open);
+    if (whileShown) whileShown();
+    --open;
+  }
   void SetWelcomeText(const std::string& text) override { welcome.push_back(text); }
   bool MeetingRunning() const override { return meeting; }
   std::string TimeOfDay() const override { return "10:00:00"; }
@@ -174,6 +184,17 @@ TEST_F(RollCallTest, ManualMarksCountOnlyChanges) {
   rollCall_->MarkAbsent();
   EXPECT_EQ(rollCall_->PresentCount(), 0);
   EXPECT_EQ(Present(2), No());
+}
+
+TEST_F(RollCallTest, ATickDuringAMessageDoesNotStackAnotherMessage) {
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  rc_.whileShown = [this] { rollCall_->Tick(); };
+  Press({1050, 1051, 11});
+  EXPECT_EQ(rc_.stops.size(), 2u);
+  EXPECT_EQ(rc_.mostOpen, 1);
+  EXPECT_EQ(Present(1), Yes());
+  EXPECT_EQ(rollCall_->PresentCount(), 1);
 }
 
 TEST_F(RollCallTest, IdleIgnoresKeyPresses) {
