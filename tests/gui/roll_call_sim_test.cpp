@@ -17,6 +17,8 @@
 #include "meeting/conference_dash_form.h"
 #include "platform/qt_strings.h"
 #include "rollcall/roll_call_dash_form.h"
+#include "dialogs/input_string_form.h"
+#include "settings/password.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
 #include "support/qtest_main.h"
@@ -180,6 +182,38 @@ class RollCallSimTest : public QObject {
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     console_->ConferenceDash().StopConferenceButtonClick();
     console_->SetMeetingState(0);
+  }
+
+  void connectingAsksThePasswordAndClosingARunningRollCallAsksToCancelIt() {
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    console_->SetProtection(true);
+    settings::Store().Write(settings::kMVDB_2a, true);
+    Dash().findChild<QRadioButton*>(QStringLiteral("RollCallType0"))->setChecked(true);
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    Dash().StartButtonClick();
+    QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) {
+      auto* form = static_cast<TInputStringForm*>(w);
+      form->SetInputText(QStringLiteral("Salainen"));
+      form->accept();
+    });
+    Dash().StartButtonClick();
+    QCOMPARE(Dash().Mode(), rollcall::Mode::ConnectUnitId);
+    Press({1050});
+    QTRY_COMPARE(Dash().PresentCount(), 1);
+
+    Dash().show();
+    seam_->PresetAnswer(modal::kNo);
+    QVERIFY(!Dash().close());
+    QCOMPARE(seam_->Shown().back().text, QStr(12635));
+    QCOMPARE(Dash().Mode(), rollcall::Mode::ConnectUnitId);
+    seam_->PresetAnswer(modal::kYes);
+    QVERIFY(Dash().close());
+    QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
+    password::SetAccessPassword(settings::Store(), QString());
+    console_->SetProtection(false);
   }
 };
 
