@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/port_text.h"
 #include "platform/qt_strings.h"
+#include "rollcall/roll_call_dash_form.h"
 #include "seatviews/dm2.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
@@ -207,6 +208,7 @@ void ConsoleApp::CreateWindows() {
   connect(conferenceDash_.get(), &TConferenceDashForm::statusTextChanged, this,
           [this](const QString& text) { form_->SetStatusText(4, text); });
   CreateDisplay();
+  CreateRollCall();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }

@@ -30,6 +30,7 @@ class QAction;
 class QMenu;
 class TConferenceDashForm;
 class TDisplayForm;
+class TRollCallDashForm;
 class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
@@ -84,6 +85,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::vector<seatviews::vrsviews>& Views() { return views_; }
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
   TDisplayForm& Display() { return *display_; }
+  TRollCallDashForm& RollCallDash() { return *rollCallDash_; }
   // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
   // display is shown for the vote when its menu entry is marked, and hidden after it.
   void ShowDisplayForVote(bool voting);
@@ -131,6 +133,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // menu command once the menus exist; its shown state kept at quit.
   void CreateDisplay();
   void SetDisplayCommand();
+  // The roll-call dashboard: fed the units' key presses and the periodic tick, opened
+  // modally from its menu entry.
+  void CreateRollCall();
+  void SetRollCallCommand();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;
@@ -172,6 +178,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<TConferenceDashForm> conferenceDash_;
   std::unique_ptr<TConfigure> configure_;
   std::unique_ptr<TDisplayForm> display_;
+  std::unique_ptr<TRollCallDashForm> rollCallDash_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -96,6 +96,7 @@ void ConsoleApp::BuildMenus() {
   Entry(control, "ControlConferenceMenu", 351);
   SetCommand("ControlConferenceMenu", [this] { ControlConferenceMenuClick(); });
   Entry(control, "ControlRollCallMenu", 352);
+  SetRollCallCommand();
   Entry(control, "ControlVoteMenu", 353);
 
   QMenu* help = bar->addMenu(QStr(500));

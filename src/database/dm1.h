@@ -107,4 +107,18 @@ class TDM1 {
   bool inAfterPost_ = false;
 };
 
+// Switches the seating rules off for a change made without them and gives them back
+// their value after.
+class SeatRulesOff {
+ public:
+  explicit SeatRulesOff(TDM1& dm) : dm_(dm), was_(dm.SeatRulesActive) { dm_.SeatRulesActive = false; }
+  ~SeatRulesOff() { dm_.SeatRulesActive = was_; }
+  SeatRulesOff(const SeatRulesOff&) = delete;
+  SeatRulesOff& operator=(const SeatRulesOff&) = delete;
+
+ private:
+  TDM1& dm_;
+  bool was_;
+};
+
 }  // namespace db

@@ -31,21 +31,6 @@ class BusyCursor {
   BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Switches the seat rules off for a toggle and back to what they were.
-class RulesOff {
- public:
-  explicit RulesOff(db::TDM1& dm) : dm_(dm), was_(dm.SeatRulesActive) {
-    dm_.SeatRulesActive = false;
-  }
-  ~RulesOff() { dm_.SeatRulesActive = was_; }
-  RulesOff(const RulesOff&) = delete;
-  RulesOff& operator=(const RulesOff&) = delete;
-
- private:
-  db::TDM1& dm_;
-  bool was_;
-};
-
 QString WithoutAccelerator(QString caption) { return caption.remove(QLatin1Char('&')); }
 
 }  // namespace
@@ -187,7 +172,7 @@ void TEditSeatingForm::SeatingDBGridDblClick(const QModelIndex& index) {
   // A typed change waiting on this seat goes through the seat rules first; the toggle
   // itself is posted without them.
   if (!model_->PostPending()) return;
-  RulesOff rules(dm_);
+  db::SeatRulesOff rules(dm_);
   try {
     if (field == "Voting") {
       seat.Set("Voting", seat.AsString("Voting") == presentText_ ? absentText_ : presentText_);

@@ -110,6 +110,8 @@ const char* CommandHelp() {
          "  clear                        clear every fault\n"
          "  baud <rate>|off              pace bytes at this baud rate, or not at all\n"
          "  demo on|off                  delegates ask to speak, finish and vote on their own\n"
+         "  demo rollcall                every demo delegate whose unit is on presses a key once\n"
+         "                               within 4 s, for a roll call\n"
          "  transcript [n]               the last n frames both ways (default 20)\n"
          "  help                         this list\n"
          "  quit                         ends the simulator\n";
@@ -291,7 +293,8 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
     return "ok\n";
   }
   if (cmd == "demo") {
-    if (arg(1) != "on" && arg(1) != "off") return Error("usage: demo on|off");
+    if (arg(1) == "rollcall") return sim.DemoRollCall() ? "ok\n" : Error("demo is off");
+    if (arg(1) != "on" && arg(1) != "off") return Error("usage: demo on|off|rollcall");
     sim.SetDemo(arg(1) == "on");
     return "ok\n";
   }

@@ -24,11 +24,15 @@ TimePoint DemoBehaviour::Step(CentralUnit& unit, TimePoint now) {
   }
   Speakers(unit, now);
   Votes(unit, now);
-  if (!unit.VoteKeysActive()) Requests(unit, now);
+  RollCall(unit, now);
+  // While delegates answer a roll call nobody asks to speak: a request the console
+  // withdrew again would take the unit's answer with it.
+  if (!unit.VoteKeysActive() && answerAt_.empty()) Requests(unit, now);
 
   TimePoint next = std::min(nextRequest_, now + seconds(1));
   for (const auto& [serial, until] : speakingUntil_) next = std::min(next, until);
   for (const auto& [serial, at] : voteAt_) next = std::min(next, at);
+  for (const auto& [serial, at] : answerAt_) next = std::min(next, at);
   return std::max(next, now + milliseconds(1));
 }
 
@@ -67,6 +71,22 @@ void DemoBehaviour::Requests(CentralUnit& unit, TimePoint now) {
   const KeyKind kind =
       std::uniform_int_distribution<int>(1, 100)(rng_) <= 20 ? KeyKind::kReply : KeyKind::kSpeak;
   if (unit.PressKey(who, kind)) askedAt_[who] = now;
+}
+
+void DemoBehaviour::RollCall(CentralUnit& unit, TimePoint now) {
+  if (rollCallArmed_) {
+    rollCallArmed_ = false;
+    answerAt_.clear();
+    for (const auto& [serial, u] : unit.Units())
+      if (u.on) answerAt_[serial] = now + Between(500, 4000);
+  }
+  std::vector<std::uint32_t> due;
+  for (const auto& [serial, at] : answerAt_)
+    if (at <= now) due.push_back(serial);
+  for (std::uint32_t serial : due) {
+    unit.PressKey(serial, KeyKind::kSpeak);
+    answerAt_.erase(serial);
+  }
 }
 
 void DemoBehaviour::Votes(CentralUnit& unit, TimePoint now) {

@@ -18,12 +18,16 @@ class DemoBehaviour {
 
   // Lets the delegates act up to `now`; returns when it wants to run next.
   TimePoint Step(CentralUnit& unit, TimePoint now);
+  // A roll call: every delegate whose unit is on presses a key once within a few seconds;
+  // nobody asks to speak until all have answered.
+  void ArmRollCall() { rollCallArmed_ = true; }
 
  private:
   std::chrono::milliseconds Between(int fromMs, int toMs);
   void Speakers(CentralUnit& unit, TimePoint now);
   void Requests(CentralUnit& unit, TimePoint now);
   void Votes(CentralUnit& unit, TimePoint now);
+  void RollCall(CentralUnit& unit, TimePoint now);
 
   std::mt19937 rng_;
   bool started_ = false;
@@ -32,6 +36,8 @@ class DemoBehaviour {
   std::map<std::uint32_t, TimePoint> askedAt_;        // a request not yet given the floor
   std::map<std::uint32_t, TimePoint> voteAt_;         // armed units that have yet to vote
   bool keysWereActive_ = false;
+  bool rollCallArmed_ = false;
+  std::map<std::uint32_t, TimePoint> answerAt_;  // roll call: units that have yet to answer
 };
 
 }  // namespace cusim

@@ -310,6 +310,16 @@ void Simulator::SetDemo(bool on) {
   Wake();
 }
 
+bool Simulator::DemoRollCall() {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!demo_) return false;
+    demo_->ArmRollCall();
+  }
+  Wake();
+  return true;
+}
+
 bool Simulator::Demo() const {
   const std::lock_guard lock(mutex_);
   return demo_ != nullptr;

@@ -90,6 +90,8 @@ class Simulator {
   unsigned Baud() const;
   void SetDemo(bool on);
   bool Demo() const;
+  // The demo delegates answer a roll call; false when the demo is off.
+  bool DemoRollCall();
 
   // The transcript: every entry from index `from` on.
   std::vector<TranscriptEntry> Transcript(std::size_t from = 0) const;

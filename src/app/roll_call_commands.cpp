@@ -1,0 +1,35 @@
+// The roll-call dashboard in the program: every key press a unit reports and every
+// periodic tick go to it; its menu entry opens it modally, and what it calls out goes to
+// the audience display's welcome text.
+
+#include "app/console_app.h"
+#include "display/display_form.h"
+#include "meeting/conference_dash_form.h"
+#include "rollcall/roll_call_dash_form.h"
+#include "settings/settings_store.h"
+
+namespace app {
+
+void ConsoleApp::CreateRollCall() {
+  rollCallDash_ = std::make_unique<TRollCallDashForm>(*dm_, settings::Store(), form_.get());
+  TRollCallDashForm* dash = rollCallDash_.get();
+  dash->askPassword = [this] { return AskPassword(); };
+  dash->meetingRunning = [this] { return meetingState_ == 1; };
+  dash->timeOfDay = [] { return TConferenceDashForm::CurrentTimeText(); };
+  dash->rebuildSeatList = [this] { RebuildSeatSnapshot(); };
+  if (display_) connect(dash, &TRollCallDashForm::welcomeText, display_.get(), &TDisplayForm::SetWelcomeText);
+  // The tick already runs: the roll call only takes its turn, first in the tick.
+  form_->periodicHooks.insert(form_->periodicHooks.begin(), [dash] { dash->PeriodicTick(); });
+  auto previous = std::move(form_->unitAnswered);
+  form_->unitAnswered = [dash, previous](std::uint32_t unit, int value) {
+    dash->UnitKeyPressed(unit);
+    if (previous) previous(unit, value);
+  };
+}
+
+void ConsoleApp::SetRollCallCommand() {
+  if (!rollCallDash_) return;
+  SetCommand("ControlRollCallMenu", [this] { rollCallDash_->exec(); });
+}
+
+}  // namespace app

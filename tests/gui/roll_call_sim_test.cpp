@@ -1,0 +1,221 @@
+// The roll call in the whole console against the simulator: key presses from seated,
+// unseated and unknown units (1050: a unit of the simulator
+// that no seat has) in each mode, a unit pressing twice, the demo delegates
+// answering a roll call, and a running meeting that logs an arrival once.
+
+#include <QAction>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/console_app.h"
+#include "common/string_table.h"
+#include "cusim/commands.h"
+#include "cusim/simulator.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "meeting/conference_dash_form.h"
+#include "platform/qt_strings.h"
+#include "rollcall/roll_call_dash_form.h"
+#include "dialogs/input_string_form.h"
+#include "settings/password.h"
+#include "settings/settings_store.h"
+#include "../dialogs/when_shown.h"
+#include "support/qtest_main.h"
+
+namespace {
+
+// Seat 1: a delegate on unit 1005; seat 2: a delegate on unit 1006; seat 3: unit 1007
+// without a delegate.
+void AddSeats(db::TDM1& dm) {
+  const struct {
+    std::int64_t seat, unit;
+    const char* name;
+  } seats[] = {{1, 1005, "Aino"}, {2, 1006, "Eero"}, {3, 1007, nullptr}};
+  for (const auto& s : seats) {
+    dm.SeatingTable.Insert();
+    dm.SeatingTable.Set("SeatNumber", s.seat);
+    QVERIFY(dm.SeatingTable.Post());
+    if (s.name) {
+      dm.DelegateTable.Insert();
+      dm.DelegateTable.Set("FirstName", std::string(s.name));
+      dm.DelegateTable.Set("LastName", std::string("Laine"));
+      QVERIFY(dm.DelegateTable.Post());
+      dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+    }
+    dm.SeatingTable.Set("DelegateUnitID", s.unit);
+    QVERIFY(dm.SeatingTable.Post());
+  }
+}
+
+std::string PresentAt(db::TDM1& dm, int position) { return dm.SeatingTable.DisplayAt(position, "Present"); }
+
+}  // namespace
+
+class RollCallSimTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<cusim::Simulator> sim_;
+  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
+  std::unique_ptr<app::ConsoleApp> console_;
+
+  TRollCallDashForm& Dash() { return console_->RollCallDash(); }
+  db::TDM1& Dm() { return console_->Tables(); }
+  void Press(std::initializer_list<std::uint32_t> units) {
+    sim_->WithCentralUnit([units](cusim::CentralUnit& u) {
+      for (auto unit : units) u.PressKey(unit, cusim::KeyKind::kSpeak);
+    });
+  }
+  void StartRollCall(int type) {
+    Dash().findChild<QRadioButton*>(QStringLiteral("RollCallType%1").arg(type))->setChecked(true);
+    Dash().StartButtonClick();
+    QCOMPARE(static_cast<int>(Dash().Mode()), type + 1);
+  }
+  std::size_t Messages(int number) {
+    return static_cast<std::size_t>(std::count_if(seam_->Shown().begin(), seam_->Shown().end(),
+                                                  [number](const auto& m) { return m.text == QStr(number); }));
+  }
+  void Navigate(const char* button) { Dash().findChild<QToolButton*>(QLatin1String(button))->click(); }
+
+ private slots:
+  void init() {
+    cusim::SimulatorOptions options;
+    sim_ = std::make_unique<cusim::Simulator>(options);
+    QVERIFY(sim_->Open());
+    QVERIFY(sim_->Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
+    settings::Store().Write(settings::kShowNamesAtFreeArrival, false);
+    settings::Store().Write(settings::kSpeakerListControl, 1);  // requests wait in the list
+    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
+    console_ = std::make_unique<app::ConsoleApp>();
+    console_->FormCreate(nullptr);
+    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    // The set outlives each test: every test starts from the same three seats.
+    Dm().SeatingTable.EmptyTable();
+    Dm().DelegateTable.EmptyTable();
+    Dm().EmptyDelegateLog();
+    AddSeats(Dm());
+    console_->RebuildSeatSnapshot();
+  }
+
+  void cleanup() {
+    seam_->PresetAnswer(modal::kYes);  // quit
+    seam_->PresetAnswer(modal::kNo);   // keep the units on
+    console_->Form().close();
+    console_->FormDestroy();
+    console_.reset();
+    seam_.reset();
+    sim_.reset();
+  }
+
+  void freeArrivalMarksSeatedAndUnseatedUnitsOnceAndReportsUnknownOnes() {
+    StartRollCall(2);
+    Press({1005, 1007, 1050, 1005});
+    QTRY_COMPARE(Messages(12642), std::size_t{1});
+    QTRY_COMPARE(Dash().PresentCount(), 2);
+    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
+    QCOMPARE(PresentAt(Dm(), 1), strings::Str(11201));
+    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
+    Dash().StartButtonClick();  // finished: the marks stay and the seat list follows them
+    Dash().hide();
+    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
+  }
+
+  void verifyTakesOnlyTheCurrentSeatsUnitAndCountsItOnce() {
+    StartRollCall(1);
+    Press({1005, 1005});
+    QTRY_COMPARE(Dash().PresentCount(), 1);
+    Press({1006, 1007, 1050});  // at seat 1: all wrong
+    QTRY_COMPARE(Messages(12639), std::size_t{3});
+    QCOMPARE(Dash().PresentCount(), 1);
+    Navigate("NavigatorLast");
+    Press({1007});
+    QTRY_COMPARE(Dash().PresentCount(), 2);
+    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
+  }
+
+  void connectingGivesSeatsTheirUnitsAndCancelPutsThemBack() {
+    settings::Store().Write(settings::kMVDB_2a, false);
+    StartRollCall(0);
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("0"));
+    Press({1050, 1050});  // an unknown unit connects to seat 1 and pressing again counts once
+    QTRY_COMPARE(Dash().PresentCount(), 1);
+    Navigate("NavigatorNext");
+    Press({1050});
+    QTRY_COMPARE(Messages(12636), std::size_t{1});
+    Press({1006});
+    QTRY_COMPARE(Dash().PresentCount(), 2);
+    Press({1007});
+    QTRY_COMPARE(Messages(12637), std::size_t{1});
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1050"));
+    Dash().CancelButtonClick();
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
+    QCOMPARE(Dm().SeatingTable.DisplayAt(2, "DelegateUnitID"), std::string("1007"));
+  }
+
+  void demoDelegatesAnswerARollCall() {
+    sim_->SetDemo(true);
+    StartRollCall(2);
+    QCOMPARE(cusim::RunCommand(*sim_, "demo rollcall"), std::string("ok\n"));
+    QTRY_VERIFY2_WITH_TIMEOUT(Dash().PresentCount() == 3,
+                              (PresentAt(Dm(), 0) + PresentAt(Dm(), 1) + PresentAt(Dm(), 2)).c_str(), 15000);
+  }
+
+  void anArrivalDuringAMeetingIsLoggedOnce() {
+    // The delegate on seat 1 is present when the meeting starts: the start logs the
+    // arrival; key presses during the meeting do not take a roll call, nor log again.
+    Dm().SeatingTable.First();
+    Dm().SeatingTable.Edit();
+    Dm().SeatingTable.Set("Present", strings::Str(11200));
+    QVERIFY(Dm().SeatingTable.Post());
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    console_->ConferenceDash().StartConferenceButtonClick();
+    QCOMPARE(console_->MeetingState(), 1);
+    QVERIFY(!console_->Form().findChild<QAction*>(QStringLiteral("ControlRollCallMenu"))->isEnabled());
+    Press({1005, 1005});
+    QTRY_VERIFY(console_->Controller().Engine().SpeakerSnapshot().Current()->size() >= 1);
+    const std::int64_t aino = std::get<std::int64_t>(Dm().SeatingTable.ValueAt(0, "DelegateID"));
+    const auto log = Dm().ReadLog();
+    QCOMPARE(std::count_if(log.begin(), log.end(),
+                           [aino](const auto& r) { return r.delegateId == aino && r.eventType == "Arrived"; }),
+             1);
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    console_->ConferenceDash().StopConferenceButtonClick();
+    console_->SetMeetingState(0);
+  }
+
+  void connectingAsksThePasswordAndClosingARunningRollCallAsksToCancelIt() {
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    console_->SetProtection(true);
+    settings::Store().Write(settings::kMVDB_2a, true);
+    Dash().findChild<QRadioButton*>(QStringLiteral("RollCallType0"))->setChecked(true);
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    Dash().StartButtonClick();
+    QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) {
+      auto* form = static_cast<TInputStringForm*>(w);
+      form->SetInputText(QStringLiteral("Salainen"));
+      form->accept();
+    });
+    Dash().StartButtonClick();
+    QCOMPARE(Dash().Mode(), rollcall::Mode::ConnectUnitId);
+    Press({1050});
+    QTRY_COMPARE(Dash().PresentCount(), 1);
+
+    Dash().show();
+    seam_->PresetAnswer(modal::kNo);
+    QVERIFY(!Dash().close());
+    QCOMPARE(seam_->Shown().back().text, QStr(12635));
+    QCOMPARE(Dash().Mode(), rollcall::Mode::ConnectUnitId);
+    seam_->PresetAnswer(modal::kYes);
+    QVERIFY(Dash().close());
+    QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
+    QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
+    password::SetAccessPassword(settings::Store(), QString());
+    console_->SetProtection(false);
+  }
+};
+
+CONSOLE_QTEST_MAIN(RollCallSimTest)
+#include "roll_call_sim_test.moc"

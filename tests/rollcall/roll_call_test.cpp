@@ -1,0 +1,206 @@
+// The roll call on a real seating list: each mode fed key presses from seated, unseated
+// and unknown units, pressing twice, undo and finish, and arrivals logged in a meeting.
+
+#include "rollcall/roll_call.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "database/dm1_fixture.h"
+
+namespace {
+
+using rollcall::Mode;
+
+struct FakeRollCallHost : rollcall::RollCallHost {
+  std::vector<std::string> stops, welcome;
+  bool meeting = false;
+  std::function<void()> whileShown;  // what runs while a message waits
+  int open = 0, mostOpen = 0;          // messages waiting at once
+  void ShowStop(const std::string& text) override {
+    stops.push_back(text);
+    mostOpen = std::max(mostOpen, ++open);
+    if (whileShown) whileShown();
+    --open;
+  }
+  void SetWelcomeText(const std::string& text) override { welcome.push_back(text); }
+  bool MeetingRunning() const override { return meeting; }
+  std::string TimeOfDay() const override { return "10:00:00"; }
+};
+
+const std::string& Yes() { return strings::Str(11200); }
+const std::string& No() { return strings::Str(11201); }
+
+class RollCallTest : public DataModuleTest {
+ protected:
+  void SetUp() override {
+    DataModuleTest::SetUp();
+    anna_ = AddDelegate("Anna", "Aho", "Kunta");
+    // Seat 1: a delegate with unit 11; seat 2: a delegate with unit 12; seat 3: a unit
+    // without a delegate; seat 4: nothing.
+    AddSeat(1, 11, 0, anna_);
+    AddSeat(2, 12, 0, AddDelegate("Bert", "Berg"));
+    AddSeat(3, 13);
+    AddSeat(4);
+    rollCall_ = std::make_unique<rollcall::RollCall>(*dm_, rc_, Yes(), No());
+  }
+
+  void Press(std::initializer_list<std::uint32_t> units) {
+    for (auto unit : units) rollCall_->UnitKeyPressed(unit);
+    rollCall_->Tick();
+  }
+  std::string Present(std::int64_t seat) {
+    GoToSeat(seat);
+    return dm_->SeatingTable.AsString("Present");
+  }
+  std::int64_t Unit(std::int64_t seat) {
+    GoToSeat(seat);
+    return dm_->SeatingTable.AsInteger("DelegateUnitID");
+  }
+
+  FakeRollCallHost rc_;
+  std::int64_t anna_ = 0;
+  std::unique_ptr<rollcall::RollCall> rollCall_;
+};
+
+TEST_F(RollCallTest, ConnectModeConnectsUnitsToTheCurrentSeatAndCancelPutsThemBack) {
+  rollCall_->Start(Mode::ConnectUnitId);
+  EXPECT_EQ(Unit(1), 0);
+  EXPECT_EQ(Present(2), No());
+  GoToSeat(1);
+  rollCall_->CallCurrentSeat();
+  EXPECT_EQ(rc_.welcome.back(), strings::Str(12638) + "1, Anna Aho, Kunta");
+
+  struct Case {
+    std::int64_t seat;
+    std::uint32_t unit;
+    int message;  // 0: none
+    int count;
+  };
+  const Case cases[] = {
+      {1, 21, 0, 1},  // a new unit connects to the seat
+      {1, 21, 0, 1},  // pressing again at its own seat does not count twice
+      {2, 21, 12636, 1},  // already connected, another seat current
+      {2, 22, 0, 2},
+      {2, 23, 12637, 2},  // the seat already got another unit
+      {3, 99, 0, 3},  // a seat without a delegate takes a unit as well
+  };
+  for (const Case& c : cases) {
+    rc_.stops.clear();
+    GoToSeat(c.seat);
+    Press({c.unit});
+    if (c.message != 0)
+      EXPECT_EQ(rc_.stops, std::vector<std::string>{strings::Str(c.message)}) << c.seat << "/" << c.unit;
+    else
+      EXPECT_TRUE(rc_.stops.empty()) << c.seat << "/" << c.unit;
+    EXPECT_EQ(rollCall_->PresentCount(), c.count) << c.seat << "/" << c.unit;
+  }
+  EXPECT_EQ(Unit(1), 21);
+  EXPECT_EQ(Unit(2), 22);
+  EXPECT_EQ(Present(2), Yes());
+
+  rollCall_->Cancel();
+  EXPECT_EQ(rollCall_->CurrentMode(), Mode::Idle);
+  const std::int64_t units[] = {11, 12, 13, 0};
+  for (std::int64_t seat = 1; seat <= 4; ++seat) {
+    EXPECT_EQ(Unit(seat), units[seat - 1]) << seat;
+    EXPECT_EQ(Present(seat), No()) << seat;
+  }
+  EXPECT_TRUE(dm_->SeatRulesActive);
+}
+
+TEST_F(RollCallTest, VerifyModeMarksTheRightUnitOnceAndReportsAnyOther) {
+  rollCall_->Start(Mode::VerifyUnitId);
+  GoToSeat(1);
+  Press({11, 11});
+  EXPECT_EQ(Present(1), Yes());
+  EXPECT_EQ(rollCall_->PresentCount(), 1);
+  EXPECT_TRUE(rc_.stops.empty());
+  GoToSeat(1);
+  Press({12, 13, 99});  // seated, unseated and unknown units at the wrong seat
+  EXPECT_EQ(rc_.stops, std::vector<std::string>(3, strings::Str(12639)));
+  EXPECT_EQ(rollCall_->PresentCount(), 1);
+  GoToSeat(3);
+  Press({13});
+  EXPECT_EQ(Present(3), Yes());
+  rollCall_->Finish();
+  EXPECT_EQ(Present(1), Yes());  // finishing keeps the marks
+  EXPECT_EQ(Unit(1), 11);
+  EXPECT_EQ(rc_.welcome.back(), "");
+}
+
+TEST_F(RollCallTest, FreeArrivalWithoutNamesMarksEveryoneInOneTick) {
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  GoToSeat(4);
+  Press({11, 13, 99, 11});
+  EXPECT_EQ(Present(1), Yes());
+  EXPECT_EQ(Present(3), Yes());
+  EXPECT_EQ(Present(2), No());
+  EXPECT_EQ(rollCall_->PresentCount(), 2);
+  EXPECT_EQ(rc_.stops, std::vector<std::string>{strings::Str(12642)});
+}
+
+TEST_F(RollCallTest, FreeArrivalWithNamesShowsOneArrivalAtATime) {
+  rollCall_->Start(Mode::FreeArrival);
+  GoToSeat(4);
+  rollCall_->UnitKeyPressed(11);
+  rollCall_->UnitKeyPressed(12);
+  rollCall_->Tick();
+  EXPECT_EQ(rc_.welcome.back(), strings::Str(12640) + "1, Anna Aho, Kunta, " + strings::Str(12641));
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 4);  // the cursor stays
+  for (int i = 0; i < 3; ++i) rollCall_->Tick();  // the name stays 1.5 s
+  EXPECT_EQ(Present(2), No());
+  rollCall_->Tick();
+  EXPECT_EQ(Present(2), Yes());
+  for (int i = 0; i < 4; ++i) rollCall_->Tick();
+  EXPECT_EQ(rc_.welcome.back(), "");
+  EXPECT_EQ(rollCall_->PresentCount(), 2);
+}
+
+TEST_F(RollCallTest, ArrivalDuringARunningMeetingIsLoggedOnce) {
+  rc_.meeting = true;
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  Press({11});
+  Press({11});
+  Press({13});  // no delegate on the seat: nothing to log
+  const auto log = dm_->ReadLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].delegateId, anna_);
+  EXPECT_EQ(log[0].seatNumber, 1);
+  EXPECT_EQ(log[0].eventType, "Arrived");
+}
+
+TEST_F(RollCallTest, ManualMarksCountOnlyChanges) {
+  rollCall_->Start(Mode::VerifyUnitId);
+  GoToSeat(2);
+  rollCall_->MarkPresent();
+  rollCall_->MarkPresent();
+  EXPECT_EQ(rollCall_->PresentCount(), 1);
+  rollCall_->MarkAbsent();
+  rollCall_->MarkAbsent();
+  EXPECT_EQ(rollCall_->PresentCount(), 0);
+  EXPECT_EQ(Present(2), No());
+}
+
+TEST_F(RollCallTest, ATickDuringAMessageDoesNotStackAnotherMessage) {
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  rc_.whileShown = [this] { rollCall_->Tick(); };
+  Press({1050, 1051, 11});
+  EXPECT_EQ(rc_.stops.size(), 2u);
+  EXPECT_EQ(rc_.mostOpen, 1);
+  EXPECT_EQ(Present(1), Yes());
+  EXPECT_EQ(rollCall_->PresentCount(), 1);
+}
+
+TEST_F(RollCallTest, IdleIgnoresKeyPresses) {
+  Press({11});
+  EXPECT_EQ(Present(1), No());
+  EXPECT_TRUE(rc_.stops.empty());
+}
+
+}  // namespace
