@@ -24,6 +24,7 @@
 #include "platform/port_text.h"
 #include "platform/qt_strings.h"
 #include "rollcall/roll_call_dash_form.h"
+#include "vote/vote_dash_form.h"
 #include "seatviews/dm2.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
@@ -77,6 +78,7 @@ void ConsoleApp::FormCreate(TSplashForm* splashForm) {
   BuildMenus();
   // A meeting the program did not close last time is taken up again before anything else.
   conferenceDash_->ResumeLoggedMeeting();
+  ReportInterruptedVotes();
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
   // The main window is ready: its periodic handler runs from now on.
@@ -209,6 +211,7 @@ void ConsoleApp::CreateWindows() {
           [this](const QString& text) { form_->SetStatusText(4, text); });
   CreateDisplay();
   CreateRollCall();
+  CreateVoteDash();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }

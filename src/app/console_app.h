@@ -31,6 +31,7 @@ class QMenu;
 class TConferenceDashForm;
 class TDisplayForm;
 class TRollCallDashForm;
+class TVoteDashForm;
 class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
@@ -86,6 +87,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
   TDisplayForm& Display() { return *display_; }
   TRollCallDashForm& RollCallDash() { return *rollCallDash_; }
+  TVoteDashForm& VoteDash() { return *voteDash_; }
   // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
   // display is shown for the vote when its menu entry is marked, and hidden after it.
   void ShowDisplayForVote(bool voting);
@@ -137,6 +139,13 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // modally from its menu entry.
   void CreateRollCall();
   void SetRollCallCommand();
+  // The vote dashboard: fed the voting job's notices and the blinking tick, opened modally
+  // from its menu entry when the seating list allows a vote.
+  void CreateVoteDash();
+  void SetVoteCommand();
+  void ControlVoteMenuClick();
+  // Votes left running by the program's last run: marked interrupted, each one told.
+  void ReportInterruptedVotes();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;
@@ -179,6 +188,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<TConfigure> configure_;
   std::unique_ptr<TDisplayForm> display_;
   std::unique_ptr<TRollCallDashForm> rollCallDash_;
+  std::unique_ptr<TVoteDashForm> voteDash_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -98,6 +98,7 @@ void ConsoleApp::BuildMenus() {
   Entry(control, "ControlRollCallMenu", 352);
   SetRollCallCommand();
   Entry(control, "ControlVoteMenu", 353);
+  SetVoteCommand();
 
   QMenu* help = bar->addMenu(QStr(500));
   help->setObjectName(QStringLiteral("HelpMenu"));
@@ -172,7 +173,8 @@ bool ConsoleApp::CommandAllowed(const QString& name) const {
   if (NeedsCentralUnit(name) && !unitControlsEnabled_) return false;
   if (name == QLatin1String("ControlRollCallMenu")) return idle && !voteMode;
   if (name == QLatin1String("ControlVoteMenu")) return meetingState_ == 1 && !voteMode;
-  if (name == QLatin1String("ControlConferenceMenu") || name == QLatin1String("ConfigureMenu"))
+  if (name == QLatin1String("ControlConferenceMenu") || name == QLatin1String("ConfigureMenu") ||
+      name == QLatin1String("EditDelegateListMenu") || name == QLatin1String("EditSeatingListMenu"))
     return !voteMode;
   if (name == QLatin1String("ConfigureMainDisplayMenu") || name == QLatin1String("ManageDatabaseMenu"))
     return idle && !voteMode;

@@ -90,4 +90,22 @@ const std::string& Str(int number) {
   return it->second;
 }
 
+std::string UpperText(const std::string& text) {
+  // ä and ö (two bytes in UTF-8) have upper-case forms too.
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0xC3 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      out += static_cast<char>(c);
+      out += static_cast<char>(next >= 0xA0 && next <= 0xBE && next != 0xB7 ? next - 0x20 : next);
+      ++i;
+    } else {
+      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    }
+  }
+  return out;
+}
+
+
 }  // namespace strings

@@ -22,6 +22,9 @@ bool Has(int number);
 // "%d" stay as they are). Only "%d" is replaced, so a text can never read memory.
 std::string Format(const std::string& text, std::initializer_list<long long> args);
 
+// The text in capitals: ASCII letters and the Latin-1 letters (ä, ö, å...) of UTF-8.
+std::string UpperText(const std::string& text);
+
 // Every entry, ordered by number.
 const std::map<int, std::string>& All();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "common/string_table.h"
 #include "controller/central_unit.h"
 
 namespace controller {
@@ -11,23 +12,6 @@ namespace {
 
 constexpr int kReadingsPerPass = 5;
 constexpr std::uint8_t kReadingFailed = 4;
-
-std::string Upper(const std::string& text) {
-  // The result texts are Finnish: ä and ö (two bytes in UTF-8) have upper-case forms too.
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0xC3 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      out += static_cast<char>(c);
-      out += static_cast<char>(next >= 0xA0 && next <= 0xBE && next != 0xB7 ? next - 0x20 : next);
-      ++i;
-    } else {
-      out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -347,7 +331,7 @@ void VoteJob::WriteResult(const seats::SeatList& list, std::uint32_t index) {
     const std::uint8_t code = seat.voteCode.Get();
     text = code < resultTexts_.size() ? resultTexts_[code] : std::string();
     if (seat.manualVote.Get() != 0 && settings_.emphasizeManualResult.load(std::memory_order_acquire))
-      text = Upper(text);
+      text = strings::UpperText(text);
   }
   results_.Set(index, text);
 }

@@ -441,6 +441,40 @@ void TDM1::SetParticipationMarks(const std::function<bool(std::int64_t)>& marked
   DelegateTable.EnableControls();
 }
 
+void TDM1::WriteVoteFields(const DelegateValues* results, const DelegateValues* seatNumbers) {
+  TableStore& store = DelegateTable.Store();
+  const auto idField = static_cast<std::size_t>(DelegateTable.Def().FieldIndex("DelegateID"));
+  const int resultField = DelegateTable.Def().FieldIndex("VoteResult");
+  const int seatField = DelegateTable.Def().FieldIndex("VoteResultSeatNumber");
+  const bool progress = host_.ProgressOpen();
+  if (progress) host_.ProgressSetMaximum(static_cast<int>(store.Rows().size()));
+  std::vector<std::pair<std::int64_t, Value>> resultChanges, seatChanges;
+  auto collect = [](const DelegateValues* values, std::int64_t id, std::int64_t rowId, const Value& now,
+                    std::vector<std::pair<std::int64_t, Value>>& changes) {
+    if (!values) return;
+    const auto it = values->find(id);
+    if (it != values->end() && !(it->second == now)) changes.emplace_back(rowId, it->second);
+  };
+  for (const auto& [rowId, row] : store.Rows()) {
+    const std::int64_t id = OrZero(row[idField]);
+    collect(results, id, rowId, row[static_cast<std::size_t>(resultField)], resultChanges);
+    collect(seatNumbers, id, rowId, row[static_cast<std::size_t>(seatField)], seatChanges);
+    if (progress) host_.ProgressStep();
+  }
+  if (resultChanges.empty() && seatChanges.empty()) return;
+  DelegateTable.DisableControls();
+  try {
+    store.Batch([&] {
+      if (!resultChanges.empty()) store.UpdateField(resultField, resultChanges);
+      if (!seatChanges.empty()) store.UpdateField(seatField, seatChanges);
+    });
+  } catch (...) {
+    DelegateTable.EnableControls();
+    throw;
+  }
+  DelegateTable.EnableControls();
+}
+
 void TDM1::MarkParticipants(const std::vector<std::int64_t>& ids) {
   const std::set<std::int64_t> wanted(ids.begin(), ids.end());
   SetParticipationMarks([&](std::int64_t id) { return wanted.count(id) > 0; });

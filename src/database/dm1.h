@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class TDM1 {
   // same transaction.
   void MarkParticipants(const std::vector<std::int64_t>& ids);
   void ClearParticipationMarks();
+  // The vote result fields of the delegates named (by DelegateID) in results and seats,
+  // in one transaction, stepping the progress window once per delegate when it is open;
+  // a null pointer leaves that field alone.
+  using DelegateValues = std::map<std::int64_t, Value>;
+  void WriteVoteFields(const DelegateValues* results, const DelegateValues* seatNumbers);
   // viewSeats ascending. apply creates and removes the recorded seat numbers in the seat
   // view before the closing message. True when no difference was found.
   using ApplySeatViewChanges =

@@ -1,6 +1,7 @@
 #include "dialogs/progress_bar_form.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -36,4 +37,12 @@ TProgressBarForm* TProgressBarForm::Current() { return current; }
 
 void TProgressBarForm::StepIt() {
   progressBar_->setValue(std::min(progressBar_->maximum(), progressBar_->value() + 1));
+}
+
+void TProgressBarForm::AddStopButton() {
+  auto* stop = new QPushButton(QStr(18506), this);
+  stop->setObjectName(QStringLiteral("StopButton"));
+  connect(stop, &QPushButton::clicked, this, &QDialog::close);
+  layout()->addWidget(stop);
+  resize(320, sizeHint().height());
 }

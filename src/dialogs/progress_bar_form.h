@@ -20,6 +20,8 @@ class TProgressBarForm : public QDialog {
   QProgressBar& ProgressBar() { return *progressBar_; }
   // Moves the bar one step on.
   void StepIt();
+  // A button that closes the window (for work that goes on without being watched).
+  void AddStopButton();
 
  private:
   QProgressBar* progressBar_;

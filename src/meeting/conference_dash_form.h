@@ -48,6 +48,8 @@ class TConferenceDashForm : public QDialog {
   int MeetingState() const { return meetingState_; }
   // The matter in hand, as the matter field shows it.
   QString MatterText() const;
+  // The matter the vote dashboard applied (order may be empty).
+  void TakeMatter(const QString& order, const QString& matter) { ShowMatter(order, matter); }
   // Start, stop and duration in minutes (valid once set).
   QTime StartTime() const { return startTime_; }
   QTime StopTime() const { return stopTime_; }

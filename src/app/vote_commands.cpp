@@ -1,0 +1,84 @@
+// The vote dashboard in the program: created with the other windows, fed the voting job's
+// notices and the periodic tick, opened modally from its menu entry once the seating list
+// allows a vote. A vote the program was running when it last ended is reported at start.
+
+#include "app/console_app.h"
+#include "common/string_table.h"
+#include "database/vote_journal.h"
+#include "dialogs/message_box.h"
+#include "display/display_form.h"
+#include "editors/edit_seating_form.h"
+#include "meeting/conference_dash_form.h"
+#include "meeting/edit_agenda_form.h"
+#include "platform/qt_strings.h"
+#include "seatviews/dm2.h"
+#include "settings/settings_store.h"
+#include "vote/vote_dash_form.h"
+
+namespace app {
+
+void ConsoleApp::CreateVoteDash() {
+  controller::ConferenceController& c = *controller_;
+  display_->SetVoteSource(&c.Vote(), QString::fromStdString(c.VoteResultTexts(5)));
+  VoteDashServices services{*dm_, settings::Store(), c, seats_, *display_, seatViews_.get(), {}, {}, {}, {}, {}, {}, 0};
+  services.setVoteMode = [this](bool on) {
+    controller_->SetVoteDashOpen(on);
+    UpdateCommands();
+    ShowDisplayForVote(on);
+  };
+  services.closeSeatingEditor = [this] {
+    if (seatingEditor_ && seatingEditor_->isVisible()) ToggleEditor(*seatingEditor_, false);
+  };
+  services.matterText = [this] { return conferenceDash_->MatterText(); };
+  services.takeMatter = [this](const QString& order, const QString& matter) { conferenceDash_->TakeMatter(order, matter); };
+  services.editAgenda = [this] { return agendaEditor_->exec(); };
+  services.restoreSpeakerModes = [this] {
+    std::uint8_t mode = 0;
+    bool privileged = false;
+    controller_->GetSpeakerListControl(mode, privileged);
+    controller_->SetSpeakerListControl(mode, privileged);
+    controller_->SetChairmanMode(controller_->GetChairmanMode());
+  };
+  services.printers = printers_;
+  voteDash_ = std::make_unique<TVoteDashForm>(std::move(services), form_.get());
+  TVoteDashForm* dash = voteDash_.get();
+  connect(form_.get(), &TMainForm::voteNotice, dash, &TVoteDashForm::OnVoteNotice);
+  connect(conferenceDash_.get(), &TConferenceDashForm::meetingReset, dash, [dash] { dash->SetVoteSerial(0); });
+  form_->periodicHooks.push_back([dash] { dash->BlinkTick(); });
+}
+
+void ConsoleApp::SetVoteCommand() {
+  if (!voteDash_) return;
+  SetCommand("ControlVoteMenu", [this] { ControlVoteMenuClick(); });
+}
+
+void ConsoleApp::ControlVoteMenuClick() {
+  const auto list = seats_.Current();
+  if (list->presentVoterWithoutUnit) {
+    dialogs::ShowError(QStr(1903));
+  } else if (list->voterCount == 0) {
+    dialogs::ShowError(QStr(165));
+  } else if (list->somePresentAndVoting) {
+    voteDash_->exec();
+  } else {
+    dialogs::ShowError(QStr(166));
+  }
+}
+
+void ConsoleApp::ReportInterruptedVotes() {
+  std::vector<db::JournalVote> interrupted;
+  try {
+    interrupted = db::VoteJournal(dm_->DatabaseFolder()).TakeInterrupted();
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QStr(18501) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+    return;
+  }
+  for (const db::JournalVote& v : interrupted) {
+    std::string text = strings::Format(strings::Str(18502), {v.serial}) + "\n" + strings::Str(18503) + v.matter +
+                       "\n" + strings::Str(18504) + v.started + "\n" +
+                       strings::Format(strings::Str(18505), {v.yes, v.no, v.abstain, v.notVoted});
+    dialogs::ShowNotice(QString::fromStdString(text));
+  }
+}
+
+}  // namespace app
