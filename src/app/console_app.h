@@ -137,6 +137,9 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // modally from its menu entry.
   void CreateRollCall();
   void SetRollCallCommand();
+  // The database manager: its menu command, and the set change it makes.
+  void SetDatabaseCommand();
+  void ManageDatabaseMenuClick();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;
