@@ -19,6 +19,7 @@
 #include "mainwindow/main_form.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
+#include "console_quit.h"
 #include "support/qtest_main.h"
 
 class DatabaseManagerTest : public QObject {
@@ -61,10 +62,7 @@ class DatabaseManagerTest : public QObject {
     console_->FormCreate(nullptr);
   }
   void cleanup() {
-    seam_->PresetAnswer(modal::kYes);  // quit
-    seam_->PresetAnswer(modal::kNo);   // keep the units on
-    console_->Form().close();
-    console_->FormDestroy();
+    QuitConsole(*seam_, *console_);
     console_.reset();
     seam_.reset();
     sim_.reset();
