@@ -146,6 +146,9 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void ControlVoteMenuClick();
   // Votes left running by the program's last run: marked interrupted, each one told.
   void ReportInterruptedVotes();
+  // The database manager: its menu command, and the set change it makes.
+  void SetDatabaseCommand();
+  void ManageDatabaseMenuClick();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;

@@ -58,6 +58,7 @@ void ConsoleApp::BuildMenus() {
   Entry(file, "TestDelegateUnitsMenu", 208);
   file->addSeparator();
   Entry(file, "ManageDatabaseMenu", 207);
+  SetDatabaseCommand();
   QAction* editDelegates = Entry(file, "EditDelegateListMenu", 215);
   editDelegates->setCheckable(true);
   SetCommand("EditDelegateListMenu", [this, editDelegates] {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "database/participant_schema.h"
+#include "database/set_manager.h"
 
 namespace db {
 namespace {
@@ -86,6 +87,8 @@ StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedI
     out.created = true;
   }
   out.currentFolder = SetList::FolderOf(root, out.list.sets[static_cast<std::size_t>(out.selected)]);
+  // A restore that a crash cut short is undone before the tables open.
+  if (std::filesystem::is_directory(out.currentFolder)) SetManager::Recover(out.currentFolder);
   return out;
 }
 

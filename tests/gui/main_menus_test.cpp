@@ -34,6 +34,7 @@ class MainMenusTest : public QObject {
  private slots:
   // (connected, meeting state, vote mode) → the entries enabled. Entries of windows that do
   // not exist yet are disabled whatever the state; the test gives three of them commands.
+  // The database manager needs no central unit, only that no meeting or vote runs.
   void entriesFollowTheStateOfTheConsole() {
     cusim::Simulator sim;
     QVERIFY(sim.Open());
@@ -46,11 +47,11 @@ class MainMenusTest : public QObject {
       bool conference, rollCall, vote, unitTest, database;
     };
     const Case cases[] = {
-        {true, 0, false, true, true, false, true, false},
+        {true, 0, false, true, true, false, true, true},
         {true, 1, false, true, false, true, false, false},
         {true, 3, false, true, false, false, false, false},
         {true, 1, true, false, false, false, false, false},
-        {false, 0, false, false, false, false, true, false},
+        {false, 0, false, false, false, false, true, true},
         {false, 1, false, false, false, true, false, false},
     };
     for (const bool connected : {true, false}) {
@@ -80,7 +81,7 @@ class MainMenusTest : public QObject {
         QVERIFY2(Enabled(console, "ControlVoteMenu") == c.vote, where);
         QVERIFY2(Enabled(console, "ShowVoteControllerButton") == c.vote, where);
         QVERIFY2(Enabled(console, "TestDelegateUnitsMenu") == c.unitTest, where);
-        QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);  // no window yet
+        QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);
         QVERIFY2(Enabled(console, "ConfigureMenu") == !c.voteMode, where);
         QVERIFY2(Enabled(console, "RzToolbarButton5") == !c.voteMode, where);
         QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu") && !Enabled(console, "ShowDelegateBattStatus"), where);

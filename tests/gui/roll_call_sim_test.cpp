@@ -21,6 +21,7 @@
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
+#include "console_quit.h"
 #include "support/qtest_main.h"
 
 namespace {
@@ -99,10 +100,7 @@ class RollCallSimTest : public QObject {
   }
 
   void cleanup() {
-    seam_->PresetAnswer(modal::kYes);  // quit
-    seam_->PresetAnswer(modal::kNo);   // keep the units on
-    console_->Form().close();
-    console_->FormDestroy();
+    QuitConsole(*seam_, *console_);
     console_.reset();
     seam_.reset();
     sim_.reset();

@@ -1,0 +1,54 @@
+// The database manager in the program: behind its password, the editors' tables are
+// closed while the manager is up, and opened again in the set then selected, with the
+// editors' columns and the seat list rebuilt for it.
+
+#include "app/console_app.h"
+#include "database/manage_database_form.h"
+#include "database/qt_data_module_host.h"
+#include "dialogs/message_box.h"
+#include "editors/edit_delegate_form.h"
+#include "editors/edit_seating_form.h"
+#include "meeting/edit_agenda_form.h"
+#include "platform/paths.h"
+#include "platform/qt_strings.h"
+#include "settings/settings_store.h"
+
+namespace app {
+
+void ConsoleApp::SetDatabaseCommand() {
+  SetCommand("ManageDatabaseMenu", [this] { ManageDatabaseMenuClick(); });
+}
+
+void ConsoleApp::ManageDatabaseMenuClick() {
+  if (settings::Store().Read(settings::kMVDB_4b) && !AskPassword()) return;
+  // What the editors hold is saved before their tables close; a refusal keeps them open.
+  if (!PostEditors(true)) return;
+  const bool delegatesShown = delegateEditor_->isVisible();
+  const bool seatingShown = seatingEditor_->isVisible();
+  delegateEditor_->hide();
+  seatingEditor_->hide();
+  dm_->CloseTables();
+  {
+    TManageDatabaseForm manager(sets_, paths::DatabaseRoot().toStdString(), form_.get());
+    manager.exec();
+  }
+  host_->ProgressStart(strings::Str(18204), 3);
+  dm_->SetDatabaseFolder(sets_.currentFolder);
+  const bool opened = dm_->OpenTables();
+  host_->ProgressStep();
+  if (delegatesShown) delegateEditor_->show();
+  if (seatingShown) seatingEditor_->show();
+  delegateEditor_->RebuildColumnTitlesAndPickLists();
+  delegateEditor_->LoadColumnWidths();
+  agendaEditor_->LoadColumnWidths();
+  seatingEditor_->LoadSeatColumnWidths();
+  host_->ProgressStep();
+  if (!sets_.list.sets.empty())
+    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+  RebuildSeatSnapshot();
+  host_->ProgressStep();
+  host_->ProgressClose();
+  if (!opened) dialogs::ShowError(QStr(18205));
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+// Copying table files safely while the program may hold them: every copy goes through
+// SQLite's online backup on a connection that takes the table's lock, so a table that a
+// writer holds is refused instead of being copied half-written, and the copy appears
+// under its name only once it is whole.
+
+#include <filesystem>
+#include <functional>
+
+namespace db::tablecopy {
+
+// Called between steps of a copy, with the source still open.
+using StepHook = std::function<void()>;
+
+// Copies the table file from into to (replacing it) with the online backup, writing
+// to+".part" first and renaming it into place. Throws DatabaseError when from is not a
+// table, is held by another connection, or the copy cannot be written.
+void CopyTableFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                   const StepHook& step = {});
+
+// Throws DatabaseError when another connection (of this program or another) holds the
+// table; otherwise takes and drops its lock, folding a journal left by a crash back in.
+void CheckNotInUse(const std::filesystem::path& file);
+
+// Throws DatabaseError when the table file fails SQLite's quick check.
+void CheckWhole(const std::filesystem::path& file);
+
+// Makes the entries of a folder (a rename into it) durable.
+void SyncFolder(const std::filesystem::path& folder);
+
+}  // namespace db::tablecopy
