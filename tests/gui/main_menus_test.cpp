@@ -85,7 +85,8 @@ class MainMenusTest : public QObject {
         QVERIFY2(Enabled(console, "ConfigureMenu") == !c.voteMode, where);
         QVERIFY2(Enabled(console, "RzToolbarButton5") == !c.voteMode, where);
         QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu") && !Enabled(console, "ShowDelegateBattStatus"), where);
-        QVERIFY2(Enabled(console, "EditDelegateListMenu") && Enabled(console, "ExitMenu"), where);
+        QVERIFY2(Enabled(console, "EditDelegateListMenu") == !c.voteMode, where);
+        QVERIFY2(Enabled(console, "EditSeatingListMenu") == !c.voteMode && Enabled(console, "ExitMenu"), where);
       }
       console.Controller().SetVoteDashOpen(false);
       console.SetMeetingState(0);
