@@ -69,7 +69,7 @@ TSoundControlForm::TSoundControlForm(settings::SettingsStore& store, controller:
   groups->addWidget(volume);
 
   groups->addWidget(BuildLevelGroup(0, QStr(18304), "LineInLevelTrackBar", "LineInEnabledCheckBox", "LineInLevelEdit"));
-  lineToLineBox_ = BuildLevelGroup(1, QStr(8040), "LineToLineLevelTrackBar", "LineToLineEnabledCheckBox",
+  lineToLineBox_ = BuildLevelGroup(1, QString(), "LineToLineLevelTrackBar", "LineToLineEnabledCheckBox",
                                    "LineToLineLevelEdit");
   groups->addWidget(lineToLineBox_);
   groups->addWidget(BuildLevelGroup(2, QStr(18305), "TeleInLevelTrackBar", "TeleInEnabledCheckBox", "TeleInLevelEdit"));
@@ -165,7 +165,8 @@ void TSoundControlForm::FormShow() {
   const bool newFirmware = mirror_.NewFirmware();
   roomTypeBox_->setVisible(!newFirmware);
   micCompBox_->setVisible(newFirmware);
-  lineToLineBox_->setTitle(QStr(newFirmware ? 8041 : 8040));
+  // The caption is written for two lines; a group's title has one.
+  lineToLineBox_->setTitle(QStr(newFirmware ? 8041 : 8040).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
   levels_[1].enabled->setText(newFirmware ? QStr(8047) : QStr(18307));
   levels_[1].bar->setToolTip(newFirmware ? QStr(8048) : QString());
 
