@@ -15,6 +15,10 @@
 #include "meeting/conference_dash_form.h"
 #include "meeting/edit_agenda_form.h"
 #include "meeting/meeting_services.h"
+#include "diagnostics/batt_stat_form.h"
+#include "diagnostics/delegate_setting_form.h"
+#include "diagnostics/sound_control_form.h"
+#include "diagnostics/status_box.h"
 #include "dialogs/message_box.h"
 #include "dialogs/input_string_form.h"
 #include "dialogs/message_box_form.h"
@@ -212,6 +216,7 @@ void ConsoleApp::CreateWindows() {
   CreateDisplay();
   CreateRollCall();
   CreateVoteDash();
+  CreateUnitWindows();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }
@@ -281,6 +286,7 @@ void ConsoleApp::FormClose() {
   if (seatingEditor_) seatingEditor_->hide();
   if (agendaEditor_) agendaEditor_->hide();
   CloseDisplay();
+  CloseUnitWindows();
   if (dm_) dm_->CloseTables();
   if (seatViews_) seatViews_->CloseSeatViewTables();
   auto& s = Store();

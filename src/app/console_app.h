@@ -32,6 +32,10 @@ class TConferenceDashForm;
 class TDisplayForm;
 class TRollCallDashForm;
 class TVoteDashForm;
+class TBattStatForm;
+class TDelegateSettingForm;
+class TSoundControlForm;
+class TStatusBox;
 class EditorWindow;
 class TEditAgendaForm;
 class TEditDelegateForm;
@@ -149,6 +153,11 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // The database manager: its menu command, and the set change it makes.
   void SetDatabaseCommand();
   void ManageDatabaseMenuClick();
+  // The audio and unit windows: created with the other windows, their View-menu entries,
+  // and hidden for good at quit (their shown state kept for the next start).
+  void CreateUnitWindows();
+  void SetUnitWindowCommands();
+  void CloseUnitWindows();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;
@@ -192,6 +201,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<TDisplayForm> display_;
   std::unique_ptr<TRollCallDashForm> rollCallDash_;
   std::unique_ptr<TVoteDashForm> voteDash_;
+  std::unique_ptr<TSoundControlForm> soundControl_;
+  std::unique_ptr<TStatusBox> statusBox_;
+  std::unique_ptr<TDelegateSettingForm> delegateSetting_;
+  std::unique_ptr<TBattStatForm> battStat_;
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -1,14 +1,30 @@
 #include "controller/conference_controller.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 
 #include "common/string_table.h"
 
 namespace controller {
+namespace {
+
+// The local time of day as "hh:mm:ss".
+std::string LocalTimeText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+}  // namespace
 
 ConferenceController::ConferenceController(LinkPort& link, NoticeSink& notices, const seats::SeatSnapshot& seats,
                                            central_unit_information& mirror, std::array<bool, 3> blockedChannels)
     : notices_(notices),
+      seats_(seats),
       watch_(link, [this](bool answering) { notices_.Post(Notice::CentralUnitAnswers, answering ? 1 : 0, 0); }),
       link_(watch_),
       mirror_(mirror),
@@ -290,8 +306,10 @@ void ConferenceController::PollRequests() {
     LinkMessage m;
     if (!Exchange(kCentralUnit, 41, m) || m.address == 0) break;
     const std::uint32_t unit = m.address;
-    const int row = batteries_.Update(unit, m.payload[1]);
-    notices_.Post(Notice::BatteryRowChanged, row, static_cast<std::int32_t>(batteries_.Current()->size()));
+    const int row = batteries_.Update(unit, m.payload[1], LocalTimeText(),
+                                      [this](std::uint32_t u) { return DescribeUnit(u); });
+    if (row >= 0)
+      notices_.Post(Notice::BatteryRowChanged, row, static_cast<std::int32_t>(batteries_.Current()->size()));
     const bool taken = engine_.TakeKeyPress(unit, m.payload[0]);
     notices_.Post(Notice::UnitKeyPressed, static_cast<std::int32_t>(unit), m.payload[1]);
     if (!taken) {
@@ -300,6 +318,20 @@ void ConferenceController::PollRequests() {
     }
   }
   requestPoll_ = 2;
+}
+
+BatteryList::Description ConferenceController::DescribeUnit(std::uint32_t unit) const {
+  const auto list = seats_.Current();
+  const auto seat = list->firstSeatOfUnit.find(unit);
+  if (seat != list->firstSeatOfUnit.end()) {
+    const seats::seatinfo& info = list->seats[static_cast<std::size_t>(seat->second)];
+    return {info.name, std::to_string(info.seatNumber)};
+  }
+  if (unit == GetChairmanUnit()) return {strings::Str(140), "-"};
+  if (unit == GetPriorityUnit()) return {strings::Str(141), "-"};
+  char number[16];
+  std::snprintf(number, sizeof number, "%08u", static_cast<unsigned>(unit));
+  return {number, "-"};
 }
 
 void ConferenceController::SendMirror(std::initializer_list<MirrorGroup> groups) {
@@ -356,7 +388,12 @@ bool ConferenceController::RunPass() {
                   MirrorGroup::TeleIn, MirrorGroup::LineToTele, MirrorGroup::RoomType, MirrorGroup::Compensation});
       mirrorPoll_ = 5;
     }
-    if (!Stopping() && unitPoll_ == 0) SendMirror({MirrorGroup::Speaker, MirrorGroup::Headphone, MirrorGroup::LooseTalk});
+    // The delegate units' ranges are sent at the same pace as the central unit's levels, so
+    // that a slider dragged in the settings window costs a message per half second at most.
+    if (!Stopping() && unitPoll_ == 0) {
+      SendMirror({MirrorGroup::Speaker, MirrorGroup::Headphone, MirrorGroup::LooseTalk});
+      unitPoll_ = 5;
+    }
     if (stopRequest_.load(std::memory_order_acquire)) {
       running_.store(false, std::memory_order_release);
       stopRequest_.store(false, std::memory_order_release);

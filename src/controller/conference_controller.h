@@ -112,6 +112,8 @@ class ConferenceController {
 
   // The battery levels of the units seen by key presses.
   BatteryList& Batteries() { return batteries_; }
+  // Any thread: the battery list starts afresh (a meeting starts or stops).
+  void ResetBatteryList() { batteries_.RequestReset(); }
 
   // The six vote result texts: not voted, no, abstain, yes, closed, absent.
   const std::string& VoteResultTexts(int index) const { return voteResultTexts_.at(static_cast<std::size_t>(index)); }
@@ -157,9 +159,13 @@ class ConferenceController {
   void PollChannelStatus();
   void PollRequests();
   void SendMirror(std::initializer_list<MirrorGroup> groups);
+  // The battery list's texts of a unit: its seat's delegate and seat number, else the
+  // chairman's or priority unit's text, else the unit number.
+  BatteryList::Description DescribeUnit(std::uint32_t unit) const;
   void ServeSlots();
 
   NoticeSink& notices_;
+  const seats::SeatSnapshot& seats_;
   AnswerWatch watch_;  // every exchange of the loop and the engine goes through it
   LinkPort& link_;
   central_unit_information& mirror_;

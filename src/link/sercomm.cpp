@@ -71,6 +71,7 @@ bool Sercomm::SendFrame(std::uint32_t address, const std::uint8_t* data, std::ui
   const std::optional<Frame> frame =
       BuildFrame(address, std::span<const std::uint8_t>(data, count));
   if (!frame || !txRing_.Append(frame->Bytes())) return false;
+  framesSent_.fetch_add(1, std::memory_order_relaxed);
   Wake();
   return true;
 }
@@ -183,6 +184,7 @@ void Sercomm::ReceiveTurn() {
     stored += receivePath_.Feed({buffer.data(), static_cast<std::size_t>(got)});
   }
   if (stored > 0) {
+    messagesReceived_.fetch_add(stored, std::memory_order_relaxed);
     storedCount_.fetch_add(1, std::memory_order_release);
     futex::WakeAll(storedCount_);
   }

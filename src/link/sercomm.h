@@ -76,6 +76,9 @@ class Sercomm {
 
   // Messages stored and not yet taken (diagnostics and tests).
   std::size_t StoredMessages() const { return rxRing_.Count(); }
+  // Frames queued for sending and good messages received since the start (the status window).
+  std::uint64_t FramesSent() const { return framesSent_.load(std::memory_order_relaxed); }
+  std::uint64_t MessagesReceived() const { return messagesReceived_.load(std::memory_order_relaxed); }
 
   // The error latch: SetLinkError stores the code whatever is held (code 6); TakeLinkError
   // returns the held code and clears it.
@@ -101,6 +104,7 @@ class Sercomm {
   std::atomic<bool> waitsInterrupted_{false};
   std::atomic<std::uint32_t> request_{kNoRequest};
   std::atomic<std::uint32_t> storedCount_{0};  // bumped after messages are stored
+  std::atomic<std::uint64_t> framesSent_{0}, messagesReceived_{0};
 
   TransmitRing txRing_;
   ReceiveRing rxRing_;

@@ -188,7 +188,7 @@ void TMainForm::OnNotice(Notice notice, std::int32_t first, std::int32_t second)
       break;
     case Notice::StatusPanelText: SetStatusText(first, QStr(second)); break;
     case Notice::WarningSound: PlayWarning(first != 0); break;
-    case Notice::BatteryRowChanged: break;
+    case Notice::BatteryRowChanged: emit batteryRowChanged(first, second); break;
     case Notice::CentralUnitAnswers: emit centralUnitAnswersChanged(first != 0); break;
     case Notice::UnitArmed:
     case Notice::VoteTimeChanged:

@@ -82,6 +82,8 @@ class TMainForm : public QMainWindow, public controller::ControllerEvents {
   void replyCountChanged(int count);
   // The voting job's notices, for the vote windows.
   void voteNotice(controller::Notice notice, int first, int second);
+  // A row of the controller's battery list changed; the list holds `count` rows.
+  void batteryRowChanged(int row, int count);
   // The central unit stopped answering (false) or answers again (true).
   void centralUnitAnswersChanged(bool answers);
 

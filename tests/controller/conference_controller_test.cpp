@@ -15,6 +15,7 @@ using testlink::Reply;
 struct KeyQueueUnit {
   std::deque<std::pair<std::uint32_t, std::uint8_t>> presses;  // unit, reply key
   bool answer41 = true;
+  std::uint8_t battery = 150;
   std::optional<LinkMessage> operator()(const Frame& f) {
     switch (f.data[0]) {
       case 39: return Reply(39, {0, 0, 0, 10, 20, 30, 40});
@@ -23,7 +24,7 @@ struct KeyQueueUnit {
         if (presses.empty()) return Reply(41, {0, 200}, 0);
         const auto [unit, key] = presses.front();
         presses.pop_front();
-        return Reply(41, {key, 150}, unit);
+        return Reply(41, {key, battery}, unit);
       }
       case 72: return Reply(72, {1, 2, 3, 4});
       default: return Reply(2);
@@ -151,6 +152,76 @@ TEST_F(Controller, MirrorGroupsGoOutInOrder) {
   EXPECT_EQ(sets, (std::vector<std::vector<std::uint8_t>>{
                       {11, 150, 170, 1}, {14, 0, 1}, {25, 33}, {29, 64}, {78, 0}, {75, 0, 0}}));
   EXPECT_FALSE(mirror.volumeChanged);
+}
+
+// However often the operator moves a delegate-unit slider, its range goes out at most once a
+// half second, and the value it settles on goes out last.
+TEST_F(Controller, UnitRangesGoOutAtMostEveryHalfSecond) {
+  RunFor(5);
+  link.sent.clear();
+  for (int value = 1; value <= 20; ++value) {
+    mirror.headphone.upperSetting = static_cast<std::uint8_t>(value);
+    mirror.headphone.changed = true;
+    controller.RunPass();
+    controller.RunPass();
+    if (value % 4 == 0) controller.Tick();  // twenty changes within five ticks
+  }
+  RunFor(5);
+  const auto sent = link.OfType(12);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_LE(sent.size(), 2u);
+  EXPECT_EQ(sent.back().data.at(2), 20);
+  EXPECT_FALSE(mirror.headphone.changed);
+}
+
+// Each unit gets one row, named after its seat, as the chairman's unit or by its number, with
+// the verdict of its last level; a reset asked for from another thread empties the list at once.
+TEST_F(Controller, BatteryListNamesUnitsAndKeepsOneRowEach) {
+  seats::SeatList list;
+  list.seats.push_back({});
+  list.seats.back().name = "Aino Laine";
+  list.seats.back().seatNumber = 7;
+  list.seats.back().unitId = 101;
+  list.firstSeatOfUnit[101] = 0;
+  seats.Publish(list);
+  controller.SetChairmanUnit(102);
+  controller.RunPass();
+  const struct {
+    std::uint32_t unit;
+    std::uint8_t level;
+    int row, count;
+    const char *name, *seat, *verdict;
+  } cases[] = {{101, 187, 0, 1, "Aino Laine", "7", "Hyvä"},
+               {102, 186, 1, 2, "Puheenjohtaja", "-", "Matala"},
+               {103, 255, 2, 3, "00000103", "-", "Hyvä"},
+               {101, 20, 0, 3, "Aino Laine", "7", "Matala"}};
+  for (const auto& c : cases) {
+    unit.battery = c.level;
+    unit.presses = {{c.unit, 0}};
+    notices.notices.clear();
+    RunFor(2);  // the key poll's turn comes every second tick
+    const auto rows = controller.Batteries().Current();
+    ASSERT_EQ(static_cast<int>(rows->size()), c.count) << c.unit;
+    const BatteryRow& row = rows->at(static_cast<std::size_t>(c.row));
+    EXPECT_EQ(row.unit, c.unit);
+    EXPECT_EQ(row.level, c.level);
+    EXPECT_EQ(row.name, c.name);
+    EXPECT_EQ(row.seat, c.seat);
+    EXPECT_EQ(row.verdict, c.verdict);
+    EXPECT_EQ(row.time.size(), 8u);
+    EXPECT_EQ(row.time[2], ':');
+    ASSERT_EQ(notices.Count(Notice::BatteryRowChanged), 1);
+    for (const auto& n : notices.notices)
+      if (n.notice == Notice::BatteryRowChanged) {
+        EXPECT_EQ(std::pair(n.first, n.second), std::pair(c.row, c.count));
+      }
+  }
+  controller.ResetBatteryList();
+  EXPECT_TRUE(controller.Batteries().Current()->empty());
+  unit.presses = {{103, 0}};
+  RunFor(2);
+  ASSERT_EQ(controller.Batteries().Current()->size(), 1u);
+  EXPECT_EQ(controller.Batteries().Current()->at(0).unit, 103u);
 }
 
 TEST_F(Controller, NoLinkFailsEveryExchangeAtOnce) {

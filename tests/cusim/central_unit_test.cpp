@@ -140,5 +140,24 @@ TEST(DemoBehaviour, DelegatesAskFinishAndVoteAtAHumanPace) {
   EXPECT_EQ(unit.KeyQueue().size(), queued);  // nobody asks to speak during a vote
 }
 
+// The demo runs the batteries of the units that are on down a little at a time, never below
+// its floor: a unit off keeps its level.
+TEST(DemoBehaviour, BatteriesRunDownSlowlyToTheFloor) {
+  CentralUnit unit;
+  for (std::uint32_t serial = 1; serial <= 3; ++serial) unit.AddUnit(serial, 200);
+  unit.SetUnitOn(3, false);
+  DemoBehaviour demo(7);
+  TimePoint now = TimePoint() + seconds(100);
+  const auto drained = [&unit] { return 400 - unit.FindUnit(1)->battery - unit.FindUnit(2)->battery; };
+  const TimePoint start = now;
+  for (; now <= start + DemoBehaviour::kDrainEvery * 10; now += milliseconds(500)) demo.Step(unit, now);
+  EXPECT_GE(drained(), 10);  // ten turns of one to three levels
+  EXPECT_LE(drained(), 30);
+  for (; now <= start + std::chrono::hours(1); now += seconds(1)) demo.Step(unit, now);
+  EXPECT_EQ(unit.FindUnit(1)->battery, DemoBehaviour::kDrainFloor);
+  EXPECT_EQ(unit.FindUnit(2)->battery, DemoBehaviour::kDrainFloor);
+  EXPECT_EQ(unit.FindUnit(3)->battery, 200);
+}
+
 }  // namespace
 }  // namespace cusim

@@ -39,6 +39,8 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
       {"delay 1 3000", "ok"},     {"silent", "ok"},
       {"baud 9600", "ok"},        {"buffer 0", "ok"},
       {"add 3000 120", "ok"},     {"add 3000", "error"},
+      {"battery all 170", "ok"},  {"battery all", "error"},
+      {"battery 1001 150", "ok"},
       {"micdelay 50", "ok"},      {"demo maybe", "error"},
       {"frobnicate", "error"},    {"", ""},
   };
@@ -56,7 +58,8 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
     EXPECT_EQ(u.CuVersion(), 205);
     EXPECT_EQ(u.DuVersion(), 124);
     EXPECT_EQ(u.CommandBufferFree(), 0);
-    EXPECT_EQ(u.FindUnit(3000)->battery, 120);
+    EXPECT_EQ(u.FindUnit(3000)->battery, 170);
+    EXPECT_EQ(u.FindUnit(1002)->battery, 170);
   });
   const Faults f = sim.CurrentFaults();
   EXPECT_EQ(f.drop, 2u);

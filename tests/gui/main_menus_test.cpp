@@ -84,7 +84,11 @@ class MainMenusTest : public QObject {
         QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);
         QVERIFY2(Enabled(console, "ConfigureMenu") == !c.voteMode, where);
         QVERIFY2(Enabled(console, "RzToolbarButton5") == !c.voteMode, where);
-        QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu") && !Enabled(console, "ShowDelegateBattStatus"), where);
+        QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu"), where);
+        // The audio and unit windows: whenever the console controls the central unit.
+        for (const char* unitWindow : {"SoftwareStatusMenu", "CentralUnitSettingsMenu", "DelegateUnitSettingsMenu",
+                                       "DelegateBattStatusMenu", "ShowDelegateBattStatus"})
+          QVERIFY2(Enabled(console, unitWindow) == connected, where + unitWindow);
         QVERIFY2(Enabled(console, "EditDelegateListMenu") == !c.voteMode, where);
         QVERIFY2(Enabled(console, "EditSeatingListMenu") == !c.voteMode && Enabled(console, "ExitMenu"), where);
       }

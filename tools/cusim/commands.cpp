@@ -94,7 +94,8 @@ const char* CommandHelp() {
          "  micoff <unit>                the delegate switches his microphone off\n"
          "  on <unit>|all                switches a unit (or all) on\n"
          "  off <unit>|all               switches a unit (or all) off: it answers nothing\n"
-         "  battery <unit> <level>       battery level byte, 0..255 (below 187 is low)\n"
+         "  battery <unit>|all <level>   battery level byte, 0..255 (below 187 is low); in the\n"
+         "                               demo the batteries run down slowly\n"
          "  add <unit> [battery]         a new unit; remove <unit> takes one away\n"
          "  firmware <cu> <du>           firmware versions, e.g. firmware 2.05 1.30\n"
          "  micdelay <ms>                time from type 8 to the microphone being on\n"
@@ -188,9 +189,15 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
                 "unit unknown");
   }
   if (cmd == "battery") {
-    const auto unit = unitArg();
     const auto level = Number(arg(2), 255);
-    if (!unit || !level) return Error("usage: battery <unit> <level 0..255>");
+    if (arg(1) == "all" && level) {
+      sim.WithCentralUnit([&](CentralUnit& u) {
+        for (const auto& [serial, unit] : u.Units()) u.SetBattery(serial, static_cast<std::uint8_t>(*level));
+      });
+      return "ok\n";
+    }
+    const auto unit = unitArg();
+    if (!unit || !level) return Error("usage: battery <unit>|all <level 0..255>");
     return Done(sim.WithCentralUnit([&](CentralUnit& u) {
       return u.SetBattery(*unit, static_cast<std::uint8_t>(*level));
     }),

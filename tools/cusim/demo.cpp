@@ -21,15 +21,17 @@ TimePoint DemoBehaviour::Step(CentralUnit& unit, TimePoint now) {
   if (!started_) {
     started_ = true;
     nextRequest_ = now + Between(2000, 5000);
+    nextDrain_ = now + kDrainEvery;
   }
   Speakers(unit, now);
+  Batteries(unit, now);
   Votes(unit, now);
   RollCall(unit, now);
   // While delegates answer a roll call nobody asks to speak: a request the console
   // withdrew again would take the unit's answer with it.
   if (!unit.VoteKeysActive() && answerAt_.empty()) Requests(unit, now);
 
-  TimePoint next = std::min(nextRequest_, now + seconds(1));
+  TimePoint next = std::min({nextRequest_, nextDrain_, now + seconds(1)});
   for (const auto& [serial, until] : speakingUntil_) next = std::min(next, until);
   for (const auto& [serial, at] : voteAt_) next = std::min(next, at);
   for (const auto& [serial, at] : answerAt_) next = std::min(next, at);
@@ -71,6 +73,20 @@ void DemoBehaviour::Requests(CentralUnit& unit, TimePoint now) {
   const KeyKind kind =
       std::uniform_int_distribution<int>(1, 100)(rng_) <= 20 ? KeyKind::kReply : KeyKind::kSpeak;
   if (unit.PressKey(who, kind)) askedAt_[who] = now;
+}
+
+void DemoBehaviour::Batteries(CentralUnit& unit, TimePoint now) {
+  if (now < nextDrain_) return;
+  nextDrain_ = now + kDrainEvery;
+  std::vector<std::uint32_t> draining;
+  for (const auto& [serial, u] : unit.Units())
+    if (u.on && u.battery > kDrainFloor) draining.push_back(serial);
+  if (draining.empty()) return;
+  const std::uint32_t who =
+      draining[std::uniform_int_distribution<std::size_t>(0, draining.size() - 1)(rng_)];
+  const int drop = std::uniform_int_distribution<int>(1, 3)(rng_);
+  const int level = std::max<int>(kDrainFloor, unit.FindUnit(who)->battery - drop);
+  unit.SetBattery(who, static_cast<std::uint8_t>(level));
 }
 
 void DemoBehaviour::RollCall(CentralUnit& unit, TimePoint now) {

@@ -1,0 +1,69 @@
+// The audio and unit windows in the program: the central unit's audio levels, the system
+// status, the delegate units' settings and their battery levels. Created at start-up, each
+// is shown and hidden by its View-menu entry, whose mark follows the window; a window open
+// at the last quit comes back when the console controls the central unit and no access
+// password guards the program.
+
+#include <QAction>
+
+#include "app/console_app.h"
+#include "diagnostics/batt_stat_form.h"
+#include "diagnostics/delegate_setting_form.h"
+#include "diagnostics/sound_control_form.h"
+#include "diagnostics/status_box.h"
+#include "meeting/conference_dash_form.h"
+#include "settings/settings_store.h"
+
+namespace app {
+
+void ConsoleApp::CreateUnitWindows() {
+  auto& s = settings::Store();
+  QWidget* main = form_.get();
+  soundControl_ = std::make_unique<TSoundControlForm>(s, mirror_, main);
+  TStatusBox::LinkView link{[this] { return sercomm_.TakeLinkError(); }, [this] { return sercomm_.FramesSent(); },
+                            [this] { return sercomm_.MessagesReceived(); }};
+  statusBox_ = std::make_unique<TStatusBox>(s, *controller_, mirror_, std::move(link), main);
+  delegateSetting_ = std::make_unique<TDelegateSettingForm>(s, mirror_, main);
+  battStat_ = std::make_unique<TBattStatForm>(s, controller_->Batteries(), [this] { controller_->ResetBatteryList(); },
+                                              main);
+  connect(form_.get(), &TMainForm::batteryRowChanged, battStat_.get(), &TBattStatForm::BatteryRowChanged);
+  TConferenceDashForm* dash = conferenceDash_.get();
+  TBattStatForm* batteries = battStat_.get();
+  connect(dash, &TConferenceDashForm::meetingStarted, batteries, &TBattStatForm::ResetTable);
+  connect(dash, &TConferenceDashForm::meetingEnded, batteries, &TBattStatForm::ResetTable);
+}
+
+void ConsoleApp::SetUnitWindowCommands() {
+  const std::pair<const char*, ToolWindow*> windows[] = {{"SoftwareStatusMenu", statusBox_.get()},
+                                                        {"CentralUnitSettingsMenu", soundControl_.get()},
+                                                        {"DelegateUnitSettingsMenu", delegateSetting_.get()},
+                                                        {"DelegateBattStatusMenu", battStat_.get()}};
+  for (auto [name, window] : windows) {
+    QAction* entry = MenuAction(name);
+    if (!entry || !window) continue;
+    SetCommand(name, [entry, window] {
+      if (entry->isChecked()) {
+        window->show();
+        window->raise();
+      } else {
+        window->hide();
+      }
+    });
+    connect(window, &ToolWindow::shownChanged, entry, &QAction::setChecked);
+    // The battery window does not talk to the central unit: it may come back whenever;
+    // the others only while the console controls the central unit.
+    const bool reachable = unitControlsEnabled_ || window == battStat_.get();
+    if (window->WasShown() && reachable && !protectionOn_) window->show();
+  }
+}
+
+void ConsoleApp::CloseUnitWindows() {
+  for (ToolWindow* window : std::initializer_list<ToolWindow*>{statusBox_.get(), soundControl_.get(),
+                                                               delegateSetting_.get(), battStat_.get()}) {
+    if (!window) continue;
+    window->SetProgramClosing(true);
+    window->hide();
+  }
+}
+
+}  // namespace app
