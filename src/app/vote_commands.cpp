@@ -44,7 +44,7 @@ void ConsoleApp::CreateVoteDash() {
   TVoteDashForm* dash = voteDash_.get();
   connect(form_.get(), &TMainForm::voteNotice, dash, &TVoteDashForm::OnVoteNotice);
   connect(conferenceDash_.get(), &TConferenceDashForm::meetingReset, dash, [dash] { dash->SetVoteSerial(0); });
-  form_->periodicHooks.push_back([dash] { dash->BlinkTick(); });
+  form_->periodicHooks.push_back([dash] { dash->PeriodicTick(); });
 }
 
 void ConsoleApp::SetVoteCommand() {

@@ -214,6 +214,18 @@ void TVoteDashForm::ArmUnits(QWidget* over) {
   s_.controller.Vote().PrepareVoteUnits(false);
 }
 
+void TVoteDashForm::CheckArming() {
+  const controller::VoteJob& job = s_.controller.Vote();
+  if (phase_ != DashPhase::Preparing || job.GetVoteJobState() != controller::kVoteIdle ||
+      job.GetVoteTally().outcome != controller::kVoteFailed)
+    return;
+  ProgressClose();
+  voteInfoEdit_->setText(QStr(1906));
+  resultsPrinted_ = resultsExported_ = true;  // nothing to save: a reset arms again at once
+  SetPhase(DashPhase::ArmingFailed);
+  dialogs::ShowError(QStr(18507));
+}
+
 void TVoteDashForm::ProgressClose() {
   if (progress_) progress_->close();
 }
@@ -305,6 +317,12 @@ void TVoteDashForm::ShowCounts() {
   SetNumber(absentShow_, QString::number(absent));
   s_.display.ShowVoteTally(t, absent, s_.seats.wholeWeights.load(std::memory_order_acquire));
   if (seatViewLoaded_) s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent);
+}
+
+void TVoteDashForm::PeriodicTick() {
+  if (!isVisible() || exiting_) return;
+  CheckArming();
+  BlinkTick();
 }
 
 void TVoteDashForm::BlinkTick() {

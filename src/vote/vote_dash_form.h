@@ -66,7 +66,8 @@ class TVoteDashForm : public QDialog {
 
   // The voting job's notices (from the main window).
   void OnVoteNotice(controller::Notice notice, int first, int second);
-  // The 500 ms tick: the seat view's blinking while shown.
+  // The 500 ms tick: the seat view's blinking while shown, and the arming watched.
+  void PeriodicTick();
   void BlinkTick();
 
   // Raised at every vote that ends as done; the meeting's reset sets it to 0.
@@ -115,6 +116,8 @@ class TVoteDashForm : public QDialog {
   void ShowCounts();
   void ShowTimeLeft(int seconds);
   void ArmUnits(QWidget* over);
+  // The arming ends without a word when a unit cannot be armed: the tick finds it so.
+  void CheckArming();
   void ProgressClose();
   bool Reset(bool fromExit);
   void ChooseView(bool after, int index);

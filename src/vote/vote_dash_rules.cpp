@@ -22,6 +22,9 @@ DashControls ControlsFor(DashPhase phase, int badReadings) {
     case DashPhase::Done:
       c.reset = c.results = true;
       break;
+    case DashPhase::ArmingFailed:
+      c.settings = c.reset = true;
+      break;
   }
   return c;
 }

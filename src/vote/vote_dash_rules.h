@@ -13,8 +13,9 @@
 namespace vote {
 
 // Preparing: the units are being armed; Waiting: ready to start; Running: the vote time
-// runs; FinalReading: every voter is read once more; Done: the result is on show.
-enum class DashPhase { Preparing, Waiting, Running, FinalReading, Done };
+// runs; FinalReading: every voter is read once more; Done: the result is on show;
+// ArmingFailed: a unit could not be armed, so no vote may start before a reset arms again.
+enum class DashPhase { Preparing, Waiting, Running, FinalReading, Done, ArmingFailed };
 
 struct DashControls {
   bool settings = false;  // vote type, time and the yes and no descriptions

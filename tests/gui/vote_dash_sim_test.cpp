@@ -1,0 +1,289 @@
+// The vote dashboard in the whole console against the simulator: votes with weights in
+// both arming modes, a bad reading settled by hand, a closed vote, a cancelled vote, a
+// failed arming, the opening checks, and what each leaves in the delegate table and the
+// vote journal.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/console_app.h"
+#include "common/string_table.h"
+#include "cusim/simulator.h"
+#include "database/vote_journal.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "dialogs/progress_bar_form.h"
+#include "platform/qt_strings.h"
+#include "settings/settings_store.h"
+#include "support/qtest_main.h"
+#include "console_quit.h"
+#include "vote/handle_bad_readings_form.h"
+#include "vote/vote_dash_form.h"
+
+namespace {
+
+// Voters on units 1001.. with these weights; a weight below 0 is an absent voter.
+void AddVoters(db::TDM1& dm, const std::vector<double>& weights) {
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    dm.DelegateTable.Insert();
+    dm.DelegateTable.Set("FirstName", std::string("Voter"));
+    dm.DelegateTable.Set("LastName", "V" + std::to_string(i));
+    dm.DelegateTable.Set("VoteWeight", weights[i] < 0 ? 1.0 : weights[i]);
+    QVERIFY(dm.DelegateTable.Post());
+    dm.SeatingTable.Insert();
+    dm.SeatingTable.Set("SeatNumber", static_cast<std::int64_t>(i + 1));
+    QVERIFY(dm.SeatingTable.Post());  // a new seat comes empty; its delegate and unit after
+    dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+    dm.SeatingTable.Set("DelegateUnitID", static_cast<std::int64_t>(1001 + i));
+    dm.SeatingTable.Set("Present", strings::Str(weights[i] < 0 ? 11201 : 11200));
+    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    QVERIFY(dm.SeatingTable.Post());
+  }
+}
+
+}  // namespace
+
+class VoteDashSimTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<cusim::Simulator> sim_;
+  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
+  std::unique_ptr<app::ConsoleApp> console_;
+
+  TVoteDashForm& Dash() { return console_->VoteDash(); }
+  db::TDM1& Dm() { return console_->Tables(); }
+  QString Field(const char* name) { return Dash().findChild<QLineEdit*>(QLatin1String(name))->text(); }
+  void Click(const char* name) { Dash().findChild<QPushButton*>(QLatin1String(name))->click(); }
+  bool Enabled(const char* name) { return Dash().findChild<QPushButton*>(QLatin1String(name))->isEnabled(); }
+  void Vote(std::uint32_t unit, std::uint8_t code) {
+    QTRY_VERIFY(sim_->WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, code); }));
+  }
+  // Opens the dashboard (not modally: the test drives it) and waits until the units are armed.
+  void Open() {
+    Dash().show();
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(!TProgressBarFormOpen());
+  }
+  static bool TProgressBarFormOpen() { return TProgressBarForm::Current() != nullptr; }
+  void StartVote() {
+    Click("StartVoteButton");
+    QCOMPARE(Dash().Phase(), vote::DashPhase::Running);
+  }
+  void EndVote() {
+    Click("VoteDoneButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+  }
+  // The VoteResult of each voter, in seat order.
+  std::vector<std::string> StoredResults() {
+    std::vector<std::string> out;
+    const auto list = console_->Seats().Current();
+    for (int index : list->voters) {
+      const auto id = list->seats[static_cast<std::size_t>(index)].delegateId;
+      std::string text;
+      for (const auto& [rowId, row] : Dm().DelegateTable.Store().Rows()) {
+        const auto& def = Dm().DelegateTable.Def();
+        if (std::get<std::int64_t>(row[static_cast<std::size_t>(def.FieldIndex("DelegateID"))]) != id) continue;
+        const db::Value& v = row[static_cast<std::size_t>(def.FieldIndex("VoteResult"))];
+        if (const auto* s = std::get_if<std::string>(&v)) text = *s;
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+  db::JournalVote LastJournalVote() {
+    const auto votes = db::VoteJournal(Dm().DatabaseFolder()).Votes();
+    return votes.empty() ? db::JournalVote{} : votes.back();
+  }
+  void Exit() {
+    if (Enabled("CancelVoteButton")) seam_->PresetAnswer(modal::kYes);        // stop the vote
+    if (Enabled("ClearVoteSystemButton")) seam_->PresetAnswer(modal::kYes);  // results not saved
+    Click("ExitVoteButton");
+    QTRY_VERIFY(!Dash().isVisible());
+    QVERIFY(!console_->Controller().Settings().voteDashOpen.load());
+  }
+
+ private slots:
+  void init() {
+    cusim::SimulatorOptions options;
+    sim_ = std::make_unique<cusim::Simulator>(options);
+    QVERIFY(sim_->Open());
+    QVERIFY(sim_->Start());
+    auto& s = settings::Store();
+    s.Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
+    s.Write(settings::kVoteResultDisplayDelayTime, 0);
+    s.Write(settings::kVoteMode, 0);
+    s.Write(settings::kVoteType, 0);
+    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
+    console_ = std::make_unique<app::ConsoleApp>();
+    console_->FormCreate(nullptr);
+    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    Dm().SeatingTable.EmptyTable();
+    Dm().DelegateTable.EmptyTable();
+    AddVoters(Dm(), {1, 1, 2, 0.5, -1});
+    console_->RebuildSeatSnapshot();
+    console_->Controller().SetVoteType(0);
+  }
+
+  void cleanup() {
+    if (Dash().isVisible()) Exit();
+    QuitConsole(*seam_, *console_);
+    console_.reset();
+    seam_.reset();
+    sim_.reset();
+  }
+
+  void openVoteIsCountedWithWeightsAndStoredForEachVoter() {
+    Open();
+    QCOMPARE(Field("NumberOfVotersShow"), QStringLiteral("4"));
+    StartVote();
+    Vote(1001, 3);
+    Vote(1002, 1);
+    Vote(1003, 3);
+    Vote(1004, 2);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("2"));
+    QTRY_COMPARE(Field("AbstainVotesShow"), QStringLiteral("1"));
+    EndVote();
+    QCOMPARE(Field("VoteInfoEdit"), QStr(1907));
+    QCOMPARE(Field("AbsentVotesShow"), QStringLiteral("1"));
+    QCOMPARE(Dash().VoteSerial(), 1);
+    const auto& c = console_->Controller();
+    QCOMPARE(StoredResults(), (std::vector<std::string>{c.VoteResultTexts(3), c.VoteResultTexts(1), c.VoteResultTexts(3),
+                                                         c.VoteResultTexts(2), c.VoteResultTexts(5)}));
+    const db::JournalVote v = LastJournalVote();
+    QCOMPARE(v.state, db::JournalState::Done);
+    QCOMPARE(v.serial, 1);
+    QCOMPARE(v.yes, 2);
+    QCOMPARE(v.yesWeight, 3.0);
+    QCOMPARE(v.abstainWeight, 0.5);
+    QCOMPARE(v.totalWeight, 4.5);
+    QCOMPARE(v.absent, 1);
+    QCOMPARE(v.voters.size(), std::size_t{5});
+    QCOMPARE(v.voters[2].code, std::uint8_t{3});
+    Exit();
+    QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
+  }
+
+  void armingUsesTheVoteMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("armed");
+    QTest::newRow("simple") << 0 << 1;
+    QTest::newRow("confirmed") << 1 << 2;
+  }
+  void armingUsesTheVoteMode() {
+    QFETCH(int, mode);
+    QFETCH(int, armed);
+    console_->Controller().SetVoteMode(static_cast<std::uint8_t>(mode));
+    Open();
+    for (std::uint32_t unit = 1001; unit <= 1004; ++unit)
+      QCOMPARE(sim_->WithCentralUnit([unit](cusim::CentralUnit& u) { return u.FindUnit(unit)->armedMode; }),
+               static_cast<std::uint8_t>(armed));
+  }
+
+  void badReadingSettledByHandIsStoredAsManual() {
+    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_VERIFY(Enabled("HandleBadReadingsButton"));
+    Click("VoteDoneButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::FinalReading);
+    auto* dialog = Dash().findChild<THandleBadReadingsForm*>();
+    dialog->show();
+    QCOMPARE(dialog->EntryCount(), 1);
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
+    dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("BadReadingShowStringGrid"));
+    QTRY_COMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("KYLLÄ"));
+    seam_->PresetAnswer(modal::kYes);  // end the final count
+    dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->click();
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+    QCOMPARE(StoredResults()[1], std::string("KYLLÄ"));
+    const db::JournalVote v = LastJournalVote();
+    QVERIFY(v.voters[1].manual);
+    QCOMPARE(v.yes, 2);
+  }
+
+  void closedVoteStoresNoChoice() {
+    Open();
+    Dash().findChild<QRadioButton*>(QStringLiteral("VoteType1"))->click();
+    StartVote();
+    Vote(1001, 3);
+    Vote(1002, 1);
+    QTRY_COMPARE(Field("NumberOfVotesMadeShow"), QStringLiteral("2"));
+    EndVote();
+    const auto& c = console_->Controller();
+    QCOMPARE(StoredResults()[0], c.VoteResultTexts(4));
+    QCOMPARE(StoredResults()[1], c.VoteResultTexts(4));
+    QCOMPARE(StoredResults()[2], c.VoteResultTexts(0));
+    const db::JournalVote v = LastJournalVote();
+    QCOMPARE(v.yes, 1);
+    QVERIFY(v.voters.empty());
+  }
+
+  void cancelledVoteIsJournalledAndTheNextVoteCanStart() {
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    Click("CancelVoteButton");
+    QTRY_COMPARE(LastJournalVote().state, db::JournalState::Cancelled);
+    QCOMPARE(LastJournalVote().yes, 1);
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QCOMPARE(Field("YesVotesShow"), QStringLiteral("0"));
+    QCOMPARE(StoredResults()[0], std::string());
+    QCOMPARE(Dash().VoteSerial(), 0);
+    QTRY_VERIFY(!TProgressBarFormOpen());
+    StartVote();
+    EndVote();
+    QCOMPARE(Dash().VoteSerial(), 1);
+  }
+
+  void failedArmingIsToldAndAResetArmsAgain() {
+    // Unit 1003 is off: its arming command goes unanswered, which ends the arming.
+    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, false); }));
+    Dash().show();
+    QTRY_COMPARE_WITH_TIMEOUT(Dash().Phase(), vote::DashPhase::ArmingFailed, 10000);
+    QCOMPARE(seam_->Shown().back().text, QStr(18507));
+    QCOMPARE(Field("VoteInfoEdit"), QStr(1906));
+    QVERIFY(!Enabled("StartVoteButton"));
+    QVERIFY(!TProgressBarFormOpen());
+    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, true); }));
+    Click("ClearVoteSystemButton");  // no question: nothing to save
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    StartVote();
+    EndVote();
+  }
+
+  void openingChecksTheSeatingList_data() {
+    QTest::addColumn<bool>("withoutUnit");
+    QTest::addColumn<int>("voters");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("message");
+    QTest::newRow("present voter without a unit") << true << 1 << true << 1903;
+    QTest::newRow("no voters") << false << 0 << false << 165;
+    QTest::newRow("nobody present") << false << 1 << false << 166;
+  }
+  void openingChecksTheSeatingList() {
+    QFETCH(bool, withoutUnit);
+    QFETCH(int, voters);
+    QFETCH(bool, present);
+    QFETCH(int, message);
+    seats::SeatList list;
+    list.presentVoterWithoutUnit = withoutUnit;
+    list.voterCount = voters;
+    list.somePresentAndVoting = present;
+    console_->Seats().Publish(list);
+    console_->SetMeetingState(1);
+    console_->Form().findChild<QAction*>(QStringLiteral("ControlVoteMenu"))->trigger();
+    QVERIFY(!Dash().isVisible());
+    QCOMPARE(seam_->Shown().back().text, QStr(message));
+    console_->SetMeetingState(0);
+  }
+};
+
+CONSOLE_QTEST_MAIN(VoteDashSimTest)
+#include "vote_dash_sim_test.moc"
