@@ -97,8 +97,42 @@ QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const Q
       dialog.setNameFilter(QStringLiteral("CSV (*.csv *.CSV)"));
       dialog.setDefaultSuffix(QStringLiteral("csv"));
       break;
+    case ExportFormat::Pdf:
+      dialog.setNameFilter(QStringLiteral("PDF (*.pdf *.PDF)"));
+      dialog.setDefaultSuffix(QStringLiteral("pdf"));
+      break;
   }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString ChooseExportFileAndFormat(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                                  ExportFormat& format) {
+  struct Choice {
+    const char* filter;
+    const char* suffix;
+    ExportFormat format;
+  };
+  static const Choice choices[] = {{"Rich Text (*.RTF *.rtf)", "RTF", ExportFormat::Rtf},
+                                   {"Comma Separated Variables (*.CSV *.csv)", "CSV", ExportFormat::Csv},
+                                   {"Excel (*.xlsx)", "xlsx", ExportFormat::Xlsx},
+                                   {"PDF (*.pdf *.PDF)", "pdf", ExportFormat::Pdf}};
+  QFileDialog dialog(owner, title, settings::ExportFolder(store));
+  dialog.setObjectName(QStringLiteral("ExportSaveDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const Choice& c : choices) filters << QString::fromLatin1(c.filter);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(QString::fromLatin1(choices[0].suffix));
+  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+    const auto index = filters.indexOf(filter);
+    if (index >= 0) dialog.setDefaultSuffix(QString::fromLatin1(choices[index].suffix));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const auto index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+  format = choices[index].format;
   return dialog.selectedFiles().constFirst();
 }
 
@@ -117,6 +151,7 @@ bool ExportWithProgress(const report::Report& report, ExportFormat format, const
       case ExportFormat::Rtf: result = report::WriteRtf(report, path, run.Callback()); break;
       case ExportFormat::Xlsx: result = report::WriteXlsx(report, path, run.Callback()); break;
       case ExportFormat::Csv: result = report::WriteCsv(report, path, run.Callback()); break;
+      case ExportFormat::Pdf: result = report::WritePdf(report, path, run.Callback()); break;
     }
   }
   if (!Finish(result)) return false;

@@ -36,12 +36,17 @@ bool AskPrinter(QPrinter& printer, QWidget* owner);
 // Heading prefix from the ReportHeader setting, today's date, the application title.
 ReportContext CurrentReportContext(settings::SettingsStore& store);
 
-enum class ExportFormat { Rtf, Xlsx, Csv };
+enum class ExportFormat { Rtf, Xlsx, Csv, Pdf };
 
 // The save dialog (object name "ExportSaveDialog") in the export folder with an empty
 // file name; title may be empty. The chosen file, or empty when cancelled.
 QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const QString& title,
                          ExportFormat format);
+
+// The save dialog of the vote results: RTF, CSV, Excel or PDF, the default extension
+// following the chosen filter. The chosen file and its format, or an empty name.
+QString ChooseExportFileAndFormat(QWidget* owner, settings::SettingsStore& store, const QString& title,
+                                  ExportFormat& format);
 
 // Prints behind the print-progress window. True when the report was printed.
 bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner);

@@ -86,7 +86,12 @@ ExportResult WriteXlsx(const Report& r, const std::filesystem::path& file, const
     ++row;
     for (const auto& lv : r.totals) {
       worksheet_write_string(sheet, row, 0, lv.label.c_str(), bold);
-      worksheet_write_string(sheet, row++, 1, lv.value.c_str(), nullptr);
+      // A total that reads as a number is one in the sheet too (a count, a weight).
+      double number = 0;
+      if (AsNumber(lv.value, number))
+        worksheet_write_number(sheet, row++, 1, number, nullptr);
+      else
+        worksheet_write_string(sheet, row++, 1, lv.value.c_str(), nullptr);
     }
     for (const auto& p : r.summary) {
       worksheet_write_string(sheet, row++, 0, p.caption.c_str(), bold);

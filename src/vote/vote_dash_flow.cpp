@@ -150,6 +150,9 @@ void TVoteDashForm::ApplyControls() {
   cancelButton_->setEnabled(c.cancel);
   resetButton_->setEnabled(c.reset);
   for (QAction* item : resultItems_) item->setEnabled(c.results);
+  // Without a printer only the previews and the automatic ticks are left in the print menu.
+  for (std::size_t i = 0; i < 2; ++i) resultItems_[i]->setEnabled(c.results && s_.printers > 0);
+  for (std::size_t i = 0; i < 2; ++i) automaticItems_[i]->setEnabled(s_.printers > 0);
   handleButton_->setEnabled(c.handle);
 }
 

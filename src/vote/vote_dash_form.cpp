@@ -219,6 +219,8 @@ QWidget* TVoteDashForm::BuildButtons() {
   cancelButton_ = Button("CancelVoteButton", 1995, 1996, box);
   resetButton_ = Button("ClearVoteSystemButton", 1990, 1992, box);
   exitButton_ = Button("ExitVoteButton", 1993, 1994, box);
+  // Each menu: its two result items (for the print menu also the two previews), then the
+  // two automatic ticks.
   auto menuButton = [this, box](const char* name, int text, int hint, const std::array<int, 4>& items, int offset) {
     auto* button = new QToolButton(box);
     button->setObjectName(QString::fromLatin1(name));
@@ -227,30 +229,31 @@ QWidget* TVoteDashForm::BuildButtons() {
     button->setPopupMode(QToolButton::InstantPopup);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* menu = new QMenu(button);
-    for (int i = 0; i < 2; ++i) {
-      resultItems_[static_cast<std::size_t>(offset + i)] = menu->addAction(QStr(items[static_cast<std::size_t>(i)]));
-    }
+    for (std::size_t i = 0; i < 2; ++i) resultItems_[static_cast<std::size_t>(offset) + i] = menu->addAction(QStr(items[i]));
+    if (offset == 0)
+      for (std::size_t i = 0; i < 2; ++i) resultItems_[4 + i] = menu->addAction(QStr(18509 + static_cast<int>(i)));
     menu->addSeparator();
-    for (int i = 0; i < 2; ++i) {
-      QAction* automatic = menu->addAction(QStr(items[static_cast<std::size_t>(2 + i)]));
-      automatic->setCheckable(true);  // not stored: each showing of the program starts unticked
-      automaticItems_[static_cast<std::size_t>(offset + i)] = automatic;
+    for (std::size_t i = 0; i < 2; ++i) {
+      QAction* automatic = menu->addAction(QStr(items[2 + i]));
+      automatic->setCheckable(true);  // not stored: each run of the program starts unticked
+      automaticItems_[static_cast<std::size_t>(offset) + i] = automatic;
     }
     button->setMenu(menu);
     return button;
   };
   printButton_ = menuButton("PrintVoteResultButton", 1982, 1984, {900, 901, 903, 904}, 0);
   exportButton_ = menuButton("ExportVoteResultButton", 1986, 1988, {910, 912, 915, 916}, 2);
-  const char* itemNames[] = {"PrintShortResults", "PrintFullResults", "ExportShortResults", "ExportFullResults"};
-  for (std::size_t i = 0; i < 4; ++i) {
-    resultItems_[i]->setObjectName(QString::fromLatin1(itemNames[i]));
+  const char* itemNames[] = {"PrintShortResults",   "PrintFullResults",   "ExportShortResults",
+                             "ExportFullResults",   "PreviewShortResults", "PreviewFullResults"};
+  for (std::size_t i = 0; i < resultItems_.size(); ++i) resultItems_[i]->setObjectName(QString::fromLatin1(itemNames[i]));
+  for (std::size_t i = 0; i < automaticItems_.size(); ++i)
     automaticItems_[i]->setObjectName(QString::fromLatin1(itemNames[i]) + QStringLiteral("Automatically"));
-  }
   connect(resultItems_[0], &QAction::triggered, this, [this] { PrintResults(false); });
   connect(resultItems_[1], &QAction::triggered, this, [this] { PrintResults(true); });
   connect(resultItems_[2], &QAction::triggered, this, [this] { ExportResults(false); });
   connect(resultItems_[3], &QAction::triggered, this, [this] { ExportResults(true); });
-  printButton_->setEnabled(s_.printers > 0);
+  connect(resultItems_[4], &QAction::triggered, this, [this] { PreviewResults(false); });
+  connect(resultItems_[5], &QAction::triggered, this, [this] { PreviewResults(true); });
   for (QWidget* w : std::initializer_list<QWidget*>{startButton_, doneButton_, cancelButton_, printButton_,
                                                     exportButton_, resetButton_, exitButton_})
     row->addWidget(w);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "controller/conference_controller.h"
+#include "reports/report_model.h"
 #include "vote/vote_dash_rules.h"
 
 class QAction;
@@ -132,8 +133,10 @@ class TVoteDashForm : public QDialog {
   db::VoteJournal* Journal();
   void JournalBegin();
   void JournalSave(db::JournalState state);
-  // Reports: print and export by hand and automatically after a vote.
+  // Reports: print, preview and export by hand, and automatically after a vote.
+  report::Report ResultReport(bool full) const;
   void PrintResults(bool full);
+  void PreviewResults(bool full);
   void ExportResults(bool full);
   void AutomaticOutput();
 
@@ -165,7 +168,7 @@ class TVoteDashForm : public QDialog {
               *resetButton_ = nullptr, *exitButton_ = nullptr, *handleButton_ = nullptr, *nextMatterButton_ = nullptr,
               *editAgendaButton_ = nullptr;
   QToolButton *printButton_ = nullptr, *exportButton_ = nullptr;
-  std::array<QAction*, 4> resultItems_{};  // print short, print full, export short, export full
+  std::array<QAction*, 6> resultItems_{};  // print short, full; export short, full; preview short, full
   std::array<QAction*, 4> automaticItems_{};  // the same, automatically after each vote
   QGroupBox* typeBox_ = nullptr;
   QButtonGroup* typeGroup_ = nullptr;

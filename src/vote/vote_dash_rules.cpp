@@ -47,7 +47,8 @@ std::string ExportFileName(const std::string& matter, bool full, int serial, con
                      std::to_string(serial) + ".rtf";
   for (char& c : name)
     if (std::string_view("\\/:*?<>|").find(c) != std::string_view::npos) c = '_';
-  return folder + name;
+  // The folder is kept without a closing separator: one is put between.
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + '/' + name;
 }
 
 void FillJournalVote(db::JournalVote& vote, const seats::SeatList& seats, const controller::VoteTally& tally,

@@ -35,7 +35,7 @@ std::string StoredResultText(const seats::seatinfo& seat, int voteType, bool non
                              const std::vector<std::string>& texts);
 
 // matter (or "Zazuded Aradoza" when empty) + " - Short_" / " - Full_" + serial + ".rtf",
-// with \ / : * ? < > | made "_", put after folder as it stands.
+// with \ / : * ? < > | made "_", in folder.
 std::string ExportFileName(const std::string& matter, bool full, int serial, const std::string& folder);
 
 // The journal's picture of the vote: its voters from the seat list, its counts from the

@@ -4,6 +4,8 @@
 // vote journal.
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,8 +101,8 @@ class VoteDashSimTest : public QObject {
     return votes.empty() ? db::JournalVote{} : votes.back();
   }
   void Exit() {
-    if (Enabled("CancelVoteButton")) seam_->PresetAnswer(modal::kYes);        // stop the vote
-    if (Enabled("ClearVoteSystemButton")) seam_->PresetAnswer(modal::kYes);  // results not saved
+    // Stopping a running vote is asked with "no" focused; resetting unsaved results with "yes".
+    if (Enabled("CancelVoteButton")) seam_->PresetAnswer(modal::kYes);
     Click("ExitVoteButton");
     QTRY_VERIFY(!Dash().isVisible());
     QVERIFY(!console_->Controller().Settings().voteDashOpen.load());
@@ -198,6 +200,8 @@ class VoteDashSimTest : public QObject {
     dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
     auto* grid = dialog->findChild<QTableView*>(QStringLiteral("BadReadingShowStringGrid"));
     QTRY_COMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("KYLLÄ"));
+    // The buttons wait for the controller to have taken the entry in.
+    QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
     seam_->PresetAnswer(modal::kYes);  // end the final count
     dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->click();
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
@@ -256,6 +260,32 @@ class VoteDashSimTest : public QObject {
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
     StartVote();
     EndVote();
+  }
+
+  void automaticExportWritesBothReportsAndAFailureIsTold() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/vote-exports");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    settings::Store().Write(settings::kReportExportDir, folder);
+    Open();
+    for (const char* item : {"ExportShortResultsAutomatically", "ExportFullResultsAutomatically"})
+      Dash().findChild<QAction*>(QLatin1String(item))->setChecked(true);
+    StartVote();
+    Vote(1001, 3);
+    EndVote();
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Short_1.rtf")));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Full_1.rtf")));
+    const auto shown = seam_->Shown().size();
+    Click("ClearVoteSystemButton");  // exported: no question
+    QCOMPARE(seam_->Shown().size(), shown);
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(!TProgressBarFormOpen());
+    settings::Store().Write(settings::kReportExportDir, QStringLiteral("/proc"));  // no file can be made there
+    StartVote();
+    EndVote();
+    QCOMPARE(seam_->Shown().back().text.left(20), QStr(18508).left(20));
+    QCOMPARE(LastJournalVote().state, db::JournalState::Done);  // stored all the same
+    QCOMPARE(LastJournalVote().serial, 2);
   }
 
   void openingChecksTheSeatingList_data() {

@@ -74,7 +74,7 @@ TEST(VoteDashResults, AbsentCountsNonVotersOnlyWhenTheyCountAsAbsent) {
 
 TEST(VoteDashExport, FileNameReplacesEveryForbiddenCharacter) {
   EXPECT_EQ(vote::ExportFileName("Budget 2/3", false, 4, "/tmp/out/"), "/tmp/out/Budget 2_3 - Short_4.rtf");
-  EXPECT_EQ(vote::ExportFileName("", true, 1, "x/"), "x/Zazuded Aradoza - Full_1.rtf");
+  EXPECT_EQ(vote::ExportFileName("", true, 1, "/tmp/out"), "/tmp/out/Zazuded Aradoza - Full_1.rtf");
   EXPECT_EQ(vote::ExportFileName("a\\b:c*d?e<f>g|h", false, 2, ""), "a_b_c_d_e_f_g_h - Short_2.rtf");
 }
 

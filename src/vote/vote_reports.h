@@ -1,0 +1,37 @@
+#pragma once
+// The vote result reports: short and full, each for an open and a closed vote, filled
+// from the delegate table as the vote dashboard holds it (its participants by last name
+// with their stored results). A closed vote's reports hold totals only, never a name.
+
+#include <string>
+#include <vector>
+
+#include "reports/report_model.h"
+
+namespace db {
+class TDM1;
+}
+
+namespace vote {
+
+struct VoteReportInput {
+  bool full = false;
+  bool closed = false;
+  std::string reportHeader;  // the ReportHeader setting
+  std::string dateText;      // the print date and time
+  std::string yesText, noText, matter;
+  int serial = 0;
+  // The totals as printed (the weights already in the system's number format).
+  std::string yesWeight, noWeight, abstainWeight;
+  int absent = 0;
+  // The result texts of a yes and of a no vote: the short report's name lists.
+  std::string yesResult, noResult;
+};
+
+report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in);
+
+// The automatic export's file: ExportFileName in folder, with " (2)", " (3)"... before
+// the extension while a file of that name exists, so no earlier vote's file is replaced.
+std::string FreeExportFileName(const std::string& matter, bool full, int serial, const std::string& folder);
+
+}  // namespace vote
