@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/time_text.h"
 #include "controller/conference_controller.h"
@@ -110,6 +111,8 @@ void TDelegateUnitTestForm::BuildControls() {
   grid_->setModel(model_);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
   grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grid_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   controlLayout->addWidget(grid_, 1);
   auto* fields = new QGridLayout;
@@ -200,7 +203,7 @@ void TDelegateUnitTestForm::BuildControls() {
   connect(printButton_, &QPushButton::clicked, this, &TDelegateUnitTestForm::PrintButtonClick);
   connect(asRtf, &QAction::triggered, this, &TDelegateUnitTestForm::AsRTFMenuClick);
   connect(asExcel, &QAction::triggered, this, &TDelegateUnitTestForm::AsExcelMenuClick);
-  resize(640, 480);
+  resize(760, 520);
 }
 
 void TDelegateUnitTestForm::LoadTexts() {
@@ -273,10 +276,14 @@ bool TDelegateUnitTestForm::eventFilter(QObject* watched, QEvent* event) {
     testTimeEdit_->setText(Text(timetext::FormatSeconds(run_.testTime)));
     return true;
   }
+  // Editing and moving keys and shortcuts (select all, paste) pass too; what they leave is
+  // checked when the field is left.
+  static const int kPassing[] = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left,   Qt::Key_Right,
+                                 Qt::Key_Home,      Qt::Key_End,    Qt::Key_Tab,    Qt::Key_Backtab,
+                                 Qt::Key_Return,    Qt::Key_Enter};
   const QString text = key->text();
-  const bool passes = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Left ||
-                      key->key() == Qt::Key_Right || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                      key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+  const bool passes = std::find(std::begin(kPassing), std::end(kPassing), key->key()) != std::end(kPassing) ||
+                      key->modifiers().testFlag(Qt::ControlModifier) ||
                       (text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char(':')));
   return !passes;
 }
