@@ -17,6 +17,7 @@
 #include "meeting/meeting_services.h"
 #include "diagnostics/batt_stat_form.h"
 #include "diagnostics/delegate_setting_form.h"
+#include "diagnostics/dm3.h"
 #include "diagnostics/sound_control_form.h"
 #include "diagnostics/status_box.h"
 #include "dialogs/message_box.h"
@@ -217,6 +218,7 @@ void ConsoleApp::CreateWindows() {
   CreateRollCall();
   CreateVoteDash();
   CreateUnitWindows();
+  CreateUnitTest();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }

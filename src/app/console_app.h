@@ -34,6 +34,7 @@ class TRollCallDashForm;
 class TVoteDashForm;
 class TBattStatForm;
 class TDelegateSettingForm;
+class TDelegateUnitTestForm;
 class TSoundControlForm;
 class TStatusBox;
 class EditorWindow;
@@ -49,6 +50,9 @@ class QtDataModuleHost;
 }
 namespace meeting {
 struct MeetingServices;
+}
+namespace unittest {
+class TDM3;
 }
 namespace seatviews {
 class TDM2;
@@ -158,6 +162,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void CreateUnitWindows();
   void SetUnitWindowCommands();
   void CloseUnitWindows();
+  // The delegate-unit test: its table made at start, fed key presses and the tick while
+  // its window is open (modally, from its menu entry).
+  void CreateUnitTest();
+  void SetUnitTestCommand();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
   bool DisplayWaitsForVote() const;
@@ -205,6 +213,8 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<TStatusBox> statusBox_;
   std::unique_ptr<TDelegateSettingForm> delegateSetting_;
   std::unique_ptr<TBattStatForm> battStat_;
+  std::unique_ptr<unittest::TDM3> unitTestTables_;
+  TDelegateUnitTestForm* unitTest_ = nullptr;  // while its window is open
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -56,6 +56,7 @@ void ConsoleApp::BuildMenus() {
   SetCommand("ConfigureMenu", [this] { ConfigureMenuClick(); });
   Entry(file, "ConfigureMainDisplayMenu", 205);
   Entry(file, "TestDelegateUnitsMenu", 208);
+  SetUnitTestCommand();
   file->addSeparator();
   Entry(file, "ManageDatabaseMenu", 207);
   SetDatabaseCommand();

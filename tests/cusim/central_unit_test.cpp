@@ -55,6 +55,27 @@ TEST_F(CentralUnitTest, TheMicrophoneComesOnAfterTheDelayAndTakesTheChannelOver)
   EXPECT_EQ(unit_.ChannelUnit(3), 0u);
 }
 
+TEST_F(CentralUnitTest, ATestCallIsAnsweredByAKeyPressAtOnceNeverOrLate) {
+  unit_.SetBattery(1002, 150);
+  unit_.SetTestCallFault(1002, TestCallFault::kLate, milliseconds(3000));
+  unit_.SetTestCallFault(1003, TestCallFault::kSilent);
+  // The central unit takes every call; only the key presses differ.
+  for (std::uint32_t serial : {1001u, 1002u, 1003u}) ASSERT_EQ(Send(serial, 73, {0})->type, 2) << serial;
+  ASSERT_EQ(unit_.KeyQueue().size(), 1u);
+  EXPECT_EQ(unit_.KeyQueue()[0].unit, 1001u);
+  EXPECT_EQ(unit_.Advance(now_ + milliseconds(2999)), now_ + milliseconds(3000));
+  EXPECT_EQ(unit_.KeyQueue().size(), 1u);
+  EXPECT_EQ(unit_.Advance(now_ + milliseconds(3000)), TimePoint::max());
+  ASSERT_EQ(unit_.KeyQueue().size(), 2u);
+  EXPECT_EQ(unit_.KeyQueue()[1].unit, 1002u);
+  EXPECT_EQ(unit_.KeyQueue()[1].battery, 150);
+  // A late unit switched off meanwhile does not answer after all.
+  ASSERT_TRUE(Send(1002, 73, {0}));
+  unit_.SetUnitOn(1002, false);
+  unit_.Advance(now_ + seconds(10));
+  EXPECT_EQ(unit_.KeyQueue().size(), 2u);
+}
+
 TEST_F(CentralUnitTest, FirmwareDecidesWhichTypesAreKnown) {
   struct Case {
     std::uint16_t version;

@@ -42,6 +42,8 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
       {"battery all 170", "ok"},  {"battery all", "error"},
       {"battery 1001 150", "ok"},
       {"micdelay 50", "ok"},      {"demo maybe", "error"},
+      {"testcall 1001 late 3000", "ok"}, {"testcall 1001 slow", "error"},
+      {"testcall 4242 silent", "error"},
       {"frobnicate", "error"},    {"", ""},
   };
   for (const Case& c : cases) {
@@ -55,6 +57,8 @@ TEST(Commands, ChangeTheDeviceAndTheFaults) {
     EXPECT_EQ(u.FindUnit(1002)->voteCode, 4);
     EXPECT_FALSE(u.FindUnit(1002)->on);
     EXPECT_EQ(u.FindUnit(1001)->battery, 150);
+    EXPECT_EQ(u.FindUnit(1001)->testCallFault, TestCallFault::kLate);
+    EXPECT_EQ(u.FindUnit(1001)->testCallDelay, std::chrono::milliseconds(3000));
     EXPECT_EQ(u.CuVersion(), 205);
     EXPECT_EQ(u.DuVersion(), 124);
     EXPECT_EQ(u.CommandBufferFree(), 0);

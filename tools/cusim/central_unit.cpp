@@ -38,8 +38,23 @@ bool CentralUnit::SetReadingFault(std::uint32_t serial, ReadingFault fault) {
   return true;
 }
 
+bool CentralUnit::SetTestCallFault(std::uint32_t serial, TestCallFault fault, std::chrono::milliseconds delay) {
+  const auto found = units_.find(serial);
+  if (found == units_.end()) return false;
+  found->second.testCallFault = fault;
+  found->second.testCallDelay = delay;
+  return true;
+}
+
 TimePoint CentralUnit::Advance(TimePoint now) {
   TimePoint next = TimePoint::max();
+  while (!lateKeys_.empty() && lateKeys_.front().first <= now) {
+    // A unit switched off or taken away meanwhile does not answer after all.
+    const auto unit = units_.find(lateKeys_.front().second.unit);
+    if (unit != units_.end() && unit->second.on) keyQueue_.push_back(lateKeys_.front().second);
+    lateKeys_.pop_front();
+  }
+  if (!lateKeys_.empty()) next = lateKeys_.front().first;
   for (auto& [serial, unit] : units_) {
     if (unit.pendingChannel == 0) continue;
     if (unit.micOnAt <= now) {
@@ -197,6 +212,8 @@ std::string CentralUnit::Status() const {
     if (unit.voteCode != 0) out << " vote " << int{unit.voteCode};
     static const char* const kFaults[] = {"", " reading: silent", " reading: late", " reading: fails (4)"};
     out << kFaults[static_cast<int>(unit.readingFault)];
+    static const char* const kTestFaults[] = {"", " test call: silent", " test call: late"};
+    out << kTestFaults[static_cast<int>(unit.testCallFault)];
     out << "\n";
   }
   return out.str();

@@ -22,6 +22,14 @@ using TimePoint = Clock::time_point;
 // How a unit answers a vote reading (type 17).
 enum class ReadingFault : std::uint8_t { kNone, kSilent, kLate, kFails };
 
+// How a unit answers a unit-test call (type 73): the central unit takes the call either way;
+// the unit's key press then comes at once, never, or `testCallDelay` later.
+enum class TestCallFault : std::uint8_t { kNone, kSilent, kLate };
+
+// How late a late unit answers a test call unless told otherwise: longer than the console
+// waits for it by default.
+inline constexpr std::chrono::milliseconds kLateTestAnswer{5000};
+
 struct DelegateUnit {
   std::uint32_t serial = 0;
   std::uint8_t battery = 200;  // below 187 counts as low
@@ -32,6 +40,8 @@ struct DelegateUnit {
   std::uint8_t armedMode = 0;  // 0 not armed, 1 simple, 2 confirmed
   std::uint8_t voteCode = 0;   // 0 not voted, 1 no, 2 abstain, 3 yes
   ReadingFault readingFault = ReadingFault::kNone;  // no answer, a late one, or code 4
+  TestCallFault testCallFault = TestCallFault::kNone;
+  std::chrono::milliseconds testCallDelay = kLateTestAnswer;
 };
 
 enum class KeyKind : std::uint8_t { kSpeak = 0, kReply = 1 };
@@ -83,7 +93,7 @@ class CentralUnit {
   // is off or unknown, a type this firmware does not know, or a payload too short gets none.
   Outcome Handle(const seriallink::LinkMessage& message, TimePoint now);
 
-  // Carries out what is due by `now` (microphones switching on); returns when something is due
+  // Carries out what is due by `now` (microphones switching on, late test answers); returns when something is due
   // next (TimePoint::max() when nothing is).
   TimePoint Advance(TimePoint now);
 
@@ -120,6 +130,8 @@ class CentralUnit {
   // Sets a unit's vote code whatever the keys' state (any byte, for odd readings).
   bool SetVoteCode(std::uint32_t serial, std::uint8_t code);
   bool SetReadingFault(std::uint32_t serial, ReadingFault fault);
+  bool SetTestCallFault(std::uint32_t serial, TestCallFault fault,
+                        std::chrono::milliseconds delay = kLateTestAnswer);
 
   // State.
   std::uint32_t ChannelUnit(int channel) const;  // the unit whose microphone is on, or 0
@@ -156,6 +168,7 @@ class CentralUnit {
   DeviceSettings settings_;
   std::map<std::uint32_t, DelegateUnit> units_;
   std::deque<KeyPress> keyQueue_;
+  std::deque<std::pair<TimePoint, KeyPress>> lateKeys_;  // late test answers, in due order
 };
 
 }  // namespace cusim

@@ -125,9 +125,21 @@ Outcome CentralUnit::HandleUnitMessage(const seriallink::LinkMessage& m, TimePoi
       }
       return Reply(unit.serial, 17, {unit.voteCode});
     }
-    case 73:  // unit test call: the unit answers with a key press
-      keyQueue_.push_back({unit.serial, KeyKind::kSpeak, unit.battery});
+    case 73: {  // unit test call: the unit answers with a key press
+      const KeyPress press{unit.serial, KeyKind::kSpeak, unit.battery};
+      switch (unit.testCallFault) {
+        case TestCallFault::kNone: keyQueue_.push_back(press); break;
+        case TestCallFault::kSilent: break;
+        case TestCallFault::kLate: {
+          const TimePoint due = now + unit.testCallDelay;
+          const auto later = std::find_if(lateKeys_.begin(), lateKeys_.end(),
+                                          [due](const auto& late) { return late.first > due; });
+          lateKeys_.insert(later, {due, press});
+          break;
+        }
+      }
       return Ack(unit.serial);
+    }
     default:
       return NoAnswer("type " + std::to_string(m.type) + " is not a unit message");
   }

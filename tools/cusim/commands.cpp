@@ -102,6 +102,8 @@ const char* CommandHelp() {
          "  buffer <free> [capacity]     command buffer space; 'buffer 0' reports it full\n"
          "  drain <places>               the buffer drains this many places a second (0: never)\n"
          "  reading <unit> ok|silent|late|bad  how the unit answers a vote reading\n"
+         "  testcall <unit> ok|silent|late [ms]  how the unit answers a unit-test call: at once,\n"
+         "                               never, or late (default 5000 ms)\n"
          "  drop <n> [after <m>]         do not send the next n answers (after m more are sent)\n"
          "  wrongtype <n>                answer the next n with a wrong type\n"
          "  corrupt <n>                  corrupt one byte of the next n answers\n"
@@ -246,6 +248,19 @@ std::string RunCommand(Simulator& sim, std::string_view line, bool* quit) {
                                     [&](const auto& f) { return f.first == arg(2); });
     if (!unit || fault == std::end(kFaults)) return Error("usage: reading <unit> ok|silent|late|bad");
     return Done(sim.WithCentralUnit([&](CentralUnit& u) { return u.SetReadingFault(*unit, fault->second); }),
+                "unit unknown");
+  }
+  if (cmd == "testcall") {
+    const auto unit = unitArg();
+    static const std::pair<std::string_view, TestCallFault> kFaults[] = {
+        {"ok", TestCallFault::kNone}, {"silent", TestCallFault::kSilent}, {"late", TestCallFault::kLate}};
+    const auto fault = std::find_if(std::begin(kFaults), std::end(kFaults),
+                                    [&](const auto& f) { return f.first == arg(2); });
+    const auto ms = arg(3).empty() ? std::optional<unsigned long>(kLateTestAnswer.count()) : Number(arg(3), 600'000);
+    if (!unit || fault == std::end(kFaults) || !ms) return Error("usage: testcall <unit> ok|silent|late [ms]");
+    return Done(sim.WithCentralUnit([&](CentralUnit& u) {
+                  return u.SetTestCallFault(*unit, fault->second, std::chrono::milliseconds(*ms));
+                }),
                 "unit unknown");
   }
   if (cmd == "buffer") {
