@@ -105,6 +105,8 @@ void TConfigureMainDisplayForm::FormShow() {
   seatViewChanged_ = false;
   loading_ = false;
   UpdatePictureControls();
+  // On one screen the display must not cover the dialog.
+  raise();
   activateWindow();
 }
 

@@ -43,7 +43,6 @@ LookGroupBox::LookGroupBox(const QString& title, const QString& name, QWidget* p
   bold_->setObjectName(name + QStringLiteral("BoldCheckBox"));
   note_ = new QLabel(this);
   note_->setObjectName(name + QStringLiteral("FontNote"));
-  note_->setWordWrap(true);
   note_->hide();
   grid->addWidget(background_, 0, 0);
   grid->addWidget(fontColor_, 0, 1);
