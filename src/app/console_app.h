@@ -143,6 +143,8 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // menu command once the menus exist; its shown state kept at quit.
   void CreateDisplay();
   void SetDisplayCommand();
+  // The main-display configuration dialog's menu command.
+  void SetDisplayConfigCommand();
   // The roll-call dashboard: fed the units' key presses and the periodic tick, opened
   // modally from its menu entry.
   void CreateRollCall();

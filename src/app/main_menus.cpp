@@ -92,6 +92,7 @@ void ConsoleApp::BuildMenus() {
                             {"DelegateBattStatusMenu", 325}})
     Entry(view, name, text)->setCheckable(true);
   SetDisplayCommand();
+  SetDisplayConfigCommand();
   SetUnitWindowCommands();
 
   QMenu* control = bar->addMenu(QStr(350));

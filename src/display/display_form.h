@@ -9,11 +9,15 @@
 
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "controller/notices.h"
 #include "controller/vote_job.h"
 #include "display/display_looks.h"
 
+class QAbstractItemModel;
+class QLabel;
 class QStackedWidget;
 
 namespace settings {
@@ -89,6 +93,13 @@ class TDisplayForm : public QWidget {
                               bool save);
   void RelayoutDisplay();
 
+  // ---- The configuration dialog's preview.
+  // The three tables show the sample rows and the texts sample texts; what they showed is
+  // kept. Clearing gives the tables their lists and the texts what they showed back.
+  void SetPreviewMode(QAbstractItemModel* speakerSamples, QAbstractItemModel* voteSamples);
+  void ClearPreviewMode();
+  bool PreviewMode() const { return preview_; }
+
   // ---- Showing.
   // Shows the window: full-screen on the audience's screen when there is one.
   void Present();
@@ -127,4 +138,6 @@ class TDisplayForm : public QWidget {
   QWidget* operatorWindow_ = nullptr;
   bool closing_ = false;
   bool onAudienceScreen_ = false;
+  bool preview_ = false;
+  std::vector<std::pair<QLabel*, QString>> textsBeforePreview_;
 };

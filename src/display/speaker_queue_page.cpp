@@ -58,6 +58,15 @@ void SpeakerQueuePage::SetLook(const speakerlistproperty& look) {
   Relayout();
 }
 
+void SpeakerQueuePage::SetPreviewRows(QAbstractItemModel* samples) {
+  // A new model lays the columns out anew: not the operator's widths to keep.
+  settingWidths_ = true;
+  speakerTable_->setModel(samples ? samples : &speakerRows_);
+  replyTable_->setModel(samples ? samples : &replyRows_);
+  settingWidths_ = false;
+  Relayout();
+}
+
 void SpeakerQueuePage::SetMatter(const QString& matter) {
   matter_->setText(matter);
   LayoutHeader();

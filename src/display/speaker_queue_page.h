@@ -29,6 +29,8 @@ class SpeakerQueuePage : public QWidget {
   QTableView* ReplyTable() const { return replyTable_; }
 
   void SetLook(const speakerlistproperty& look);
+  // Both tables show the sample rows instead of their lists; null shows the lists again.
+  void SetPreviewRows(QAbstractItemModel* samples);
   void SetMatter(const QString& matter);
   void SetSpeakerCount(int count);
   void SetReplyCount(int count);

@@ -82,6 +82,11 @@ void VoteResultPage::SetLook(const voteheaderproperty& look) {
   Relayout();
 }
 
+void VoteResultPage::SetPreviewRows(QAbstractItemModel* samples) {
+  voteTable_->setModel(samples ? samples : &voteRows_);
+  Relayout();
+}
+
 void VoteResultPage::SetMatter(const QString& matter) {
   matter_->setText(matter);
   LayoutHeader1();

@@ -33,6 +33,8 @@ class VoteResultPage : public QWidget {
   int CurrentView() const;
 
   void SetLook(const voteheaderproperty& look);
+  // The vote table shows the sample rows instead of the voters; null shows the voters again.
+  void SetPreviewRows(QAbstractItemModel* samples);
   void SetMatter(const QString& matter);
   void SetTimeLeft(const QString& time);
   void SetDescriptions(const QString& yes, const QString& no);

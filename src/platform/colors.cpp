@@ -3,10 +3,15 @@
 #include <QGuiApplication>
 #include <array>
 
+#include "platform/qt_strings.h"
+
 namespace colors {
 namespace {
 
 constexpr unsigned kSystemColorFlag = 0x80000000u;
+// The names of the system colours are texts 18710 + index.
+constexpr int kSystemColorNameBase = 18710;
+constexpr int kUnusedSystemColor = 25;
 
 struct SystemRole {
   QPalette::ColorGroup group;
@@ -47,14 +52,15 @@ constexpr std::array<SystemRole, 31> kSystemRoles{{
     {QPalette::Active, QPalette::Highlight},        // 29 menu highlight
     {QPalette::Active, QPalette::Window},           // 30 menu bar
 }};
+static_assert(kSystemRoles.size() == static_cast<std::size_t>(kSystemColorCount));
 
 }  // namespace
 
 QColor ToQColor(int stored, const QPalette& palette) {
   const auto bits = static_cast<unsigned>(stored);
-  if ((bits & kSystemColorFlag) != 0) {
+  if (IsSystemColor(stored)) {
     // The index is in the low byte; the high byte is 0x80 or, in some stored views, 0xFF.
-    const unsigned index = bits & 0xFFu;
+    const auto index = static_cast<unsigned>(SystemColorIndex(stored));
     if (index >= kSystemRoles.size()) return palette.color(QPalette::Active, QPalette::Window);
     const SystemRole& entry = kSystemRoles[index];
     return palette.color(entry.group, entry.role);
@@ -67,6 +73,15 @@ QColor ToQColor(int stored) {
   // Without a GUI application (a toolkit test, a benchmark) the default palette stands in.
   const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
   return ToQColor(stored, gui ? QGuiApplication::palette() : QPalette());
+}
+
+bool IsSystemColor(int stored) { return (static_cast<unsigned>(stored) & kSystemColorFlag) != 0; }
+
+int SystemColorIndex(int stored) { return static_cast<int>(static_cast<unsigned>(stored) & 0xFFu); }
+
+QString SystemColorName(int index) {
+  if (index < 0 || index >= kSystemColorCount || index == kUnusedSystemColor) return {};
+  return QStr(kSystemColorNameBase + index);
 }
 
 int ToStored(const QColor& color) {

@@ -17,4 +17,11 @@ QColor ToQColor(int stored);
 // The stored form of an RGB colour: 0x00BBGGRR.
 int ToStored(const QColor& color);
 
+// System colours by index (0 up to kSystemColorCount - 1): whether a stored value is one,
+// its index, and the name the operator knows it by (empty for an index without one).
+inline constexpr int kSystemColorCount = 31;
+bool IsSystemColor(int stored);
+int SystemColorIndex(int stored);
+QString SystemColorName(int index);
+
 }  // namespace colors

@@ -84,7 +84,8 @@ class MainMenusTest : public QObject {
         QVERIFY2(Enabled(console, "ManageDatabaseMenu") == c.database, where);
         QVERIFY2(Enabled(console, "ConfigureMenu") == !c.voteMode, where);
         QVERIFY2(Enabled(console, "RzToolbarButton5") == !c.voteMode, where);
-        QVERIFY2(!Enabled(console, "ConfigureMainDisplayMenu"), where);
+        // The display's configuration: only between meetings and votes.
+        QVERIFY2(Enabled(console, "ConfigureMainDisplayMenu") == (c.meeting == 0 && !c.voteMode), where);
         // The audio and unit windows: whenever the console controls the central unit.
         for (const char* unitWindow : {"SoftwareStatusMenu", "CentralUnitSettingsMenu", "DelegateUnitSettingsMenu",
                                        "DelegateBattStatusMenu", "ShowDelegateBattStatus"})

@@ -1,0 +1,22 @@
+// The main-display configuration dialog in the program: made fresh for every opening from
+// its File-menu entry, shown modally over the main window, and released after.
+
+#include "app/console_app.h"
+#include "display/configure_main_display_form.h"
+#include "display/display_form.h"
+#include "seatviews/dm2.h"
+#include "settings/settings_store.h"
+
+namespace app {
+
+void ConsoleApp::SetDisplayConfigCommand() {
+  if (!display_) return;
+  SetCommand("ConfigureMainDisplayMenu", [this] {
+    // No seat-view editor yet: the dialog's edit button stays disabled.
+    display::MainDisplayServices services{settings::Store(), *display_, &views_, seatViews_.get(), {}};
+    TConfigureMainDisplayForm dialog(services, form_.get());
+    dialog.exec();
+  });
+}
+
+}  // namespace app
