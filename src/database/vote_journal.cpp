@@ -42,14 +42,15 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS votes (id INTEGER PRIMARY KEY, serial INTEGER, started TEXT, ended TEXT,"
     " matter TEXT, yes_text TEXT, no_text TEXT, type INTEGER, mode INTEGER, state TEXT,"
     " votes_made INTEGER, yes INTEGER, no INTEGER, abstain INTEGER, not_voted INTEGER, absent INTEGER,"
-    " yes_weight REAL, no_weight REAL, abstain_weight REAL, total_weight REAL);"
+    " yes_weight REAL, no_weight REAL, abstain_weight REAL, total_weight REAL, rule TEXT, outcome TEXT,"
+    " reasoning TEXT);"
     "CREATE TABLE IF NOT EXISTS voters (vote_id INTEGER, voter_index INTEGER, delegate_id INTEGER,"
     " seat_number INTEGER, name TEXT, present INTEGER, code INTEGER, manual INTEGER, bad_reading INTEGER,"
     " PRIMARY KEY (vote_id, voter_index));";
 
 constexpr const char* kVoteColumns =
     "serial, started, ended, matter, yes_text, no_text, type, mode, state, votes_made, yes, no, abstain,"
-    " not_voted, absent, yes_weight, no_weight, abstain_weight, total_weight";
+    " not_voted, absent, yes_weight, no_weight, abstain_weight, total_weight, rule, outcome, reasoning";
 
 }  // namespace
 
@@ -76,6 +77,15 @@ VoteJournal::VoteJournal(const std::filesystem::path& folder) {
   sqlite3_busy_timeout(db_, 2000);
   Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
   Exec(kSchema);
+  AddMissingColumns();
+}
+
+void VoteJournal::AddMissingColumns() {
+  Stmt info = Prepare(db_, "PRAGMA table_info(votes)");
+  bool hasRule = false;
+  while (sqlite3_step(info.get()) == SQLITE_ROW) hasRule = hasRule || Text(info.get(), 1) == "rule";
+  if (!hasRule) Exec("ALTER TABLE votes ADD COLUMN rule TEXT; ALTER TABLE votes ADD COLUMN outcome TEXT;"
+                     " ALTER TABLE votes ADD COLUMN reasoning TEXT;");
 }
 
 VoteJournal::~VoteJournal() { sqlite3_close(db_); }
@@ -123,7 +133,7 @@ void VoteJournal::Write(const JournalVote& v) {
   Stmt update = prepare(
       "UPDATE votes SET serial=?1, started=?2, ended=?3, matter=?4, yes_text=?5, no_text=?6, type=?7, mode=?8,"
       " state=?9, votes_made=?10, yes=?11, no=?12, abstain=?13, not_voted=?14, absent=?15, yes_weight=?16,"
-      " no_weight=?17, abstain_weight=?18, total_weight=?19 WHERE id=?20");
+      " no_weight=?17, abstain_weight=?18, total_weight=?19, rule=?21, outcome=?22, reasoning=?23 WHERE id=?20");
   sqlite3_bind_int(update.get(), 1, v.serial);
   BindText(update.get(), 2, v.started);
   BindText(update.get(), 3, v.ended);
@@ -138,6 +148,9 @@ void VoteJournal::Write(const JournalVote& v) {
   const double weights[] = {v.yesWeight, v.noWeight, v.abstainWeight, v.totalWeight};
   for (int i = 0; i < 4; ++i) sqlite3_bind_double(update.get(), 16 + i, weights[i]);
   sqlite3_bind_int64(update.get(), 20, v.id);
+  BindText(update.get(), 21, v.rule);
+  BindText(update.get(), 22, v.outcome);
+  BindText(update.get(), 23, v.reasoning);
   step(update.get());
   if (sqlite3_changes(db_) != 1) throw DatabaseError("vote " + std::to_string(v.id) + " is not in the journal");
   if (v.type == 1) return;  // a closed vote keeps its totals only
@@ -179,6 +192,9 @@ std::vector<JournalVote> VoteJournal::Votes(bool runningOnly) const {
     for (int i = 0; i < 6; ++i) *counts[i] = sqlite3_column_int(s, 10 + i);
     double* weights[] = {&v.yesWeight, &v.noWeight, &v.abstainWeight, &v.totalWeight};
     for (int i = 0; i < 4; ++i) *weights[i] = sqlite3_column_double(s, 16 + i);
+    v.rule = Text(s, 20);
+    v.outcome = Text(s, 21);
+    v.reasoning = Text(s, 22);
     out.push_back(std::move(v));
   }
   Stmt voters = Prepare(db_,

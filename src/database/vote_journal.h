@@ -38,6 +38,8 @@ struct JournalVote {
   int votesMade = 0, yes = 0, no = 0, abstain = 0, notVoted = 0, absent = 0;
   double yesWeight = 0, noWeight = 0, abstainWeight = 0, totalWeight = 0;
   std::vector<JournalVoter> voters;  // empty for a closed vote
+  // The majority rule the vote was decided by, its outcome and the reasoning line.
+  std::string rule, outcome, reasoning;
 };
 
 class VoteJournal {
@@ -61,6 +63,8 @@ class VoteJournal {
 
  private:
   void Exec(const char* sql);
+  // Journals written before the majority rules get their columns.
+  void AddMissingColumns();
   void Write(const JournalVote& vote);
 
   sqlite3* db_ = nullptr;

@@ -165,7 +165,12 @@ void TDisplayForm::ShowVoteTally(const controller::VoteTally& tally, int absent,
   votePage_->VoteRows().RefreshResults();
 }
 
+void TDisplayForm::SetVoteOutcome(const QString& outcome, const QString& reasoning) {
+  summaryPage_->SetOutcome(outcome, reasoning);
+}
+
 void TDisplayForm::ResetVotePage(int voteSeconds) {
+  summaryPage_->SetOutcome(QString(), QString());
   votePage_->SetMatter(QString());
   votePage_->SetDescriptions(QString(), QString());
   votePage_->SetWeights(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));

@@ -81,6 +81,8 @@ class TDisplayForm : public QWidget {
   // The counts: weights, meters, summary, total and the vote table's result column.
   // absent is the number shown as absent; wholeWeights formats the weights without decimals.
   void ShowVoteTally(const controller::VoteTally& tally, int absent, bool wholeWeights);
+  // The outcome by the vote's majority rule on the summary page (empty: none).
+  void SetVoteOutcome(const QString& outcome, const QString& reasoning);
   // Back to no figures, with the vote time shown as time left.
   void ResetVotePage(int voteSeconds);
   display::SeatViewBox& SeatView();

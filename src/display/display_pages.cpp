@@ -188,6 +188,15 @@ VoteSummaryPage::VoteSummaryPage(QWidget* parent) : QWidget(parent) {
     captions_[i] = MakeLabel(panel_, QString::fromLatin1(names[i]) + QStringLiteral("Caption"), QStr(captions[i]));
     values_[i] = MakeLabel(panel_, QString::fromLatin1(names[i]) + QStringLiteral("Result"), QStringLiteral("0"));
   }
+  outcome_ = MakeLabel(panel_, QStringLiteral("SummaryOutcome"), QString());
+  reasoning_ = MakeLabel(panel_, QStringLiteral("SummaryReasoning"), QString());
+  reasoning_->setWordWrap(true);
+}
+
+void VoteSummaryPage::SetOutcome(const QString& outcome, const QString& reasoning) {
+  outcome_->setText(outcome);
+  reasoning_->setText(reasoning);
+  Relayout();
 }
 
 void VoteSummaryPage::SetLook(const votesummaryproperty& look) {
@@ -197,6 +206,8 @@ void VoteSummaryPage::SetLook(const votesummaryproperty& look) {
     SetTextColor(*captions_[i], colors::ToQColor(look.look.fontColor));
     SetTextColor(*values_[i], colors::ToQColor(look.look.fontColor));
   }
+  SetTextColor(*outcome_, colors::ToQColor(look.look.fontColor));
+  SetTextColor(*reasoning_, colors::ToQColor(look.look.fontColor));
   Relayout();
 }
 
@@ -216,7 +227,11 @@ void VoteSummaryPage::Relayout() {
   panel_->setGeometry(rect());
   const int w = width(), h = height();
   const int left = static_cast<int>(w * 0.144);
-  const int top = static_cast<int>(h * 0.2), step = static_cast<int>(h * 0.66 * 0.25);
+  // With an outcome the four rows move up to leave it the lower part of the page.
+  const bool outcome = !outcome_->text().isEmpty();
+  outcome_->setVisible(outcome);
+  reasoning_->setVisible(outcome);
+  const int top = static_cast<int>(h * (outcome ? 0.08 : 0.2)), step = static_cast<int>(h * (outcome ? 0.56 : 0.66) * 0.25);
   const QFont font = LookFont(look_.look, std::max(10, step * 7 / 10));
   int captionsRight = left;
   for (std::size_t i = 0; i < 4; ++i)
@@ -224,6 +239,13 @@ void VoteSummaryPage::Relayout() {
   for (std::size_t i = 0; i < 4; ++i)
     PlaceLabel(*values_[i], font, captionsRight + 32, top + static_cast<int>(i) * step, step,
                std::max(0, w - captionsRight - 40));
+  if (!outcome) return;
+  const int outcomeTop = top + 4 * step + step / 4;
+  PlaceLabel(*outcome_, font, left, outcomeTop, step, std::max(0, w - 2 * left));
+  const int small = std::max(8, step * 3 / 10);
+  reasoning_->setFont(LookFont(look_.look, small));
+  reasoning_->setGeometry(left, outcomeTop + step, std::max(0, w - 2 * left), std::max(0, h - outcomeTop - step));
+  reasoning_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 }  // namespace display

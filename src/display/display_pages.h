@@ -68,6 +68,8 @@ class VoteSummaryPage : public QWidget {
   void SetLook(const votesummaryproperty& look);
   // Yes, no, abstain and absent.
   void SetValues(const QString& yes, const QString& no, const QString& abstain, const QString& absent);
+  // Whether the motion carried, and why (both empty: none shown).
+  void SetOutcome(const QString& outcome, const QString& reasoning);
   void Relayout();
 
  protected:
@@ -77,6 +79,8 @@ class VoteSummaryPage : public QWidget {
   votesummaryproperty look_;
   QWidget* panel_ = nullptr;
   std::array<QLabel*, 4> captions_{}, values_{};
+  QLabel* outcome_ = nullptr;
+  QLabel* reasoning_ = nullptr;
 };
 
 }  // namespace display

@@ -69,6 +69,8 @@ struct UnitIntSetting {
   BOOL(RestoreCentralUnitAtQuit, true) \
   BOOL(DelegateUnitPowerOffEnabled, true) \
   TEXT(ReportHeader, "") \
+  TEXT(MajorityRules, "") \
+  TEXT(MajorityRule, "") \
   INT(FeeMethod, 0) \
   BOOL(ShowNamesAtFreeArrival, true) \
   BOOL(OnlyShowMainDisplayDuringVote, false) \

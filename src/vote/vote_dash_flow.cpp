@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QEventLoop>
@@ -61,6 +62,7 @@ void TVoteDashForm::FormShow() {
   s_.dm.ParticipantFilterActive = true;
   delegates.SetFiltered(true);
   BuildVoteList();
+  LoadRules();
   s_.controller.Vote().ResetVoteJob();
   if (s_.setVoteMode) s_.setVoteMode(true);
   suppress_ = true;
@@ -145,6 +147,7 @@ void TVoteDashForm::ApplyControls() {
   const vote::DashControls c = vote::ControlsFor(phase_, badCount_);
   QWidget* const settingsControls[] = {typeBox_, voteTimeEdit_, yesEdit_, noEdit_};
   for (QWidget* w : settingsControls) w->setEnabled(c.settings);
+  ruleCombo_->setEnabled(c.settings && ruleCombo_->count() > 0);
   startButton_->setEnabled(c.start);
   doneButton_->setEnabled(c.done);
   cancelButton_->setEnabled(c.cancel);
@@ -172,6 +175,9 @@ void TVoteDashForm::ResetDashboard() {
   badShow_->setStyleSheet(QString());
   badShow_->clear();
   SetNumber(finalLeftShow_, QStringLiteral("-"));
+  ruleResult_ = {};
+  outcomeEdit_->clear();
+  reasoningEdit_->clear();
   ShowTimeLeft(timetext::ParseTimeText(voteTimeEdit_->text().toStdString()).value_or(s_.controller.GetVoteTime()));
   s_.controller.Vote().ClearSeatVoteState();
   s_.display.VotePage().update();
@@ -341,6 +347,7 @@ void TVoteDashForm::VoteFinished(int outcome) {
   switch (outcome) {
     case controller::kVoteDone: {
       ShowCounts();  // the last count, whatever the tick
+      DecideOutcome();
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
@@ -458,6 +465,35 @@ void TVoteDashForm::ChooseView(bool after, int index) {
 void TVoteDashForm::ShowDuringView() { s_.display.ShowVoteView(viewIndex_[0]); }
 
 void TVoteDashForm::ShowAfterView() { s_.display.ShowVoteView(viewIndex_[1]); }
+
+void TVoteDashForm::LoadRules() {
+  const std::string kept = s_.store.Read(settings::kMajorityRules).toStdString();
+  rules_ = vote::ParseRules(kept);
+  if (rules_.empty()) rules_ = vote::ParseRules(vote::DefaultRulesText());
+  const QString last = s_.store.Read(settings::kMajorityRule);
+  ruleCombo_->clear();
+  for (const vote::MajorityRule& rule : rules_) ruleCombo_->addItem(QString::fromStdString(rule.name));
+  ruleCombo_->setCurrentIndex(std::max(0, ruleCombo_->findText(last)));
+}
+
+void TVoteDashForm::DecideOutcome() {
+  const auto list = s_.controller.Vote().Seats();
+  const int index = ruleCombo_->currentIndex();
+  if (!list || index < 0 || index >= static_cast<int>(rules_.size())) return;
+  const vote::MajorityRule& rule = rules_[static_cast<std::size_t>(index)];
+  ruleName_ = rule.name;
+  ruleResult_ = vote::ApplyRule(rule, vote::FiguresOf(*list, s_.controller.GetChairmanUnit()));
+  const QString outcome = QString::fromStdString(ruleResult_.outcomeText);
+  const QString reasoning = QString::fromStdString(ruleResult_.reasoning);
+  outcomeEdit_->setText(outcome);
+  reasoningEdit_->setText(reasoning);
+  reasoningEdit_->setToolTip(reasoning);
+  reasoningEdit_->setCursorPosition(0);
+  s_.display.SetVoteOutcome(outcome, reasoning);
+  journalVote_.rule = rule.name;
+  journalVote_.outcome = ruleResult_.outcomeText;
+  journalVote_.reasoning = ruleResult_.reasoning;
+}
 
 void TVoteDashForm::HandleBadReadingsButtonClick() {
   badReadings_->exec();

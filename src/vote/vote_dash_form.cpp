@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -119,6 +120,11 @@ void TVoteDashForm::BuildControls() {
   top->addWidget(yesEdit_, 3, 1, 1, 3);
   top->addWidget(Caption(1929, noEdit_, this), 4, 0);
   top->addWidget(noEdit_, 4, 1, 1, 3);
+  ruleCombo_ = new QComboBox(this);
+  ruleCombo_->setObjectName(QStringLiteral("MajorityRuleCombo"));
+  ruleCombo_->setToolTip(QStr(18537));
+  top->addWidget(Caption(18536, ruleCombo_, this), 5, 0);
+  top->addWidget(ruleCombo_, 5, 1, 1, 3);
   layout->addLayout(top);
 
   auto* groups = new QHBoxLayout;
@@ -169,6 +175,9 @@ void TVoteDashForm::BuildControls() {
     matterOrderEdit_->clear();  // a matter typed in has no agenda item
     changed(matterChanged_);
   });
+  connect(ruleCombo_, &QComboBox::activated, this, [this](int index) {
+    if (index >= 0) s_.store.Write(settings::kMajorityRule, ruleCombo_->itemText(index));
+  });
   connect(typeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
     s_.controller.SetVoteType(static_cast<std::uint8_t>(id));
     BuildVoteList();
@@ -207,6 +216,16 @@ QWidget* TVoteDashForm::BuildCounts() {
     grid->addWidget(Caption(counts[i].second, counts[i].first, box, Qt::AlignHCenter), 3, i);
     grid->addWidget(counts[i].first, 4, i);
   }
+  outcomeEdit_ = NumberField("VoteOutcomeEdit", 18537, box);
+  outcomeEdit_->setAlignment(Qt::AlignLeft);
+  QFont bold = outcomeEdit_->font();
+  bold.setBold(true);
+  outcomeEdit_->setFont(bold);
+  reasoningEdit_ = NumberField("VoteReasoningEdit", 18537, box);
+  reasoningEdit_->setAlignment(Qt::AlignLeft);
+  grid->addWidget(Caption(18538, outcomeEdit_, box), 5, 0);
+  grid->addWidget(outcomeEdit_, 5, 1);
+  grid->addWidget(reasoningEdit_, 5, 2, 1, 2);
   connect(handleButton_, &QPushButton::clicked, this, [this] { HandleBadReadingsButtonClick(); });
   return box;
 }

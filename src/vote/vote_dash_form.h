@@ -14,10 +14,12 @@
 
 #include "controller/conference_controller.h"
 #include "reports/report_model.h"
+#include "vote/majority_rule.h"
 #include "vote/vote_dash_rules.h"
 
 class QAction;
 class QButtonGroup;
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -75,6 +77,8 @@ class TVoteDashForm : public QDialog {
   int VoteSerial() const { return voteSerial_; }
   void SetVoteSerial(int serial) { voteSerial_ = serial; }
   vote::DashPhase Phase() const { return phase_; }
+  // The outcome of the last vote by its majority rule (empty texts before one ends).
+  const vote::RuleResult& RuleOutcome() const { return ruleResult_; }
   // The journal id of the vote under way or last finished (0 before the first).
   std::int64_t JournalVoteId() const { return journalVote_.id; }
 
@@ -128,6 +132,11 @@ class TVoteDashForm : public QDialog {
   // The agenda's current item into the order and matter edits, to be applied.
   void ShowAgendaItem();
   void SetNumber(QLineEdit* field, const QString& text);
+  // The rule list from the settings (the built-in rules when none is kept), the last
+  // rule used chosen.
+  void LoadRules();
+  // The finished vote decided by the chosen rule: on the dashboard, the display and the journal.
+  void DecideOutcome();
   // The vote journal of the open set (opened on first use); null when it cannot be opened
   // (the operator has been told).
   db::VoteJournal* Journal();
@@ -156,6 +165,9 @@ class TVoteDashForm : public QDialog {
   bool blinkPhase_ = false;
   int blinkTicks_ = 0;
   std::vector<int> badReadingList_;
+  std::vector<vote::MajorityRule> rules_;
+  vote::RuleResult ruleResult_;
+  std::string ruleName_;
   std::unique_ptr<db::VoteJournal> journal_;
   db::JournalVote journalVote_;
 
@@ -170,6 +182,8 @@ class TVoteDashForm : public QDialog {
   QToolButton *printButton_ = nullptr, *exportButton_ = nullptr;
   std::array<QAction*, 6> resultItems_{};  // print short, full; export short, full; preview short, full
   std::array<QAction*, 4> automaticItems_{};  // the same, automatically after each vote
+  QComboBox* ruleCombo_ = nullptr;
+  QLineEdit *outcomeEdit_ = nullptr, *reasoningEdit_ = nullptr;
   QGroupBox* typeBox_ = nullptr;
   QButtonGroup* typeGroup_ = nullptr;
   QButtonGroup* viewGroups_[2] = {nullptr, nullptr};

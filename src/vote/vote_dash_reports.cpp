@@ -40,6 +40,11 @@ report::Report TVoteDashForm::ResultReport(bool full) const {
                                 s_.store.Read(settings::kNonVotingVotersAreAbsent));
   in.yesResult = s_.controller.VoteResultTexts(3);
   in.noResult = s_.controller.VoteResultTexts(1);
+  if (!ruleResult_.outcomeText.empty()) {
+    in.rule = ruleName_;
+    in.outcome = ruleResult_.outcomeText;
+    in.reasoning = ruleResult_.reasoning;
+  }
   return vote::VoteResultReport(s_.dm, in);
 }
 

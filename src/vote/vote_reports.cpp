@@ -22,6 +22,10 @@ report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in) {
   if (in.closed) r.headerLines.push_back({Str(187), {}});
   r.totals = {{Str(194), in.yesWeight}, {Str(195), in.noWeight}, {Str(196), in.abstainWeight},
               {Str(193), std::to_string(in.absent)}};
+  if (!in.outcome.empty()) {
+    r.totals.push_back({Str(18538), in.outcome});
+    r.summary.push_back({Str(18539) + in.rule, in.reasoning});
+  }
   if (in.closed) return r;
 
   const db::Table& delegates = dm.DelegateTable;  // the participants, by last name
@@ -53,7 +57,7 @@ report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in) {
     if (!names->empty()) *names += ", ";
     *names += delegates.DisplayAt(i, "FirstLastNameCalculated");
   }
-  r.summary = {{Str(188), yesNames}, {Str(189), noNames}};
+  r.summary.insert(r.summary.begin(), {{Str(188), yesNames}, {Str(189), noNames}});
   return r;
 }
 

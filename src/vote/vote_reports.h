@@ -26,6 +26,8 @@ struct VoteReportInput {
   int absent = 0;
   // The result texts of a yes and of a no vote: the short report's name lists.
   std::string yesResult, noResult;
+  // The majority rule, the outcome and its reasoning (empty: none printed).
+  std::string rule, outcome, reasoning;
 };
 
 report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include "app/console_app.h"
+#include "display/display_form.h"
 #include "common/string_table.h"
 #include "cusim/simulator.h"
 #include "database/vote_journal.h"
@@ -165,6 +167,11 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(v.absent, 1);
     QCOMPARE(v.voters.size(), std::size_t{5});
     QCOMPARE(v.voters[2].code, std::uint8_t{3});
+    // The first built-in rule: more than half of the yes and no votes.
+    QCOMPARE(Field("VoteOutcomeEdit"), QStr(18520));
+    QCOMPARE(v.outcome, strings::Str(18520));
+    QCOMPARE(v.reasoning, std::string("Jaa 2 (paino 3,0) / annetut äänet 3 > 1/2 → hyväksytty"));
+    QCOMPARE(console_->Display().findChild<QLabel*>(QStringLiteral("SummaryOutcome"))->text(), QStr(18520));
     Exit();
     QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
   }

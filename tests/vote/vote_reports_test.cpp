@@ -70,6 +70,18 @@ TEST_F(VoteReportTest, ShortOpenReportNamesYesAndNoVotersTypedInResultsToo) {
   EXPECT_EQ(r.totals[3].value, "2");
 }
 
+TEST_F(VoteReportTest, TheOutcomeAndItsReasoningArePrinted) {
+  vote::VoteReportInput in = Input(false, true);
+  in.rule = "Yksinkertainen enemmistö";
+  in.outcome = "Hyväksytty";
+  in.reasoning = "Jaa 2 (paino 3,0) / annetut äänet 3 > 1/2 → hyväksytty";
+  const report::Report r = vote::VoteResultReport(*dm_, in);
+  EXPECT_EQ(r.totals.back().value, "Hyväksytty");
+  ASSERT_EQ(r.summary.size(), 1u);  // a closed vote: the reasoning, no names
+  EXPECT_EQ(r.summary[0].caption, strings::Str(18539) + in.rule);
+  EXPECT_EQ(r.summary[0].text, in.reasoning);
+}
+
 TEST_F(VoteReportTest, ClosedReportsNameNobody) {
   for (bool full : {false, true}) {
     const report::Report r = vote::VoteResultReport(*dm_, Input(full, true));
