@@ -148,6 +148,7 @@ void TVoteDashForm::ApplyControls() {
   QWidget* const settingsControls[] = {typeBox_, voteTimeEdit_, yesEdit_, noEdit_};
   for (QWidget* w : settingsControls) w->setEnabled(c.settings);
   ruleCombo_->setEnabled(c.settings && ruleCombo_->count() > 0);
+  rulesButton_->setEnabled(c.settings);
   startButton_->setEnabled(c.start);
   doneButton_->setEnabled(c.done);
   cancelButton_->setEnabled(c.cancel);

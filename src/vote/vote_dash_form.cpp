@@ -22,6 +22,7 @@
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
 #include "vote/handle_bad_readings_form.h"
+#include "vote/majority_rules_form.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ void TVoteDashForm::BuildControls() {
   ruleCombo_->setToolTip(QStr(18537));
   top->addWidget(Caption(18536, ruleCombo_, this), 5, 0);
   top->addWidget(ruleCombo_, 5, 1, 1, 3);
+  rulesButton_ = Button("EditRulesButton", 18574, 18550, this);
+  top->addWidget(rulesButton_, 5, 4);
+  connect(rulesButton_, &QPushButton::clicked, this, [this] { EditRulesButtonClick(); });
   layout->addLayout(top);
 
   auto* groups = new QHBoxLayout;
@@ -303,4 +307,14 @@ bool TVoteDashForm::eventFilter(QObject* watched, QEvent* event) {
     if (!editing && !allowed) return true;  // every other key is dropped
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TVoteDashForm::EditRulesButtonClick() {
+  TMajorityRulesForm form(rules_, this);
+  if (form.exec() != QDialog::Accepted) return;
+  const QString chosen = ruleCombo_->currentText();
+  s_.store.Write(settings::kMajorityRules, QString::fromStdString(vote::FormatRules(form.Rules())));
+  if (ruleCombo_->findText(chosen) < 0 && !form.Rules().empty())
+    s_.store.Write(settings::kMajorityRule, QString::fromStdString(form.Rules().front().name));
+  LoadRules();
 }

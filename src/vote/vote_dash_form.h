@@ -91,6 +91,8 @@ class TVoteDashForm : public QDialog {
   void NextMatterButtonClick();
   void EditAgendaButtonClick();
   void HandleBadReadingsButtonClick();
+  // The majority rules edited; the list kept in the settings.
+  void EditRulesButtonClick();
   // Leaving the time edit: false (with the message shown) when the text is refused.
   bool VoteTimeEditExit();
 
@@ -183,6 +185,7 @@ class TVoteDashForm : public QDialog {
   std::array<QAction*, 6> resultItems_{};  // print short, full; export short, full; preview short, full
   std::array<QAction*, 4> automaticItems_{};  // the same, automatically after each vote
   QComboBox* ruleCombo_ = nullptr;
+  QPushButton* rulesButton_ = nullptr;
   QLineEdit *outcomeEdit_ = nullptr, *reasoningEdit_ = nullptr;
   QGroupBox* typeBox_ = nullptr;
   QButtonGroup* typeGroup_ = nullptr;
