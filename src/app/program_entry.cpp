@@ -29,7 +29,7 @@ void PlainMessage(QMessageBox::Icon icon, const QString& text) {
 
 std::optional<int> CommandLine(const QStringList& arguments) {
   if (arguments.isEmpty()) return std::nullopt;
-  const QByteArray usage = QStr(17716).toLocal8Bit() + '\n';
+  const QByteArray usage = QStr(18915).toLocal8Bit() + '\n';
   if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
     std::fputs(usage.constData(), stdout);
     return 0;

@@ -5,6 +5,8 @@
 #include <variant>
 
 #include "common/string_table.h"
+#include "record/record_entries.h"
+#include "record/record_file.h"
 
 namespace rollcall {
 namespace {
@@ -21,10 +23,12 @@ class Progress {
   RollCallHost& host_;
 };
 
-std::int64_t UnitAt(const db::Table& seats, int position) {
-  const db::Value value = seats.ValueAt(position, "DelegateUnitID");
+std::int64_t IntegerAt(const db::Table& seats, int position, const char* field) {
+  const db::Value value = seats.ValueAt(position, field);
   return db::IsNull(value) ? 0 : std::get<std::int64_t>(value);
 }
+
+std::int64_t UnitAt(const db::Table& seats, int position) { return IntegerAt(seats, position, "DelegateUnitID"); }
 
 }  // namespace
 
@@ -56,7 +60,29 @@ void RollCall::Start(Mode mode) {
   seats.NotifyChanged();
 }
 
-void RollCall::Finish() { GoIdle(); }
+void RollCall::Finish() {
+  AppendToRecord();
+  GoIdle();
+}
+
+void RollCall::AppendToRecord() {
+  const db::Table& seats = dm_.SeatingTable;
+  record::RollCallEntry entry;
+  entry.time = record::LocalTimeNow();
+  entry.mode = static_cast<int>(mode_);
+  for (int i = 0; i < seats.RecordCount(); ++i) {
+    const db::Value present = seats.ValueAt(i, "Present");
+    entry.seats.push_back({static_cast<std::int32_t>(IntegerAt(seats, i, "SeatNumber")), IntegerAt(seats, i, "DelegateID"),
+                           UnitAt(seats, i), seats.DisplayAt(i, "DelegateNameLookup"),
+                           !db::IsNull(present) && std::get<std::string>(present) == presentText_});
+  }
+  try {
+    if (record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry)).cutIncompleteLine)
+      host_.ShowStop(strings::Str(18910));
+  } catch (const std::exception& e) {
+    host_.ShowStop(strings::Str(18909) + "\n" + e.what());
+  }
+}
 
 void RollCall::Cancel() {
   db::Table& seats = dm_.SeatingTable;

@@ -42,7 +42,8 @@ class RollCall {
 
   // Marks every seat absent (and, connecting, without a unit), remembering what it was.
   void Start(Mode mode);
-  // Ends the roll call keeping its changes.
+  // Ends the roll call keeping its changes, appended to the set's vote record with every
+  // seat present or absent (a failure is told).
   void Finish();
   // Ends the roll call putting back every seat's unit id and present state.
   void Cancel();
@@ -71,6 +72,7 @@ class RollCall {
   bool PostSeat();
   void LogArrival();
   void GoIdle();
+  void AppendToRecord();
 
   db::TDM1& dm_;
   RollCallHost& host_;

@@ -30,6 +30,7 @@
 #include "settings/settings_store.h"
 #include "vote/handle_bad_readings_form.h"
 #include "vote/vote_dash_form.h"
+#include "vote/vote_dash_record.h"
 
 using controller::Notice;
 using vote::DashPhase;
@@ -351,6 +352,7 @@ void TVoteDashForm::VoteFinished(int outcome) {
       DecideOutcome();
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
+      vote::AppendVoteRecord(s_, journalVote_);  // synced before the vote counts as stored
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {
         auto* wait = new TProgressBarForm(this);

@@ -1,7 +1,7 @@
 // The vote dashboard in the whole console against the simulator: votes with weights in
 // both arming modes, a bad reading settled by hand, a closed vote, a cancelled vote, a
-// failed arming, the opening checks, and what each leaves in the delegate table and the
-// vote journal.
+// failed arming, the opening checks, and what each leaves in the delegate table, the
+// vote journal and the vote record.
 
 #include <QAction>
 #include <QDir>
@@ -12,12 +12,14 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
 
 #include "app/console_app.h"
 #include "display/display_form.h"
 #include "common/string_table.h"
 #include "cusim/simulator.h"
 #include "database/vote_journal.h"
+#include "record/record_file.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/progress_bar_form.h"
@@ -98,6 +100,17 @@ class VoteDashSimTest : public QObject {
     }
     return out;
   }
+  // The last line of the set's vote record, after checking that the whole record verifies.
+  std::string LastRecordLine() {
+    const auto file = Dm().DatabaseFolder() / record::kFileName;
+    const record::VerifyResult verified = record::VerifyRecord(file);
+    if (!verified.Ok()) return "not verified: " + record::VerifyReport(verified);
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
+  }
+  static bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
   db::JournalVote LastJournalVote() {
     const auto votes = db::VoteJournal(Dm().DatabaseFolder()).Votes();
     return votes.empty() ? db::JournalVote{} : votes.back();
@@ -172,6 +185,13 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(v.outcome, strings::Str(18520));
     QCOMPARE(v.reasoning, std::string("Jaa 2 (paino 3,0) / annetut äänet 3 > 1/2 → hyväksytty"));
     QCOMPARE(console_->Display().findChild<QLabel*>(QStringLiteral("SummaryOutcome"))->text(), QStr(18520));
+    // The vote is in the record, each voter with the code read.
+    const std::string line = LastRecordLine();
+    QVERIFY2(Holds(line, "\"kind\":\"vote\"") && Holds(line, "\"serial\":1,") && Holds(line, "\"type\":\"open\""),
+             line.c_str());
+    QVERIFY(Holds(line, "\"yes\":2,") && Holds(line, "\"yesWeight\":3,") && Holds(line, "\"totalWeight\":4.5}"));
+    QVERIFY(Holds(line, "\"seat\":3,") && Holds(line, "\"present\":true,\"code\":3,\"manual\":false"));
+    QVERIFY2(Holds(line, "\"outcome\":\"Hyväksytty: Jaa 2 (paino 3,0)"), line.c_str());
     Exit();
     QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
   }
@@ -216,6 +236,9 @@ class VoteDashSimTest : public QObject {
     const db::JournalVote v = LastJournalVote();
     QVERIFY(v.voters[1].manual);
     QCOMPARE(v.yes, 2);
+    const std::string line = LastRecordLine();
+    QVERIFY2(Holds(line, "\"manualVotes\":1,") && Holds(line, "\"code\":3,\"manual\":true,\"badReading\":true}"),
+             line.c_str());
   }
 
   void closedVoteStoresNoChoice() {
@@ -233,6 +256,9 @@ class VoteDashSimTest : public QObject {
     const db::JournalVote v = LastJournalVote();
     QCOMPARE(v.yes, 1);
     QVERIFY(v.voters.empty());
+    const std::string line = LastRecordLine();  // totals only
+    QVERIFY2(Holds(line, "\"type\":\"closed\"") && Holds(line, "\"yes\":1,\"no\":1,"), line.c_str());
+    QVERIFY(!Holds(line, "voters") && !Holds(line, "\"code\""));
   }
 
   void cancelledVoteIsJournalledAndTheNextVoteCanStart() {

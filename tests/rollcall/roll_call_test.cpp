@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "database/dm1_fixture.h"
+#include "record/record_file.h"
 
 namespace {
 
@@ -103,6 +105,7 @@ TEST_F(RollCallTest, ConnectModeConnectsUnitsToTheCurrentSeatAndCancelPutsThemBa
 
   rollCall_->Cancel();
   EXPECT_EQ(rollCall_->CurrentMode(), Mode::Idle);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / record::kFileName));  // a cancelled roll call is not recorded
   const std::int64_t units[] = {11, 12, 13, 0};
   for (std::int64_t seat = 1; seat <= 4; ++seat) {
     EXPECT_EQ(Unit(seat), units[seat - 1]) << seat;
@@ -129,6 +132,21 @@ TEST_F(RollCallTest, VerifyModeMarksTheRightUnitOnceAndReportsAnyOther) {
   EXPECT_EQ(Present(1), Yes());  // finishing keeps the marks
   EXPECT_EQ(Unit(1), 11);
   EXPECT_EQ(rc_.welcome.back(), "");
+
+  // The record holds the roll call, every seat present or absent.
+  const record::VerifyResult verified = record::VerifyRecord(folder_ / record::kFileName);
+  EXPECT_TRUE(verified.Ok());
+  EXPECT_EQ(verified.records, 1);
+  std::ifstream in(folder_ / record::kFileName);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_NE(line.find("\"kind\":\"rollCall\""), std::string::npos);
+  EXPECT_NE(line.find("\"mode\":2,\"present\":2,\"absent\":2,"), std::string::npos);
+  for (const char* seat : {"{\"seat\":1,\"delegate\":1,\"unit\":11,\"name\":\"Anna Aho\",\"present\":true}",
+                           "{\"seat\":2,\"delegate\":2,\"unit\":12,\"name\":\"Bert Berg\",\"present\":false}",
+                           "{\"seat\":3,\"delegate\":0,\"unit\":13,\"name\":\"\",\"present\":true}"})
+    EXPECT_NE(line.find(seat), std::string::npos) << seat;
+  EXPECT_EQ(rc_.stops.size(), 3u);  // no failure told
 }
 
 TEST_F(RollCallTest, FreeArrivalWithoutNamesMarksEveryoneInOneTick) {

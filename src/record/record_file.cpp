@@ -1,0 +1,219 @@
+#include "record/record_file.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "common/string_table.h"
+
+namespace record {
+namespace {
+
+constexpr std::string_view kPrevStart = "{\"prev\":\"";
+constexpr std::string_view kHashStart = ",\"hash\":\"";
+constexpr std::string_view kHashEnd = "\"}";
+constexpr std::size_t kHexLength = 64;
+
+[[noreturn]] void ThrowSystem(const std::filesystem::path& file, const char* what) {
+  throw std::runtime_error(file.string() + ": " + what + ": " + std::strerror(errno));
+}
+
+// A descriptor closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool IsHex(std::string_view text) {
+  if (text.size() != kHexLength) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string ReadAll(int fd, const std::filesystem::path& file) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) ThrowSystem(file, "fstat");
+  std::string text(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystem(file, "read");
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  text.resize(done);
+  return text;
+}
+
+void WriteAll(int fd, std::string_view text, off_t at, const std::filesystem::path& file) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, at + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowSystem(file, "write");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SyncFolder(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) ThrowSystem(folder, "open");
+  if (::fsync(dir.get()) != 0) ThrowSystem(folder, "fsync");
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view text) {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) throw std::runtime_error("libsodium cannot be initialised");
+  unsigned char digest[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return std::string(hex, crypto_hash_sha256_BYTES * 2);
+}
+
+std::string ComposeLine(std::string_view previousLine, std::string_view object) {
+  std::string line(kPrevStart);
+  line += previousLine.empty() ? std::string(kHexLength, '0') : Sha256Hex(previousLine);
+  line += '"';
+  // The object's fields follow, without its braces.
+  if (object.size() > 2 && object.front() == '{' && object.back() == '}') {
+    line += ',';
+    line.append(object.substr(1, object.size() - 2));
+  }
+  const std::string hash = Sha256Hex(line);
+  line += kHashStart;
+  line += hash;
+  line += kHashEnd;
+  return line;
+}
+
+AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object) {
+  bool created = false;
+  int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (raw >= 0) {
+    created = true;
+  } else if (errno == EEXIST) {
+    raw = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  Descriptor fd(raw);
+  if (fd.get() < 0) ThrowSystem(file, "open");
+  if (::flock(fd.get(), LOCK_EX) != 0) ThrowSystem(file, "flock");
+
+  AppendResult result;
+  const std::string text = ReadAll(fd.get(), file);
+  std::size_t end = text.size();  // where the new line goes
+  if (!text.empty() && text.back() != '\n') {
+    const std::size_t lastNewline = text.rfind('\n');
+    end = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+    if (::ftruncate(fd.get(), static_cast<off_t>(end)) != 0) ThrowSystem(file, "truncate");
+    result.cutIncompleteLine = true;
+  }
+  std::string_view previous;
+  if (end > 0) {
+    const std::size_t start = text.rfind('\n', end - 2);
+    const std::size_t from = start == std::string::npos || end < 2 ? 0 : start + 1;
+    previous = std::string_view(text).substr(from, end - 1 - from);
+  }
+  const std::string line = ComposeLine(previous, object) + '\n';
+  WriteAll(fd.get(), line, static_cast<off_t>(end), file);
+  if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
+  if (created) SyncFolder(file);
+  return result;
+}
+
+VerifyResult VerifyText(std::string_view text) {
+  VerifyResult result;
+  std::string_view previous;
+  std::size_t at = 0;
+  int number = 0;
+  while (at < text.size()) {
+    ++number;
+    const std::size_t newline = text.find('\n', at);
+    const auto fail = [&](Fault fault) {
+      result.fault = fault;
+      result.line = number;
+      return result;
+    };
+    if (newline == std::string_view::npos) return fail(Fault::Incomplete);
+    const std::string_view line = text.substr(at, newline - at);
+    at = newline + 1;
+    const std::size_t minimum = kPrevStart.size() + kHexLength + 1 + kHashStart.size() + kHexLength + kHashEnd.size();
+    if (line.size() < minimum || !line.starts_with(kPrevStart) || !line.ends_with(kHashEnd) ||
+        line[kPrevStart.size() + kHexLength] != '"')
+      return fail(Fault::Malformed);
+    const std::size_t hashAt = line.size() - kHashEnd.size() - kHexLength;
+    const std::string_view prev = line.substr(kPrevStart.size(), kHexLength);
+    const std::string_view hash = line.substr(hashAt, kHexLength);
+    const std::string_view body = line.substr(0, hashAt - kHashStart.size());
+    if (line.substr(body.size(), kHashStart.size()) != kHashStart || !IsHex(prev) || !IsHex(hash))
+      return fail(Fault::Malformed);
+    if (Sha256Hex(body) != hash) return fail(Fault::HashMismatch);
+    const std::string expected = previous.empty() ? std::string(kHexLength, '0') : Sha256Hex(previous);
+    if (prev != expected) return fail(Fault::LinkMismatch);
+    previous = line;
+    ++result.records;
+  }
+  return result;
+}
+
+VerifyResult VerifyRecord(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    VerifyResult result;
+    result.fault = Fault::Unreadable;
+    result.error = file.string() + ": " + std::strerror(errno);
+    return result;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return VerifyText(text.str());
+}
+
+std::string VerifyReport(const VerifyResult& result) {
+  switch (result.fault) {
+    case Fault::None: return strings::Format(strings::Str(18900), {result.records});
+    case Fault::Unreadable: return strings::Str(18901) + "\n" + result.error;
+    case Fault::Incomplete:
+    case Fault::Malformed:
+    case Fault::HashMismatch:
+    case Fault::LinkMismatch: break;
+  }
+  const int why = result.fault == Fault::Incomplete     ? 18903
+                  : result.fault == Fault::Malformed    ? 18904
+                  : result.fault == Fault::HashMismatch ? 18905
+                                                        : 18906;
+  return strings::Format(strings::Str(18902), {result.line}) + strings::Str(why) + "\n" +
+         strings::Format(strings::Str(18907), {result.records});
+}
+
+int VerifyCommand(const std::filesystem::path& file, std::ostream& out) {
+  const VerifyResult result = VerifyRecord(file);
+  out << VerifyReport(result) << '\n';
+  return result.Ok() ? 0 : 1;
+}
+
+}  // namespace record

@@ -1,0 +1,193 @@
+// The vote record's chain: appended lines verify; a changed byte, a deleted line and two
+// lines swapped are each found at the line touched; a line cut off by a crash is told as
+// incomplete, what came before it still verifies, and the next append replaces it.
+
+#include "record/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "record/record_entries.h"
+#include "support/isolated_env.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + '\n';
+  return text;
+}
+
+std::string VoteNumber(int serial, bool closed) {
+  record::VoteEntry v;
+  v.time = "2024-05-02 10:0" + std::to_string(serial) + ":00";
+  v.serial = serial;
+  v.matter = "Matter " + std::to_string(serial);
+  v.closed = closed;
+  v.yes = 2;
+  v.no = 1;
+  v.yesWeight = 2.5;
+  if (!closed) v.voters = {{1, 10, "Anna", true, 3, false, false}, {2, 11, "Bert", true, 1, true, false}};
+  return record::VoteObject(v);
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(testsupport::IsolateEnvironment()) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    file_ = folder_ / record::kFileName;
+  }
+  // Four votes, open and closed, and a roll call between.
+  void AppendChain() {
+    record::AppendRecord(file_, VoteNumber(1, false));
+    record::AppendRecord(file_, VoteNumber(2, true));
+    record::RollCallEntry rc;
+    rc.time = "2024-05-02 11:00:00";
+    rc.mode = 3;
+    rc.seats = {{1, 10, 101, "Anna", true}, {2, 11, 102, "Bert", false}};
+    record::AppendRecord(file_, record::RollCallObject(rc));
+    record::AppendRecord(file_, VoteNumber(4, false));
+  }
+
+  std::filesystem::path folder_, file_;
+};
+
+TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
+  EXPECT_EQ(record::VerifyRecord(file_).fault, record::Fault::Unreadable);  // missing: told, not thrown
+  AppendChain();
+  const record::VerifyResult result = record::VerifyRecord(file_);
+  EXPECT_TRUE(result.Ok());
+  EXPECT_EQ(result.records, 4);
+  EXPECT_EQ(record::VerifyReport(result), "OK, 4 records");
+  const auto lines = Lines(ReadFile(file_));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_TRUE(lines[0].starts_with("{\"prev\":\"" + std::string(64, '0') + "\",\"kind\":\"vote\""));
+  EXPECT_NE(lines[2].find("\"kind\":\"rollCall\""), std::string::npos);
+  EXPECT_EQ(record::VerifyReport(record::VerifyText("")), "OK, 0 records");
+}
+
+TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
+  AppendChain();
+  const auto original = Lines(ReadFile(file_));
+  struct Case {
+    const char* what;
+    std::function<std::string(std::vector<std::string>)> change;
+    int line;
+    record::Fault fault;
+  };
+  // One byte made another (a hexadecimal digit stays one).
+  const auto flip = [](std::vector<std::string> lines, std::size_t line, std::size_t at) {
+    lines[line][at] = lines[line][at] == '0' ? '1' : '0';
+    return Join(lines);
+  };
+  const Case cases[] = {
+      {"a byte of the matter", [&](auto l) { return flip(l, 1, l[1].find("Matter") + 1); }, 2,
+       record::Fault::HashMismatch},
+      {"a digit of a count", [&](auto l) { return flip(l, 3, l[3].find("\"yes\":") + 6); }, 4,
+       record::Fault::HashMismatch},
+      {"a byte of the link", [&](auto l) { return flip(l, 2, 12); }, 3, record::Fault::HashMismatch},
+      {"a byte of the hash", [&](auto l) { return flip(l, 0, l[0].size() - 5); }, 1, record::Fault::HashMismatch},
+      {"a brace", [&](auto l) { return flip(l, 1, l[1].size() - 1); }, 2, record::Fault::Malformed},
+      {"the newline after line 2",
+       [&](auto l) {
+         std::string text = Join(l);
+         text[l[0].size() + 1 + l[1].size()] = ' ';
+         return text;
+       },
+       2, record::Fault::HashMismatch},
+      {"line 3 deleted",
+       [](auto l) {
+         l.erase(l.begin() + 2);
+         return Join(l);
+       },
+       3, record::Fault::LinkMismatch},
+      {"line 1 deleted",
+       [](auto l) {
+         l.erase(l.begin());
+         return Join(l);
+       },
+       1, record::Fault::LinkMismatch},
+      {"lines 2 and 3 swapped",
+       [](auto l) {
+         std::swap(l[1], l[2]);
+         return Join(l);
+       },
+       2, record::Fault::LinkMismatch},
+      {"an empty line put in",
+       [](auto l) {
+         l.insert(l.begin() + 1, "");
+         return Join(l);
+       },
+       2, record::Fault::Malformed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(file_, c.change(original));
+    const record::VerifyResult result = record::VerifyRecord(file_);
+    EXPECT_EQ(result.fault, c.fault);
+    EXPECT_EQ(result.line, c.line);
+    EXPECT_EQ(result.records, c.line - 1);
+    EXPECT_TRUE(record::VerifyReport(result).starts_with("Rivi " + std::to_string(c.line) + ": "));
+  }
+}
+
+TEST_F(RecordFileTest, ALineCutOffByACrashIsIncompleteAndTheNextAppendReplacesIt) {
+  AppendChain();
+  const std::string whole = ReadFile(file_);
+  const auto lines = Lines(whole);
+  // The writing of a fifth line stops somewhere in it: before its newline, at most.
+  const std::string fifth = record::ComposeLine(lines.back(), VoteNumber(5, false));
+  for (std::size_t cut : {std::size_t{1}, fifth.size() / 2, fifth.size()}) {
+    SCOPED_TRACE(cut);
+    WriteFile(file_, whole + fifth.substr(0, cut));
+    const record::VerifyResult result = record::VerifyRecord(file_);
+    EXPECT_EQ(result.fault, record::Fault::Incomplete);
+    EXPECT_EQ(result.line, 5);
+    EXPECT_EQ(result.records, 4);  // everything before it verifies
+    EXPECT_EQ(record::VerifyText(whole).records, 4);
+  }
+  EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(6, true)).cutIncompleteLine);
+  const record::VerifyResult after = record::VerifyRecord(file_);
+  EXPECT_TRUE(after.Ok());
+  EXPECT_EQ(after.records, 5);
+  EXPECT_FALSE(record::AppendRecord(file_, VoteNumber(7, true)).cutIncompleteLine);
+}
+
+TEST_F(RecordFileTest, TheProgramsCheckPrintsTheReportAndExitsWithItsOutcome) {
+  AppendChain();
+  std::ostringstream out;
+  EXPECT_EQ(record::VerifyCommand(file_, out), 0);
+  EXPECT_EQ(out.str(), "OK, 4 records\n");
+  auto lines = Lines(ReadFile(file_));
+  lines.erase(lines.begin() + 1);
+  WriteFile(file_, Join(lines));
+  out.str("");
+  EXPECT_EQ(record::VerifyCommand(file_, out), 1);
+  EXPECT_TRUE(out.str().starts_with("Rivi 2: ")) << out.str();
+}
+
+}  // namespace
