@@ -1,6 +1,8 @@
 // The seat-view editor in the program: opened from the display configuration, over the
 // main window, on the seat-view tables and the seating list; the view list follows it.
 
+#include <QApplication>
+
 #include "app/console_app.h"
 #include "seatviews/dm2.h"
 #include "seatviews/edit_vrs_seating_form.h"
@@ -16,7 +18,9 @@ void ConsoleApp::EditSeatViews() {
     dm_->CompareSeatingWithSeatView(false, viewSeats, apply);
   };
   {
-    TEditVRSeatingForm editor(services, form_.get());
+    // Over the dialog that opened it, so that its tool window is not held back by that one.
+    QWidget* owner = QApplication::activeModalWidget();
+    TEditVRSeatingForm editor(services, owner ? owner : form_.get());
     editor.exec();
   }
   seatViews_->LoadViewList(views_, selected);

@@ -96,7 +96,8 @@ QSize TEditVRSeatingForm::SmallestDrawSize() {
 }
 
 void TEditVRSeatingForm::SetDrawSize(const QSize& stored) {
-  drawSize_ = stored.isEmpty() ? SmallestDrawSize() : stored.expandedTo(SmallestDrawSize());
+  // A view never saved takes the window's drawing area.
+  drawSize_ = (stored.isEmpty() ? scroll_->viewport()->size() : stored).expandedTo(SmallestDrawSize());
   if (!stored.isEmpty() && std::abs(zoom_ - 1.0) < 1e-9) {
     // The window takes the stored size when the screen has room for it.
     const QSize frame = size() - scroll_->viewport()->size();

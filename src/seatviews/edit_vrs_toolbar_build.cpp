@@ -54,7 +54,6 @@ TEditVRSeatingToolbarForm::TEditVRSeatingToolbarForm(TEditVRSeatingForm& drawing
   });
   connect(&drawing_.PaintBox(), &seatviews::EditVrsPaintBox::edited, this, [this] { AfterEdit(true); });
   drawing_.PaintBox().installEventFilter(this);
-  move(drawing_.geometry().topRight() + QPoint(8, 0));
 }
 
 TEditVRSeatingToolbarForm::~TEditVRSeatingToolbarForm() {

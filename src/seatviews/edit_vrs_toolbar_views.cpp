@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "dialogs/input_string_form.h"
 #include "dialogs/message_box.h"
@@ -24,6 +26,16 @@ constexpr int kViewNameLength = 32;
 }
 
 void TEditVRSeatingToolbarForm::FormShow() {
+  // Beside the drawing when the screen has room, else over its right edge; always on screen.
+  if (const QScreen* screen = drawing_.screen()) {
+    const QRect room = screen->availableGeometry();
+    const QSize size = sizeHint().boundedTo(room.size());
+    resize(size);
+    QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
+    at.setX(std::min(at.x(), room.right() - size.width()));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    move(at);
+  }
   FillViewCombo(drawing_.Services().selectedViewId);
   loadedIndex_ = -1;
   LoadView();
