@@ -145,6 +145,9 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void SetDisplayCommand();
   // The main-display configuration dialog's menu command.
   void SetDisplayConfigCommand();
+  // The seat-view editor, shown modally from the display configuration; the view list is
+  // read again after it closes.
+  void EditSeatViews();
   // The roll-call dashboard: fed the units' key presses and the periodic tick, opened
   // modally from its menu entry.
   void CreateRollCall();

@@ -12,8 +12,8 @@ namespace app {
 void ConsoleApp::SetDisplayConfigCommand() {
   if (!display_) return;
   SetCommand("ConfigureMainDisplayMenu", [this] {
-    // No seat-view editor yet: the dialog's edit button stays disabled.
     display::MainDisplayServices services{settings::Store(), *display_, &views_, seatViews_.get(), {}};
+    if (seatViews_ && seatViews_->TablesOpen()) services.editSeatViews = [this] { EditSeatViews(); };
     TConfigureMainDisplayForm dialog(services, form_.get());
     dialog.exec();
   });

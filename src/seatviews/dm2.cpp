@@ -198,6 +198,37 @@ void TDM2::DeleteView() {
   VRSViewTable.Delete();
 }
 
+void TDM2::SaveViewFields(int width, int height, const std::string& backgroundImage,
+                          std::int32_t backgroundColor) {
+  if (CurrentViewID() == 0) return;
+  VRSViewTable.Edit();
+  try {
+    VRSViewTable.Set("Width", std::int64_t{width});
+    VRSViewTable.Set("Height", std::int64_t{height});
+    VRSViewTable.Set("BackgroundImage", backgroundImage);
+    VRSViewTable.Set("BackgroundColor", std::int64_t{backgroundColor});
+    if (!VRSViewTable.Post()) VRSViewTable.Cancel();
+  } catch (...) {
+    VRSViewTable.Cancel();
+    throw;
+  }
+}
+
+void TDM2::RenameView(const std::string& name) {
+  const std::int64_t viewId = CurrentViewID();
+  if (viewId == 0) return;
+  VRSViewTable.Edit();
+  try {
+    VRSViewTable.Set("ViewName", name);
+    if (!VRSViewTable.Post()) VRSViewTable.Cancel();
+  } catch (...) {
+    VRSViewTable.Cancel();
+    throw;
+  }
+  // The table is in name order: the renamed view may have moved.
+  LocateView(viewId);
+}
+
 bool TDM2::LoadSeats(SeatMap& seats, SeatCanvas* canvas, bool independentObjects) {
   seats.clear();
   if (!VRSObjectTable.Active()) return true;

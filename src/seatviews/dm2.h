@@ -64,6 +64,11 @@ class TDM2 {
   std::int64_t CreateView(const std::string& name, bool copy);
   // Deletes the current view's objects, then the view.
   void DeleteView();
+  // The current view's drawing size, picture file and colour, posted at once.
+  void SaveViewFields(int width, int height, const std::string& backgroundImage,
+                      std::int32_t backgroundColor);
+  // Gives the current view a new name, posted at once.
+  void RenameView(const std::string& name);
   // The ViewID of the current view; 0 without one.
   std::int64_t CurrentViewID() const;
   ViewRecord CurrentView() const;

@@ -89,7 +89,7 @@ void TVoteDashForm::BuildControls() {
   matterOrderEdit_->setObjectName(QStringLiteral("MatterOrderEdit"));
   matterOrderEdit_->setReadOnly(true);
   matterOrderEdit_->setToolTip(QStr(1016));
-  matterOrderEdit_->setMaximumWidth(80);
+  matterOrderEdit_->setMinimumWidth(matterOrderEdit_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
   matterEdit_ = new QLineEdit(this);
   matterEdit_->setObjectName(QStringLiteral("MatterEdit"));
   matterEdit_->setToolTip(QStr(1011));
@@ -105,7 +105,7 @@ void TVoteDashForm::BuildControls() {
   voteTimeEdit_ = new QLineEdit(this);
   voteTimeEdit_->setObjectName(QStringLiteral("VoteTimeEdit"));
   voteTimeEdit_->setToolTip(QStr(1922));
-  voteTimeEdit_->setMaximumWidth(100);
+  voteTimeEdit_->setMinimumWidth(voteTimeEdit_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 24);
   voteTimeEdit_->installEventFilter(this);
   executeButton_ = Button("VoteExecuteButton", 1923, 0, this);
   top->addWidget(Caption(1921, voteTimeEdit_, this), 2, 0);

@@ -1,0 +1,173 @@
+#include "seatviews/edit_vrs_seating_form.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt_strings.h"
+#include "seatviews/dm2.h"
+#include "seatviews/edit_vrs_paint_box.h"
+#include "seatviews/edit_vrs_seating_toolbar_form.h"
+#include "settings/window_place.h"
+
+using namespace seatviews;
+
+namespace {
+constexpr double kMinZoom = 0.1, kMaxZoom = 8.0;
+}
+
+TEditVRSeatingForm::TEditVRSeatingForm(SeatViewEditorServices services, QWidget* parent)
+    : QDialog(parent), services_(std::move(services)) {
+  setObjectName(QStringLiteral("EditVRSeatingForm"));
+  setWindowTitle(QStr(6000));
+  setSizeGripEnabled(true);
+  canvas_.SetSeats(&edit_.Seats());
+  scroll_ = new QScrollArea(this);
+  scroll_->setObjectName(QStringLiteral("PaintBoxScrollArea"));
+  scroll_->setAlignment(Qt::AlignCenter);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  paintBox_ = new EditVrsPaintBox(edit_, canvas_);
+  paintBox_->setToolTip(QStr(6003).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  scroll_->setWidget(paintBox_);
+  scroll_->setWidgetResizable(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll_);
+  canvas_.SetRepaint([this](const QRect& r) { paintBox_->update(r); });
+  connect(paintBox_, &EditVrsPaintBox::zoomRequested, this, &TEditVRSeatingForm::ZoomBy);
+  connect(paintBox_, &EditVrsPaintBox::panRequested, this, [this](const QPoint& d) {
+    scroll_->horizontalScrollBar()->setValue(scroll_->horizontalScrollBar()->value() - d.x());
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->value() - d.y());
+  });
+  connect(paintBox_, &EditVrsPaintBox::doubleClicked, this, [this] {
+    if (toolbar_) {
+      toolbar_->show();
+      toolbar_->raise();
+    }
+  });
+  resize(640, 480);
+  windowplace::Restore(services_.store, settings::kEditVRSeatingFormPlace, *this);
+  blinkTimer_ = new QTimer(this);
+  blinkTimer_->setInterval(500);
+  connect(blinkTimer_, &QTimer::timeout, this, &TEditVRSeatingForm::BlinkTick);
+  blinkTimer_->start();
+}
+
+TEditVRSeatingForm::~TEditVRSeatingForm() {
+  windowplace::Save(services_.store, settings::kEditVRSeatingFormPlace, *this);
+  toolbar_.reset();
+}
+
+void TEditVRSeatingForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (toolbar_) return;
+  toolbar_ = std::make_unique<TEditVRSeatingToolbarForm>(*this);
+  toolbar_->show();
+  toolbar_->FormShow();
+}
+
+void TEditVRSeatingForm::closeEvent(QCloseEvent* event) {
+  if (toolbar_ && !toolbar_->SaveQuestion()) {
+    event->ignore();
+    return;
+  }
+  services_.dm.VRSViewTable.FlushBuffers();
+  services_.dm.VRSObjectTable.FlushBuffers();
+  QDialog::closeEvent(event);
+}
+
+void TEditVRSeatingForm::reject() {
+  // Escape and the close button both go through the save question.
+  if (toolbar_ && !toolbar_->SaveQuestion()) return;
+  QDialog::reject();
+}
+
+QSize TEditVRSeatingForm::SmallestDrawSize() {
+  QSize least(1, 1);
+  if (const auto e = edit::ExtentOf(edit_.Seats()))
+    least = least.expandedTo(QSize(SaturatedInt(std::int64_t{e->maxX} - e->minX),
+                                   SaturatedInt(std::int64_t{e->maxY} - e->minY)));
+  return least.expandedTo(canvas_.Picture().NaturalSize().toSize());
+}
+
+void TEditVRSeatingForm::SetDrawSize(const QSize& stored) {
+  // A view never saved takes the window's drawing area.
+  drawSize_ = (stored.isEmpty() ? scroll_->viewport()->size() : stored).expandedTo(SmallestDrawSize());
+  if (!stored.isEmpty() && std::abs(zoom_ - 1.0) < 1e-9) {
+    // The window takes the stored size when the screen has room for it.
+    const QSize frame = size() - scroll_->viewport()->size();
+    resize(drawSize_ + frame);
+  }
+  FitPaintBox();
+}
+
+void TEditVRSeatingForm::FitPaintBox() {
+  canvas_.SetViewSize(drawSize_);
+  const QSize shown(std::max(1, static_cast<int>(std::lround(drawSize_.width() * zoom_))),
+                    std::max(1, static_cast<int>(std::lround(drawSize_.height() * zoom_))));
+  paintBox_->resize(shown);
+  canvas_.SetTarget(paintBox_->rect());
+  canvas_.RepaintAll();
+  if (toolbar_) toolbar_->ShowPaintBoxSize();
+}
+
+void TEditVRSeatingForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  // At 100 % the drawing follows the window (never below the seats' spread and the
+  // picture) and the seats are centred again; zoomed, the window only shows more or less.
+  if (std::abs(zoom_ - 1.0) > 1e-9 || !toolbar_) return;
+  drawSize_ = scroll_->viewport()->size().expandedTo(SmallestDrawSize());
+  FitPaintBox();
+  CentreQuietly();
+}
+
+void TEditVRSeatingForm::SetZoom(double zoom) {
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (std::abs(zoom - zoom_) < 1e-9) return;
+  // The point in the middle of the window stays there.
+  const QPointF middle = paintBox_->ToView(paintBox_->mapFrom(scroll_->viewport(), scroll_->viewport()->rect().center()));
+  zoom_ = zoom;
+  FitPaintBox();
+  const QPointF at = canvas_.ViewTransform().map(middle);
+  scroll_->ensureVisible(static_cast<int>(at.x()), static_cast<int>(at.y()), scroll_->viewport()->width() / 2,
+                         scroll_->viewport()->height() / 2);
+  if (toolbar_) toolbar_->ShowZoom();
+}
+
+void TEditVRSeatingForm::ZoomBy(int steps) { SetZoom(zoom_ * std::pow(1.25, steps)); }
+
+void TEditVRSeatingForm::CentreQuietly() {
+  edit_.CentreQuietly(drawSize_.width(), drawSize_.height());
+  Repaint();
+}
+
+void TEditVRSeatingForm::Repaint() {
+  canvas_.RepaintAll();
+  paintBox_->update();
+}
+
+void TEditVRSeatingForm::BlinkTick() {
+  if (++blinkCount_ < 2) return;
+  blinkCount_ = 0;
+  blinkPhase_ = !blinkPhase_;
+  canvas_.BlinkTick(blinkPhase_);
+}
+
+bool TEditVRSeatingForm::UndoRedoKey(QKeyEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier) || !toolbar_) return false;
+  if (event->key() == Qt::Key_Z && (event->modifiers() & Qt::ShiftModifier)) return toolbar_->RedoButtonClick(), true;
+  if (event->key() == Qt::Key_Y) return toolbar_->RedoButtonClick(), true;
+  if (event->key() == Qt::Key_Z) return toolbar_->UndoButtonClick(), true;
+  return false;
+}
+
+void TEditVRSeatingForm::keyPressEvent(QKeyEvent* event) {
+  if (UndoRedoKey(event)) return;
+  if (toolbar_ && toolbar_->SpeedEditKey(event)) return;
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// TEditVRSeatingToolbarForm: the seat-view editor's tool window. Views are chosen,
+// created, copied, renamed, deleted and saved here; the background colour and picture
+// set; seats added, copied, removed, stepped through and compared with the seating list;
+// the current object's shape, colours, outlines, angle, place and size set by buttons and
+// keys; selected seats aligned; edits undone and redone; the drawing zoomed and snapped
+// to a grid.
+
+#include <QStringList>
+#include <QWidget>
+#include <array>
+
+#include "seatviews/seat_edit_ops.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+class TEditVRSAllForm;
+class TEditVRSeatingForm;
+
+namespace display {
+class ColorButton;
+}
+
+class TEditVRSeatingToolbarForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TEditVRSeatingToolbarForm(TEditVRSeatingForm& drawing);
+  ~TEditVRSeatingToolbarForm() override;
+
+  // Fills the view choice (the selected view first) and loads it.
+  void FormShow();
+  // The save question before the loaded view is left: false when the operator cancels.
+  bool SaveQuestion();
+  void SaveView();
+  // Loads the view of the choice's entry (after the save question).
+  void LoadView();
+  void MarkModified();
+
+  void SelectViewComboBoxChange(int index);
+  void NewViewButtonClick(bool copy);
+  void DeleteViewButtonClick();
+  void RenameViewButtonClick();
+  void BackgroundColorChosen(int color);
+  void SelectBackgroundImageButtonClick();
+  void NoBackgroundImageButtonClick();
+  void CentreButtonClick();
+  void StretchButtonClick();
+
+  void AddSeatButtonClick(bool copy);
+  void RemoveSeatButtonClick();
+  void CopyToAllButtonClick();
+  void CompareButtonClick();
+  void SelectSeatSpinChange(int value);
+  void ChooseObject(int k);
+  void ShapeComboBoxChange(int index);
+  void AsYesCheckBoxClick();
+  void OutlineWidthStep(bool on, int delta);
+  void AngleSpinChange(int value);
+  void PositionStep(seatviews::edit::Direction direction, bool fast);
+  void SizeStep(seatviews::edit::Direction direction, bool fast);
+  void AlignButtonClick(seatviews::edit::Align align);
+  void UndoButtonClick();
+  void RedoButtonClick();
+  // A key of the keyboard box (or of the drawing): true when it was one of the editor's.
+  bool SpeedEditKey(QKeyEvent* event);
+
+  // After the seats changed: the seat and object controls show the current seat.
+  void RefreshSeatControls();
+  void RefreshObjectControls();
+  void ShowPaintBoxSize();
+  void ShowZoom();
+
+  // The picture file dialog: the chosen file or empty. Tests put their own here.
+  using PictureChooser = std::function<QString(QWidget* parent, const QString& folder)>;
+  static PictureChooser& PictureDialog();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildViewGroup(QWidget* box);
+  void BuildSeatGroup(QWidget* box);
+  void BuildObjectGroup(QWidget* box);
+  void BuildStepButtons(QWidget* box);
+  void BuildArrangeRow(QWidget* box);
+  void FillViewCombo(std::int64_t select);
+  // Loads the picture file: a name it cannot show leaves no picture; the field shows the
+  // file name.
+  void LoadPicture(const QString& file);
+  bool IsDefaultView() const;
+  // The name question; own is the entry that may keep its name (-1: none).
+  std::optional<QString> AskViewName(int own);
+  // After an edit (or an undo): picture, controls and drawing follow the view.
+  void AfterEdit(bool edited);
+  QPushButton* Button(QWidget* parent, const QString& text, const char* name, const QString& hint = {});
+
+  TEditVRSeatingForm& drawing_;
+  TEditVRSAllForm* allForm_;
+  int loadedIndex_ = -1;
+  unsigned rememberedSeat_ = 0;
+  bool settingSpin_ = false;
+  QString pictureFolder_;
+  QStringList customColors_;
+
+  QComboBox* SelectViewComboBox;
+  display::ColorButton* BackgroundColorButton;
+  QLineEdit* SelectBackgroundImageEdit;
+  QPushButton* NoBackgroundImageButton;
+  QLabel* ShowPaintBoxSize_;
+  QPushButton* SaveButton;
+  QSpinBox* SelectSeatRzSpinEdit;
+  QCheckBox* DefaultCheckBox;
+  QButtonGroup* showGroup_;
+  QButtonGroup* stateGroup_;
+  QButtonGroup* objectGroup_;
+  QComboBox* ShapeComboBox;
+  QCheckBox* AsYesCheckBox;
+  display::ColorButton *OnColorButton, *OffColorButton, *OnOutlineColorButton, *OffOutlineColorButton;
+  QLabel *OnOutlineWidthLabel, *OffOutlineWidthLabel;
+  QSpinBox* AngleRzSpinEdit;
+  QRadioButton *MoveObjectRadioButton, *MoveGroupRadioButton;
+  QLabel* ObjectSizeLabel;
+  QWidget* SpeedEditListBox;
+  QSpinBox* GridSpinBox;
+  QCheckBox* SnapCheckBox;
+  QLabel* ZoomLabel;
+  QPushButton *UndoButton, *RedoButton;
+  std::vector<QWidget*> seatControls_;    // need a seat
+  std::vector<QWidget*> objectControls_;  // need a defined object
+  std::vector<QWidget*> offLookControls_;  // not for an as-yes object
+};

@@ -1,0 +1,405 @@
+// The tool window's controls and how they are wired.
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "display/color_button.h"
+#include "platform/qt_strings.h"
+#include "seatviews/edit_vrs_all_form.h"
+#include "seatviews/edit_vrs_paint_box.h"
+#include "seatviews/edit_vrs_seating_form.h"
+#include "seatviews/edit_vrs_seating_toolbar_form.h"
+
+using seatviews::edit::Align;
+using seatviews::edit::Direction;
+
+namespace {
+
+QGroupBox* Group(QWidget* parent, int text, const char* name) {
+  auto* group = new QGroupBox(QStr(text).trimmed(), parent);
+  group->setObjectName(QString::fromLatin1(name));
+  return group;
+}
+
+}  // namespace
+
+TEditVRSeatingToolbarForm::TEditVRSeatingToolbarForm(TEditVRSeatingForm& drawing)
+    : QWidget(&drawing, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), drawing_(drawing) {
+  setObjectName(QStringLiteral("EditVRSeatingToolbarForm"));
+  setWindowTitle(QStr(6001));
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(4);
+  BuildViewGroup(this);
+  BuildSeatGroup(this);
+  BuildObjectGroup(this);
+  BuildArrangeRow(this);
+  customColors_ = display::LoadCustomColors(drawing_.Services().store);
+  allForm_ = new TEditVRSAllForm(this);
+  connect(&drawing_.PaintBox(), &seatviews::EditVrsPaintBox::chosen, this, [this] {
+    RefreshSeatControls();
+  });
+  connect(&drawing_.PaintBox(), &seatviews::EditVrsPaintBox::edited, this, [this] { AfterEdit(true); });
+  drawing_.PaintBox().installEventFilter(this);
+}
+
+TEditVRSeatingToolbarForm::~TEditVRSeatingToolbarForm() {
+  display::SaveCustomColors(drawing_.Services().store, customColors_);
+}
+
+QPushButton* TEditVRSeatingToolbarForm::Button(QWidget* parent, const QString& text, const char* name,
+                                               const QString& hint) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  if (!hint.isEmpty()) button->setToolTip(hint);
+  button->setAutoDefault(false);
+  return button;
+}
+
+void TEditVRSeatingToolbarForm::BuildViewGroup(QWidget* box) {
+  auto* group = Group(box, 6102, "ViewGroupBox");
+  auto* grid = new QGridLayout(group);
+  SelectViewComboBox = new QComboBox(group);
+  SelectViewComboBox->setObjectName(QStringLiteral("SelectViewComboBox"));
+  grid->addWidget(SelectViewComboBox, 0, 0, 1, 4);
+  auto* newButton = Button(group, QStr(6105), "NewViewButton", QStr(6105));
+  auto* copyButton = Button(group, QStr(6106), "CopyViewButton", QStr(6106));
+  auto* deleteButton = Button(group, QStr(6107), "DeleteViewButton", QStr(6107));
+  auto* renameButton = Button(group, QStr(6108), "RenameViewButton", QStr(6108));
+  grid->addWidget(newButton, 1, 0);
+  grid->addWidget(copyButton, 1, 1);
+  grid->addWidget(deleteButton, 1, 2);
+  grid->addWidget(renameButton, 1, 3);
+  connect(SelectViewComboBox, &QComboBox::activated, this, &TEditVRSeatingToolbarForm::SelectViewComboBoxChange);
+  connect(newButton, &QPushButton::clicked, this, [this] { NewViewButtonClick(false); });
+  connect(copyButton, &QPushButton::clicked, this, [this] { NewViewButtonClick(true); });
+  connect(deleteButton, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::DeleteViewButtonClick);
+  connect(renameButton, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::RenameViewButtonClick);
+
+  auto* background = Group(group, 6103, "BackgroundGroupBox");
+  auto* row = new QHBoxLayout(background);
+  BackgroundColorButton = new display::ColorButton(QString(), QStringLiteral("BackgroundColorButton"), background);
+  BackgroundColorButton->setToolTip(QStr(6002));
+  SelectBackgroundImageEdit = new QLineEdit(background);
+  SelectBackgroundImageEdit->setObjectName(QStringLiteral("SelectBackgroundImageEdit"));
+  SelectBackgroundImageEdit->setReadOnly(true);
+  auto* pick = Button(background, QStringLiteral("..."), "SelectBackgroundImageButton");
+  NoBackgroundImageButton = Button(background, QStringLiteral("X"), "NoBackgroundImageButton");
+  row->addWidget(BackgroundColorButton);
+  row->addWidget(SelectBackgroundImageEdit, 1);
+  row->addWidget(pick);
+  row->addWidget(NoBackgroundImageButton);
+  grid->addWidget(background, 2, 0, 1, 4);
+  connect(BackgroundColorButton, &display::ColorButton::colorChosen, this,
+          &TEditVRSeatingToolbarForm::BackgroundColorChosen);
+  connect(pick, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::SelectBackgroundImageButtonClick);
+  connect(NoBackgroundImageButton, &QPushButton::clicked, this,
+          &TEditVRSeatingToolbarForm::NoBackgroundImageButtonClick);
+
+  auto* centre = Button(group, QStr(6131), "CentreButton", QStr(6131));
+  auto* stretch = Button(group, QStr(6132), "StretchButton", QStr(6132));
+  ShowPaintBoxSize_ = new QLabel(group);
+  ShowPaintBoxSize_->setObjectName(QStringLiteral("ShowPaintBoxSize"));
+  grid->addWidget(centre, 3, 0);
+  grid->addWidget(stretch, 3, 1);
+  grid->addWidget(ShowPaintBoxSize_, 3, 2, 1, 2);
+  connect(centre, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::CentreButtonClick);
+  connect(stretch, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::StretchButtonClick);
+  box->layout()->addWidget(group);
+}
+
+void TEditVRSeatingToolbarForm::BuildSeatGroup(QWidget* box) {
+  auto* group = Group(box, 6104, "SeatGroupBox");
+  auto* grid = new QGridLayout(group);
+  auto* label = new QLabel(QStr(6101), group);
+  SelectSeatRzSpinEdit = new QSpinBox(group);
+  SelectSeatRzSpinEdit->setObjectName(QStringLiteral("SelectSeatRzSpinEdit"));
+  SelectSeatRzSpinEdit->setRange(-1000, 1000);
+  label->setBuddy(SelectSeatRzSpinEdit);
+  DefaultCheckBox = new QCheckBox(QStr(6041), group);
+  DefaultCheckBox->setObjectName(QStringLiteral("DefaultCheckBox"));
+  grid->addWidget(label, 0, 0);
+  grid->addWidget(SelectSeatRzSpinEdit, 0, 1);
+  grid->addWidget(DefaultCheckBox, 0, 2, 1, 2);
+  auto* add = Button(group, QStringLiteral("+"), "AddSeatButton", QStr(6120));
+  auto* copy = Button(group, QStringLiteral("++"), "CopySeatButton", QStr(6121));
+  auto* remove = Button(group, QStringLiteral("−"), "RemoveSeatButton", QStr(6122));
+  auto* all = Button(group, QStringLiteral("⇉"), "CopyToAllButton", QStr(6123));
+  auto* compare = Button(group, QStringLiteral("≟"), "CompareButton", QStr(6124));
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {add, copy, remove, all, compare}) buttons->addWidget(b);
+  grid->addLayout(buttons, 1, 0, 1, 4);
+  seatControls_ = {copy, remove, all, compare, DefaultCheckBox};
+  compare->setEnabled(static_cast<bool>(drawing_.Services().compare));
+  connect(add, &QPushButton::clicked, this, [this] { AddSeatButtonClick(false); });
+  connect(copy, &QPushButton::clicked, this, [this] { AddSeatButtonClick(true); });
+  connect(remove, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::RemoveSeatButtonClick);
+  connect(all, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::CopyToAllButtonClick);
+  connect(compare, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::CompareButtonClick);
+  connect(SelectSeatRzSpinEdit, &QSpinBox::valueChanged, this, &TEditVRSeatingToolbarForm::SelectSeatSpinChange);
+  connect(DefaultCheckBox, &QCheckBox::clicked, this, [this](bool on) {
+    drawing_.Edit().SetDefaultSeat(on ? drawing_.Edit().CurrentSeat() : 0);
+    RefreshSeatControls();
+  });
+
+  const auto radioRow = [&](int title, const char* name, std::initializer_list<int> texts, QButtonGroup*& radios) {
+    auto* g = Group(group, title, name);
+    auto* r = new QHBoxLayout(g);
+    radios = new QButtonGroup(g);
+    int id = 0;
+    for (const int text : texts) {
+      auto* radio = new QRadioButton(QStr(text), g);
+      radios->addButton(radio, id++);
+      r->addWidget(radio);
+    }
+    seatControls_.push_back(g);
+    return g;
+  };
+  grid->addWidget(radioRow(6110, "ShowRadioGroup", {6112, 6111}, showGroup_), 2, 0, 1, 2);
+  grid->addWidget(radioRow(6115, "StateRadioGroup", {6116, 6117, 6118}, stateGroup_), 2, 2, 1, 2);
+  showGroup_->button(1)->setChecked(true);
+  stateGroup_->button(0)->setChecked(true);
+  connect(showGroup_, &QButtonGroup::idClicked, this, [this](int) { RefreshSeatControls(); });
+  connect(stateGroup_, &QButtonGroup::idClicked, this, [this](int id) {
+    if (seatviews::GEVrsSeat* seat = drawing_.Edit().Current())
+      for (int k = 0; k < seatviews::kObjectCount; ++k) id == 2 ? seat->SetBlink(k, true) : seat->SetState(k, id == 1);
+    drawing_.Repaint();
+  });
+  box->layout()->addWidget(group);
+}
+
+void TEditVRSeatingToolbarForm::BuildObjectGroup(QWidget* box) {
+  auto* objects = Group(box, 6050, "ObjectGroupBox");
+  auto* row = new QHBoxLayout(objects);
+  objectGroup_ = new QButtonGroup(objects);
+  const char* names[] = {"PresentRadioButton", "YesRadioButton", "NoRadioButton", "AbstainRadioButton"};
+  for (int k = 0; k < seatviews::kObjectCount; ++k) {
+    auto* radio = new QRadioButton(QStr(6051 + k), objects);
+    radio->setObjectName(QString::fromLatin1(names[k]));
+    objectGroup_->addButton(radio, k);
+    row->addWidget(radio);
+    seatControls_.push_back(radio);
+  }
+  objectGroup_->button(0)->setChecked(true);
+  connect(objectGroup_, &QButtonGroup::idClicked, this, &TEditVRSeatingToolbarForm::ChooseObject);
+  box->layout()->addWidget(objects);
+
+  auto* group = Group(box, 6030, "PropertyGroupBox");
+  auto* grid = new QGridLayout(group);
+  ShapeComboBox = new QComboBox(group);
+  ShapeComboBox->setObjectName(QStringLiteral("ShapeComboBox"));
+  for (int text = 6010; text <= 6013; ++text) ShapeComboBox->addItem(QStr(text));
+  AsYesCheckBox = new QCheckBox(QStr(6042), group);
+  AsYesCheckBox->setObjectName(QStringLiteral("AsYesCheckBox"));
+  auto* shapeLabel = new QLabel(QStr(6036), group);
+  shapeLabel->setBuddy(ShapeComboBox);
+  grid->addWidget(shapeLabel, 0, 0);
+  grid->addWidget(ShapeComboBox, 0, 1, 1, 2);
+  grid->addWidget(AsYesCheckBox, 0, 3);
+  connect(ShapeComboBox, &QComboBox::activated, this, &TEditVRSeatingToolbarForm::ShapeComboBoxChange);
+  connect(AsYesCheckBox, &QCheckBox::clicked, this, &TEditVRSeatingToolbarForm::AsYesCheckBoxClick);
+
+  const auto colorRow = [&](int line, int text, const char* name, auto setter, bool offLook) {
+    auto* label = new QLabel(QStr(text), group);
+    auto* button = new display::ColorButton(QString(), QString::fromLatin1(name), group);
+    button->setToolTip(QStr(6002));
+    label->setBuddy(button);
+    grid->addWidget(label, line, 0);
+    grid->addWidget(button, line, 1);
+    connect(button, &display::ColorButton::colorChosen, this, [this, setter](int color) {
+      drawing_.Edit().SetObjectValue([&](seatviews::GEVrsSeat& seat, int k) { return (seat.*setter)(k, color); });
+      AfterEdit(true);
+    });
+    objectControls_.push_back(button);
+    if (offLook) offLookControls_.push_back(button);
+    return button;
+  };
+  OnColorButton = colorRow(1, 6031, "OnColorButton", &seatviews::GEVrsSeat::SetOnColor, false);
+  OffColorButton = colorRow(2, 6032, "OffColorButton", &seatviews::GEVrsSeat::SetOffColor, true);
+  OnOutlineColorButton = colorRow(3, 6034, "OnOutlineColorButton", &seatviews::GEVrsSeat::SetOnOutlineColor, false);
+  OffOutlineColorButton = colorRow(4, 6035, "OffOutlineColorButton", &seatviews::GEVrsSeat::SetOffOutlineColor, true);
+  const auto widthArrows = [&](int line, bool on, QLabel*& label, const char* name) {
+    label = new QLabel(group);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(28);
+    label->setAlignment(Qt::AlignCenter);
+    auto* up = Button(group, QStringLiteral("▲"), on ? "OnOutlineUpButton" : "OffOutlineUpButton");
+    auto* down = Button(group, QStringLiteral("▼"), on ? "OnOutlineDownButton" : "OffOutlineDownButton");
+    up->setMaximumWidth(28);
+    down->setMaximumWidth(28);
+    auto* arrows = new QHBoxLayout;
+    arrows->addWidget(label);
+    arrows->addWidget(up);
+    arrows->addWidget(down);
+    grid->addLayout(arrows, line, 2, 1, 2);
+    connect(up, &QPushButton::clicked, this, [this, on] { OutlineWidthStep(on, 1); });
+    connect(down, &QPushButton::clicked, this, [this, on] { OutlineWidthStep(on, -1); });
+    for (QWidget* w : {static_cast<QWidget*>(up), static_cast<QWidget*>(down)}) {
+      objectControls_.push_back(w);
+      if (!on) offLookControls_.push_back(w);
+    }
+  };
+  widthArrows(3, true, OnOutlineWidthLabel, "OnOutlineWidthPreview");
+  widthArrows(4, false, OffOutlineWidthLabel, "OffOutlineWidthPreview");
+
+  AngleRzSpinEdit = new QSpinBox(group);
+  AngleRzSpinEdit->setObjectName(QStringLiteral("AngleRzSpinEdit"));
+  AngleRzSpinEdit->setRange(-9999, 9999);
+  auto* angleLabel = new QLabel(QStr(6033), group);
+  angleLabel->setBuddy(AngleRzSpinEdit);
+  grid->addWidget(angleLabel, 5, 0);
+  grid->addWidget(AngleRzSpinEdit, 5, 1);
+  connect(AngleRzSpinEdit, &QSpinBox::valueChanged, this, &TEditVRSeatingToolbarForm::AngleSpinChange);
+  MoveObjectRadioButton = new QRadioButton(QStr(6039), group);
+  MoveObjectRadioButton->setObjectName(QStringLiteral("MoveObjectRadioButton"));
+  MoveGroupRadioButton = new QRadioButton(QStr(6040), group);
+  MoveGroupRadioButton->setObjectName(QStringLiteral("MoveGroupRadioButton"));
+  MoveObjectRadioButton->setChecked(true);
+  grid->addWidget(MoveObjectRadioButton, 6, 0, 1, 2);
+  grid->addWidget(MoveGroupRadioButton, 6, 2, 1, 2);
+  connect(MoveGroupRadioButton, &QRadioButton::toggled, this,
+          [this](bool whole) { drawing_.PaintBox().SetMoveGroup(whole); });
+  BuildStepButtons(group);
+  ObjectSizeLabel = new QLabel(group);
+  ObjectSizeLabel->setObjectName(QStringLiteral("ObjectSizeLabel"));
+  grid->addWidget(ObjectSizeLabel, 8, 0, 1, 4);
+  for (QWidget* w : {static_cast<QWidget*>(AngleRzSpinEdit), static_cast<QWidget*>(MoveObjectRadioButton),
+                     static_cast<QWidget*>(MoveGroupRadioButton), SpeedEditListBox}) {
+    objectControls_.push_back(w);
+    offLookControls_.push_back(w);
+  }
+  box->layout()->addWidget(group);
+}
+
+void TEditVRSeatingToolbarForm::BuildStepButtons(QWidget* group) {
+  auto* grid = static_cast<QGridLayout*>(group->layout());
+  auto* steps = new QGridLayout;
+  const auto stepButtons = [&](int title, int column, bool size) {
+    steps->addWidget(new QLabel(QStr(title), group), 0, column, 1, 3, Qt::AlignCenter);
+    const struct {
+      Direction d;
+      const char* arrow;
+      int row, col;
+    } places[] = {{Direction::Up, "▲", 1, 1}, {Direction::Left, "◀", 2, 0}, {Direction::Right, "▶", 2, 2},
+                  {Direction::Down, "▼", 3, 1}};
+    for (const auto& p : places) {
+      auto* b = Button(group, QString::fromUtf8(p.arrow),
+                       (std::string(size ? "Size" : "Position") + "StepButton" + std::to_string(p.row * 3 + p.col)).c_str());
+      b->setAutoRepeat(true);
+      b->setMaximumWidth(30);
+      steps->addWidget(b, p.row, column + p.col);
+      const Direction d = p.d;
+      connect(b, &QPushButton::clicked, this, [this, d, size] {
+        const bool fast = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+        size ? SizeStep(d, fast) : PositionStep(d, fast);
+      });
+      objectControls_.push_back(b);
+      offLookControls_.push_back(b);
+    }
+  };
+  stepButtons(6037, 0, false);
+  stepButtons(6038, 4, true);
+  // The keyboard box between the step buttons takes the editing keys.
+  auto* keys = new QLabel(QStringLiteral("⌨"), group);
+  keys->setObjectName(QStringLiteral("SpeedEditListBox"));
+  keys->setFocusPolicy(Qt::StrongFocus);
+  keys->setAlignment(Qt::AlignCenter);
+  keys->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  keys->installEventFilter(this);
+  SpeedEditListBox = keys;
+  steps->addWidget(SpeedEditListBox, 2, 3);
+  grid->addLayout(steps, 7, 0, 1, 4);
+}
+
+void TEditVRSeatingToolbarForm::BuildArrangeRow(QWidget* box) {
+  auto* row = new QGridLayout;
+  const struct {
+    Align a;
+    const char* text;
+    const char* name;
+    int hint;
+  } aligns[] = {{Align::Left, "⇤", "AlignLeftButton", 18800},       {Align::Right, "⇥", "AlignRightButton", 18801},
+                {Align::Top, "⤒", "AlignTopButton", 18802},         {Align::Bottom, "⤓", "AlignBottomButton", 18803},
+                {Align::CentreHorizontally, "↔", "AlignCentreXButton", 18804},
+                {Align::CentreVertically, "↕", "AlignCentreYButton", 18805}};
+  int column = 0;
+  for (const auto& a : aligns) {
+    auto* b = Button(box, QString::fromUtf8(a.text), a.name, QStr(a.hint));
+    const Align align = a.a;
+    connect(b, &QPushButton::clicked, this, [this, align] { AlignButtonClick(align); });
+    row->addWidget(b, 0, column++);
+    seatControls_.push_back(b);
+  }
+  UndoButton = Button(box, QStr(18806), "UndoButton", QStr(18807));
+  RedoButton = Button(box, QStr(18808), "RedoButton", QStr(18809));
+  connect(UndoButton, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::UndoButtonClick);
+  connect(RedoButton, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::RedoButtonClick);
+  row->addWidget(UndoButton, 1, 0, 1, 3);
+  row->addWidget(RedoButton, 1, 3, 1, 3);
+
+  SnapCheckBox = new QCheckBox(QStr(18810), box);
+  SnapCheckBox->setObjectName(QStringLiteral("SnapCheckBox"));
+  GridSpinBox = new QSpinBox(box);
+  GridSpinBox->setObjectName(QStringLiteral("GridSpinBox"));
+  GridSpinBox->setRange(2, 100);
+  GridSpinBox->setValue(10);
+  const auto grid = [this] { drawing_.PaintBox().SetGrid(SnapCheckBox->isChecked() ? GridSpinBox->value() : 0); };
+  connect(SnapCheckBox, &QCheckBox::toggled, this, grid);
+  connect(GridSpinBox, &QSpinBox::valueChanged, this, grid);
+  row->addWidget(SnapCheckBox, 2, 0, 1, 4);
+  row->addWidget(GridSpinBox, 2, 4, 1, 2);
+
+  auto* zoomOut = Button(box, QStringLiteral("−"), "ZoomOutButton", QStr(18811));
+  auto* zoomIn = Button(box, QStringLiteral("+"), "ZoomInButton", QStr(18812));
+  ZoomLabel = new QLabel(box);
+  ZoomLabel->setObjectName(QStringLiteral("ZoomLabel"));
+  ZoomLabel->setAlignment(Qt::AlignCenter);
+  auto* actual = Button(box, QStringLiteral("1:1"), "ZoomActualButton", QStr(18813));
+  connect(zoomOut, &QPushButton::clicked, this, [this] { drawing_.ZoomBy(-1); });
+  connect(zoomIn, &QPushButton::clicked, this, [this] { drawing_.ZoomBy(1); });
+  connect(actual, &QPushButton::clicked, this, [this] { drawing_.SetZoom(1.0); });
+  row->addWidget(zoomOut, 3, 0);
+  row->addWidget(ZoomLabel, 3, 1, 1, 2);
+  row->addWidget(zoomIn, 3, 3);
+  row->addWidget(actual, 3, 4, 1, 2);
+
+  SaveButton = Button(box, QStr(6075), "SaveButton");
+  auto* close = Button(box, QStr(6077), "CloseButton");
+  connect(SaveButton, &QPushButton::clicked, this, [this] {
+    SaveView();
+    AfterEdit(false);
+  });
+  connect(close, &QPushButton::clicked, &drawing_, &QDialog::close);
+  row->addWidget(SaveButton, 4, 0, 1, 3);
+  row->addWidget(close, 4, 3, 1, 3);
+  static_cast<QVBoxLayout*>(box->layout())->addLayout(row);
+  ShowZoom();
+}
+
+TEditVRSeatingToolbarForm::PictureChooser& TEditVRSeatingToolbarForm::PictureDialog() {
+  static PictureChooser chooser = [](QWidget* parent, const QString& folder) {
+    return QFileDialog::getOpenFileName(parent, QString(), folder, QStr(18814));
+  };
+  return chooser;
+}
+
+bool TEditVRSeatingToolbarForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (drawing_.UndoRedoKey(key) || SpeedEditKey(key)) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,274 @@
+// The tool window's views: choosing, loading, saving, creating, copying, renaming and
+// deleting them; the background colour and picture; centring, stretching, zoom, undo.
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+
+#include "dialogs/input_string_form.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "display/color_button.h"
+#include "platform/qt_strings.h"
+#include "seatviews/dm2.h"
+#include "seatviews/edit_vrs_paint_box.h"
+#include "seatviews/edit_vrs_seating_form.h"
+#include "seatviews/edit_vrs_seating_toolbar_form.h"
+
+using seatviews::SeatViewEdit;
+
+namespace {
+constexpr int kViewNameLength = 32;
+}
+
+void TEditVRSeatingToolbarForm::FormShow() {
+  // Beside the drawing when the screen has room, else over its right edge; always on screen.
+  if (const QScreen* screen = drawing_.screen()) {
+    const QRect room = screen->availableGeometry();
+    const QSize size = sizeHint().boundedTo(room.size());
+    resize(size);
+    QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
+    at.setX(std::min(at.x(), room.right() - size.width()));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    move(at);
+  }
+  FillViewCombo(drawing_.Services().selectedViewId);
+  loadedIndex_ = -1;
+  LoadView();
+}
+
+void TEditVRSeatingToolbarForm::FillViewCombo(std::int64_t select) {
+  SelectViewComboBox->clear();
+  int index = 0;
+  const auto& views = drawing_.Services().views;
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    SelectViewComboBox->addItem(QString::fromStdString(views[i].ViewName));
+    if (views[i].ViewID == select) index = static_cast<int>(i);
+  }
+  SelectViewComboBox->setCurrentIndex(views.empty() ? -1 : index);
+}
+
+bool TEditVRSeatingToolbarForm::SaveQuestion() {
+  if (!drawing_.Edit().Modified()) return true;
+  switch (dialogs::AskQuestionWithCancel(QStr(6221))) {
+    case modal::kYes: SaveView(); return true;
+    case modal::kNo: return true;
+    default: return false;
+  }
+}
+
+void TEditVRSeatingToolbarForm::SaveView() {
+  seatviews::TDM2& dm = drawing_.Services().dm;
+  const SeatViewEdit& edit = drawing_.Edit();
+  try {
+    dm.SaveViewFields(drawing_.DrawSize().width(), drawing_.DrawSize().height(), edit.PicturePath(),
+                      edit.BackgroundColor());
+    dm.SaveSeats(edit.Seats());
+    drawing_.Edit().Saved();
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  AfterEdit(false);
+}
+
+void TEditVRSeatingToolbarForm::SelectViewComboBoxChange(int index) {
+  if (index == loadedIndex_) return;
+  if (!SaveQuestion()) {
+    SelectViewComboBox->setCurrentIndex(loadedIndex_);
+    return;
+  }
+  drawing_.Edit().ClearHistory();
+  LoadView();
+}
+
+void TEditVRSeatingToolbarForm::LoadView() {
+  if (loadedIndex_ >= 0 && !SaveQuestion()) {
+    SelectViewComboBox->setCurrentIndex(loadedIndex_);
+    return;
+  }
+  const int index = SelectViewComboBox->currentIndex();
+  const auto& views = drawing_.Services().views;
+  if (index < 0 || index >= static_cast<int>(views.size())) return;
+  seatviews::TDM2& dm = drawing_.Services().dm;
+  dm.LocateView(views[static_cast<std::size_t>(index)].ViewID);
+  const seatviews::ViewRecord view = dm.CurrentView();
+  SeatViewEdit& edit = drawing_.Edit();
+  dm.LoadSeats(edit.Seats(), &drawing_.Canvas(), true);
+  LoadPicture(QString::fromStdString(view.BackgroundImage));
+  edit.Loaded(view.BackgroundColor, drawing_.Canvas().Picture().File().toStdString());
+  drawing_.Canvas().SetBackgroundColor(view.BackgroundColor);
+  BackgroundColorButton->SetValue(view.BackgroundColor);
+  loadedIndex_ = index;
+  rememberedSeat_ = edit.CurrentSeat();
+  drawing_.SetDrawSize(QSize(view.Width, view.Height));
+  drawing_.CentreQuietly();
+  AfterEdit(false);
+}
+
+void TEditVRSeatingToolbarForm::LoadPicture(const QString& file) {
+  auto& picture = drawing_.Canvas().Picture();
+  if (file.isEmpty()) {
+    picture.Clear();
+  } else {
+    pictureFolder_ = QFileInfo(file).absolutePath();
+    const QString problem = picture.Load(file);
+    if (!problem.isEmpty()) dialogs::ShowError(problem);
+  }
+  SelectBackgroundImageEdit->setText(QFileInfo(picture.File()).fileName());
+  NoBackgroundImageButton->setEnabled(!picture.IsNull());
+}
+
+bool TEditVRSeatingToolbarForm::IsDefaultView() const {
+  return SelectViewComboBox->currentText() == QStr(6220);
+}
+
+std::optional<QString> TEditVRSeatingToolbarForm::AskViewName(int own) {
+  return dialogs::AskString(this, QStr(6226), QString(), [this, own](const QString& name) -> QString {
+    // An empty name is no name: the view list needs one to show.
+    if (name.trimmed().isEmpty() || name.size() > kViewNameLength) return QStr(18815);
+    for (int i = 0; i < SelectViewComboBox->count(); ++i)
+      if (i != own && SelectViewComboBox->itemText(i) == name) return QStr(6227);
+    return {};
+  });
+}
+
+void TEditVRSeatingToolbarForm::NewViewButtonClick(bool copy) {
+  const auto name = AskViewName(-1);
+  if (!name) return;
+  if (!SaveQuestion()) return;
+  auto& services = drawing_.Services();
+  try {
+    if (loadedIndex_ >= 0) services.dm.LocateView(services.views[static_cast<std::size_t>(loadedIndex_)].ViewID);
+    const std::int64_t id = services.dm.CreateView(name->toStdString(), copy);
+    services.dm.LoadViewList(services.views, id);
+    FillViewCombo(id);
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+    return;
+  }
+  drawing_.Edit().ClearHistory();
+  loadedIndex_ = -1;
+  LoadView();
+}
+
+void TEditVRSeatingToolbarForm::DeleteViewButtonClick() {
+  if (IsDefaultView()) {
+    dialogs::ShowError(QStr(6228));
+    return;
+  }
+  const int index = SelectViewComboBox->currentIndex();
+  if (index < 0) return;
+  QString question = QStr(6229);
+  question.replace(QStringLiteral("%s"), SelectViewComboBox->currentText());
+  if (dialogs::AskQuestion(question, 1) != modal::kYes) return;
+  auto& services = drawing_.Services();
+  const std::int64_t next = services.views[static_cast<std::size_t>(index == 0 ? 1 : index - 1)].ViewID;
+  try {
+    services.dm.LocateView(services.views[static_cast<std::size_t>(index)].ViewID);
+    services.dm.DeleteView();
+    services.dm.LoadViewList(services.views, next);
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  drawing_.Edit().ClearHistory();
+  FillViewCombo(next);
+  loadedIndex_ = -1;
+  LoadView();
+}
+
+void TEditVRSeatingToolbarForm::RenameViewButtonClick() {
+  if (IsDefaultView()) {
+    dialogs::ShowError(QStr(6230));
+    return;
+  }
+  const int index = SelectViewComboBox->currentIndex();
+  if (index < 0) return;
+  const auto name = AskViewName(index);
+  if (!name) return;
+  auto& services = drawing_.Services();
+  const std::int64_t id = services.views[static_cast<std::size_t>(index)].ViewID;
+  try {
+    services.dm.LocateView(id);
+    services.dm.RenameView(name->toStdString());
+    services.dm.LoadViewList(services.views, id);
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromStdString(e.what()));
+  }
+  FillViewCombo(id);
+  loadedIndex_ = SelectViewComboBox->currentIndex();
+}
+
+void TEditVRSeatingToolbarForm::BackgroundColorChosen(int color) {
+  drawing_.Edit().SetBackgroundColor(color);
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::SelectBackgroundImageButtonClick() {
+  const QString file = PictureDialog()(this, pictureFolder_);
+  if (file.isEmpty()) return;
+  LoadPicture(file);
+  drawing_.Edit().SetPicturePath(drawing_.Canvas().Picture().File().toStdString());
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::NoBackgroundImageButtonClick() {
+  LoadPicture(QString());
+  drawing_.Edit().SetPicturePath({});
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::CentreButtonClick() {
+  drawing_.Edit().CentreEdit(drawing_.DrawSize().width(), drawing_.DrawSize().height());
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::StretchButtonClick() {
+  const auto typed = dialogs::AskString(this, QStr(6235), QString(), [](const QString& text) -> QString {
+    const long long p = seatviews::edit::LeadingNumber(text.toStdString());
+    return p >= 20 && p <= 200 ? QString() : QStr(6236);
+  });
+  if (!typed) return;
+  const int percent = static_cast<int>(seatviews::edit::LeadingNumber(typed->toStdString()));
+  drawing_.Edit().Stretch(percent, drawing_.DrawSize().width(), drawing_.DrawSize().height());
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::UndoButtonClick() {
+  if (drawing_.Edit().Undo()) AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::RedoButtonClick() {
+  if (drawing_.Edit().Redo()) AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::MarkModified() { AfterEdit(true); }
+
+void TEditVRSeatingToolbarForm::AfterEdit(bool edited) {
+  SeatViewEdit& edit = drawing_.Edit();
+  if (edited) {
+    // An undone or redone picture or colour shows as it now stands.
+    if (drawing_.Canvas().Picture().File().toStdString() != edit.PicturePath())
+      LoadPicture(QString::fromStdString(edit.PicturePath()));
+    drawing_.Canvas().SetBackgroundColor(edit.BackgroundColor());
+    BackgroundColorButton->SetValue(edit.BackgroundColor());
+  }
+  SaveButton->setEnabled(edit.Modified());
+  UndoButton->setEnabled(edit.CanUndo());
+  RedoButton->setEnabled(edit.CanRedo());
+  RefreshSeatControls();
+  drawing_.Repaint();
+}
+
+void TEditVRSeatingToolbarForm::ShowPaintBoxSize() {
+  ShowPaintBoxSize_->setText(QStr(6130) + QStringLiteral("X=%1 Y=%2")
+                                              .arg(drawing_.DrawSize().width())
+                                              .arg(drawing_.DrawSize().height()));
+}
+
+void TEditVRSeatingToolbarForm::ShowZoom() {
+  ZoomLabel->setText(QStringLiteral("%1 %").arg(qRound(drawing_.Zoom() * 100)));
+}
