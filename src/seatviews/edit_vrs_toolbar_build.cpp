@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QScrollArea>
 
 #include "display/color_button.h"
 #include "platform/qt_strings.h"
@@ -41,12 +42,21 @@ TEditVRSeatingToolbarForm::TEditVRSeatingToolbarForm(TEditVRSeatingForm& drawing
     : QWidget(&drawing, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), drawing_(drawing) {
   setObjectName(QStringLiteral("EditVRSeatingToolbarForm"));
   setWindowTitle(QStr(6001));
-  auto* layout = new QVBoxLayout(this);
+  // The groups scroll when the screen is lower than the window would be.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
   layout->setSpacing(4);
-  BuildViewGroup(this);
-  BuildSeatGroup(this);
-  BuildObjectGroup(this);
-  BuildArrangeRow(this);
+  BuildViewGroup(content);
+  BuildSeatGroup(content);
+  BuildObjectGroup(content);
+  BuildArrangeRow(content);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
   customColors_ = display::LoadCustomColors(drawing_.Services().store);
   allForm_ = new TEditVRSAllForm(this);
   connect(&drawing_.PaintBox(), &seatviews::EditVrsPaintBox::chosen, this, [this] {

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
 
 #include "dialogs/input_string_form.h"
@@ -29,7 +31,11 @@ void TEditVRSeatingToolbarForm::FormShow() {
   // Beside the drawing when the screen has room, else over its right edge; always on screen.
   if (const QScreen* screen = drawing_.screen()) {
     const QRect room = screen->availableGeometry();
-    const QSize size = sizeHint().boundedTo(room.size());
+    // The whole of the groups when the screen has room; else as high as the screen, scrolling.
+    const auto* scroll = findChild<QScrollArea*>();
+    QSize size = scroll && scroll->widget() ? scroll->widget()->sizeHint() : sizeHint();
+    size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    size = size.boundedTo(room.size() - QSize(0, frameGeometry().height() - geometry().height()));
     resize(size);
     QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
     at.setX(std::min(at.x(), room.right() - size.width()));
