@@ -21,7 +21,7 @@
 #include "meeting/report_output.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
-#include "../gui/console_quit.h"
+#include "../gui/console_over_simulator.h"
 #include "support/qtest_main.h"
 
 namespace {
@@ -49,14 +49,12 @@ const unittest::testunit* Find(const TDelegateUnitTestForm& form, std::uint32_t 
 class UnitTestSimTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<cusim::Simulator> sim_;
-  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
-  std::unique_ptr<app::ConsoleApp> console_;
+  ConsoleOverSimulator run_;
 
   // Opens the window from its menu entry and runs body in it; the window is closed after.
   void InWindow(const std::function<void(TDelegateUnitTestForm&)>& body) {
-    console_->UpdateCommands();  // as the main window's tick does
-    auto* entry = console_->Form().findChild<QAction*>(QStringLiteral("TestDelegateUnitsMenu"));
+    run_.console->UpdateCommands();  // as the main window's tick does
+    auto* entry = run_.console->Form().findChild<QAction*>(QStringLiteral("TestDelegateUnitsMenu"));
     QVERIFY(entry && entry->isEnabled());
     bool ran = false;
     WhenShown::Next(QStringLiteral("TDelegateUnitTestForm"), [&](QWidget* window) {
@@ -77,35 +75,26 @@ class UnitTestSimTest : public QObject {
   }
   bool Shown(const std::string& text) const {
     const QString wanted = QString::fromStdString(text);
-    return std::any_of(seam_->Shown().begin(), seam_->Shown().end(),
+    return std::any_of(run_.seam->Shown().begin(), run_.seam->Shown().end(),
                        [&wanted](const auto& m) { return m.text == wanted; });
   }
 
  private slots:
   void init() {
-    sim_ = std::make_unique<cusim::Simulator>(cusim::SimulatorOptions{});
-    QVERIFY(sim_->Open());
-    QVERIFY(sim_->Start());
-    settings::Store().Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
-    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
-    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    QVERIFY(run_.Start());
+    QCOMPARE(run_.console->ConnectionState(), std::uint8_t{0});
   }
 
   void cleanup() {
-    QuitConsole(*seam_, *console_);
-    console_.reset();
-    seam_.reset();
-    sim_.reset();
+    run_.Quit();
   }
 
   void sixtyUnitsWithTwoFaultyOnesAreRecordedReportedAndExported() {
-    AddSeats(console_->Tables(), 60);
-    console_->RebuildSeatSnapshot();
-    QCOMPARE(cusim::RunCommand(*sim_, "testcall 1012 silent"), std::string("ok\n"));
-    QCOMPARE(cusim::RunCommand(*sim_, "testcall 1040 late"), std::string("ok\n"));
-    QCOMPARE(cusim::RunCommand(*sim_, "battery 1033 150"), std::string("ok\n"));
+    AddSeats(run_.console->Tables(), 60);
+    run_.console->RebuildSeatSnapshot();
+    QCOMPARE(cusim::RunCommand(*run_.sim, "testcall 1012 silent"), std::string("ok\n"));
+    QCOMPARE(cusim::RunCommand(*run_.sim, "testcall 1040 late"), std::string("ok\n"));
+    QCOMPARE(cusim::RunCommand(*run_.sim, "battery 1033 150"), std::string("ok\n"));
     QTemporaryDir folder;
     InWindow([&](TDelegateUnitTestForm& form) {
       Set(form, 1, 3, "00:00:05");  // one round: every unit is called once
@@ -139,22 +128,22 @@ class UnitTestSimTest : public QObject {
       QVERIFY(text.contains(QStringLiteral("1012")));
       QVERIFY(text.contains(QString::fromStdString(strings::Str(17075))));
       // Closing asks whether the results may go.
-      seam_->PresetAnswer(modal::kYes);
+      run_.seam->PresetAnswer(modal::kYes);
       form.done(0);
       QVERIFY(!form.isVisible());
     });
   }
 
   void stoppingMidRunFinishesTheRoundAndKeepsWhatWasRecorded() {
-    AddSeats(console_->Tables(), 5);
-    console_->RebuildSeatSnapshot();
+    AddSeats(run_.console->Tables(), 5);
+    run_.console->RebuildSeatSnapshot();
     InWindow([&](TDelegateUnitTestForm& form) {
       form.findChild<QRadioButton*>(QStringLiteral("TestHowRadioGroup1"))->click();  // endurance
       Set(form, 3, 4, nullptr);
       form.StartButtonClick();
       QTRY_VERIFY_WITH_TIMEOUT(Find(form, 1002)->goodContacts == 2, 60000);
       // Closing a running test asks to stop it; the window stays until the round ends.
-      seam_->PresetAnswer(modal::kYes);
+      run_.seam->PresetAnswer(modal::kYes);
       form.done(0);
       QVERIFY(form.isVisible());
       QTRY_VERIFY_WITH_TIMEOUT(form.Run().State() == unittest::TestState::kDone, 60000);

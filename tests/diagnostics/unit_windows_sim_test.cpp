@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "app/console_app.h"
+#include "../gui/console_over_simulator.h"
 #include "cusim/simulator.h"
 #include "diagnostics/batt_stat_form.h"
 #include "diagnostics/delegate_setting_form.h"
@@ -37,23 +38,21 @@ constexpr std::uint32_t kChairman = 1050;  // a unit of the simulator that no se
 class UnitWindowsSimTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<cusim::Simulator> sim_;
-  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
-  std::unique_ptr<app::ConsoleApp> console_;
+  ConsoleOverSimulator run_;
 
   template <typename F>
   auto Device(F f) {
-    return sim_->WithCentralUnit([&f](cusim::CentralUnit& u) { return f(u.Settings()); });
+    return run_.sim->WithCentralUnit([&f](cusim::CentralUnit& u) { return f(u.Settings()); });
   }
   // Opens a window through its View-menu entry, as the operator does.
   QWidget* Open(const char* entry, const char* window) {
-    auto* action = console_->Form().findChild<QAction*>(QLatin1String(entry));
+    auto* action = run_.console->Form().findChild<QAction*>(QLatin1String(entry));
     if (!action || !action->isEnabled()) return nullptr;
     action->trigger();
-    auto* w = console_->Form().findChild<QWidget*>(QLatin1String(window));
+    auto* w = run_.console->Form().findChild<QWidget*>(QLatin1String(window));
     return w && w->isVisible() && action->isChecked() ? w : nullptr;
   }
-  void Close(const char* entry) { console_->Form().findChild<QAction*>(QLatin1String(entry))->trigger(); }
+  void Close(const char* entry) { run_.console->Form().findChild<QAction*>(QLatin1String(entry))->trigger(); }
   template <typename T>
   static T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QLatin1String(name));
@@ -61,25 +60,13 @@ class UnitWindowsSimTest : public QObject {
 
  private slots:
   void init() {
-    sim_ = std::make_unique<cusim::Simulator>(cusim::SimulatorOptions{});
-    QVERIFY(sim_->Open());
-    QVERIFY(sim_->Start());
-    settings::Store().Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
     settings::Store().Write(settings::kChairmanUnit, static_cast<int>(kChairman));
-    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
-    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    QVERIFY(run_.Start());
+    QCOMPARE(run_.console->ConnectionState(), std::uint8_t{0});
   }
 
   void cleanup() {
-    seam_->PresetAnswer(modal::kYes);  // quit
-    seam_->PresetAnswer(modal::kNo);   // keep the units on
-    console_->Form().close();
-    console_->FormDestroy();
-    console_.reset();
-    seam_.reset();
-    sim_.reset();
+    run_.Quit();
   }
 
   void audioLevelsReachTheCentralUnitAndAreStoredWhenTheWindowHides() {
@@ -147,15 +134,15 @@ class UnitWindowsSimTest : public QObject {
       int message;
     } times[] = {{"2:29", 2, 0}, {"2:30", 3, 0}, {"45:00", -1, 5200}, {"", -1, 67}};
     for (const auto& t : times) {
-      const std::size_t shown = seam_->Shown().size();
+      const std::size_t shown = run_.seam->Shown().size();
       looseTalk->setText(QString::fromLatin1(t.text));
       w->DelLooseTalkTimeEditExit();
       if (t.minutes >= 0) {
         QTRY_COMPARE(Device([](auto& s) { return s.looseTalk[0]; }), std::uint8_t(t.minutes));
-        QCOMPARE(seam_->Shown().size(), shown);
+        QCOMPARE(run_.seam->Shown().size(), shown);
       } else {
-        QCOMPARE(seam_->Shown().size(), shown + 1);
-        QCOMPARE(seam_->Shown().back().text, QStr(t.message));
+        QCOMPARE(run_.seam->Shown().size(), shown + 1);
+        QCOMPARE(run_.seam->Shown().back().text, QStr(t.message));
       }
     }
     QCOMPARE(Device([](auto& s) { return s.looseTalk[0]; }), std::uint8_t{3});
@@ -184,7 +171,7 @@ class UnitWindowsSimTest : public QObject {
     QAbstractItemModel* table = w->Table()->model();
     const auto cell = [table](int row, int column) { return table->index(row, column).data().toString(); };
     const auto press = [this](std::uint32_t unit, std::uint8_t level) {
-      sim_->WithCentralUnit([&](cusim::CentralUnit& u) {
+      run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) {
         u.SetBattery(unit, level);
         u.PressKey(unit, cusim::KeyKind::kSpeak);
       });
@@ -213,16 +200,16 @@ class UnitWindowsSimTest : public QObject {
     QCOMPARE(cell(1, BatteryTableModel::kName), QStr(140));
 
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
-    console_->ConferenceDash().StartConferenceButtonClick();
-    QCOMPARE(console_->MeetingState(), 1);
+    run_.console->ConferenceDash().StartConferenceButtonClick();
+    QCOMPARE(run_.console->MeetingState(), 1);
     QCOMPARE(table->rowCount(), 0);
     press(1003, 190);
     QTRY_COMPARE(table->rowCount(), 1);
     QCOMPARE(cell(0, BatteryTableModel::kName), QStringLiteral("00001003"));
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
-    console_->ConferenceDash().StopConferenceButtonClick();
+    run_.console->ConferenceDash().StopConferenceButtonClick();
     QCOMPARE(table->rowCount(), 0);
-    console_->SetMeetingState(0);
+    run_.console->SetMeetingState(0);
   }
 
   void statusWindowKeepsALinkErrorUntilItIsDoubleClicked() {
@@ -236,7 +223,7 @@ class UnitWindowsSimTest : public QObject {
     auto* error = Child<QLabel>(w, "ShowSerComErr");
     QCOMPARE(error->text(), QStr(9650));
 
-    sim_->WrongTypeAnswers(1);  // the controller's next exchange fails: code 6
+    run_.sim->WrongTypeAnswers(1);  // the controller's next exchange fails: code 6
     QTRY_VERIFY((w->UpdateTimerTimer(), w->ErrorShown()));
     QCOMPARE(error->text(), QStr(9656));
     QCOMPARE(error->palette().color(QPalette::WindowText), QColor(Qt::red));

@@ -19,18 +19,16 @@
 #include "mainwindow/main_form.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
-#include "console_quit.h"
+#include "console_over_simulator.h"
 #include "support/qtest_main.h"
 
 class DatabaseManagerTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<cusim::Simulator> sim_;
-  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
-  std::unique_ptr<app::ConsoleApp> console_;
+  ConsoleOverSimulator run_;
 
-  db::TDM1& Dm() { return console_->Tables(); }
-  QAction* Menu() { return console_->Form().findChild<QAction*>(QStringLiteral("ManageDatabaseMenu")); }
+  db::TDM1& Dm() { return run_.console->Tables(); }
+  QAction* Menu() { return run_.console->Form().findChild<QAction*>(QStringLiteral("ManageDatabaseMenu")); }
   // Opens the manager; in it, action runs and then the set in row is chosen by double click.
   void Manage(std::function<void(TManageDatabaseForm&)> action, int row) {
     bool tablesClosed = false;
@@ -53,19 +51,10 @@ class DatabaseManagerTest : public QObject {
 
  private slots:
   void init() {
-    sim_ = std::make_unique<cusim::Simulator>(cusim::SimulatorOptions{});
-    QVERIFY(sim_->Open());
-    QVERIFY(sim_->Start());
-    settings::Store().Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
-    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
+    QVERIFY(run_.Start());
   }
   void cleanup() {
-    QuitConsole(*seam_, *console_);
-    console_.reset();
-    seam_.reset();
-    sim_.reset();
+    run_.Quit();
   }
 
   void aSetChangeReopensTheTablesInTheChosenSetAndRebuildsTheEditors() {
@@ -74,32 +63,32 @@ class DatabaseManagerTest : public QObject {
     Dm().DelegateTable.Set("LastName", std::string("Laine"));
     QVERIFY(Dm().DelegateTable.Post());
     const auto standard = Dm().DatabaseFolder();
-    console_->DelegateEditor().show();
+    run_.console->DelegateEditor().show();
     QVERIFY(Menu()->isEnabled());
     Manage([](TManageDatabaseForm& form) { AddSet(form, QStringLiteral("Toinen")); }, 1);
     QCOMPARE(Dm().DatabaseFolder(), standard.parent_path() / "DB_1");
     QVERIFY(Dm().DelegateTable.Active());
     QCOMPARE(Dm().DelegateCount(), 0);
-    QCOMPARE(console_->Form().StatusText(3), QStringLiteral("Toinen"));
-    QVERIFY(console_->DelegateEditor().isVisible());
-    QCOMPARE(console_->DatabaseSets().selected, 1);
+    QCOMPARE(run_.console->Form().StatusText(3), QStringLiteral("Toinen"));
+    QVERIFY(run_.console->DelegateEditor().isVisible());
+    QCOMPARE(run_.console->DatabaseSets().selected, 1);
     Manage({}, 0);  // back: the delegate is there
     QCOMPARE(Dm().DatabaseFolder(), standard);
     QCOMPARE(Dm().DelegateCount(), 1);
-    QCOMPARE(console_->Form().StatusText(3), QStringLiteral("Standard"));
-    QVERIFY(seam_->Shown().empty());  // no failure was shown
-    console_->SetMeetingState(1);
+    QCOMPARE(run_.console->Form().StatusText(3), QStringLiteral("Standard"));
+    QVERIFY(run_.seam->Shown().empty());  // no failure was shown
+    run_.console->SetMeetingState(1);
     QVERIFY(!Menu()->isEnabled());
-    console_->SetMeetingState(0);
+    run_.console->SetMeetingState(0);
   }
 
   void theManagerIsBehindThePasswordWhenItsSwitchIsOn() {
     password::SetAccessPassword(settings::Store(), QStringLiteral("salasana"));
     settings::Store().Write(settings::kMVDB_4b, true);
-    console_->FormClose();  // the password is read at start: start again
-    console_->FormDestroy();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
+    run_.console->FormClose();  // the password is read at start: start again
+    run_.console->FormDestroy();
+    run_.console = std::make_unique<app::ConsoleApp>();
+    run_.console->FormCreate(nullptr);
     WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<TInputStringForm*>(w)->reject(); });
     const auto shown = std::make_shared<bool>(false);
     WhenShown::Next(QStringLiteral("ManageDatabaseForm"), [shown](QWidget* w) {

@@ -21,7 +21,7 @@
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
-#include "console_quit.h"
+#include "console_over_simulator.h"
 #include "support/qtest_main.h"
 
 namespace {
@@ -56,14 +56,12 @@ std::string PresentAt(db::TDM1& dm, int position) { return dm.SeatingTable.Displ
 class RollCallSimTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<cusim::Simulator> sim_;
-  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
-  std::unique_ptr<app::ConsoleApp> console_;
+  ConsoleOverSimulator run_;
 
-  TRollCallDashForm& Dash() { return console_->RollCallDash(); }
-  db::TDM1& Dm() { return console_->Tables(); }
+  TRollCallDashForm& Dash() { return run_.console->RollCallDash(); }
+  db::TDM1& Dm() { return run_.console->Tables(); }
   void Press(std::initializer_list<std::uint32_t> units) {
-    sim_->WithCentralUnit([units](cusim::CentralUnit& u) {
+    run_.sim->WithCentralUnit([units](cusim::CentralUnit& u) {
       for (auto unit : units) u.PressKey(unit, cusim::KeyKind::kSpeak);
     });
   }
@@ -73,37 +71,27 @@ class RollCallSimTest : public QObject {
     QCOMPARE(static_cast<int>(Dash().Mode()), type + 1);
   }
   std::size_t Messages(int number) {
-    return static_cast<std::size_t>(std::count_if(seam_->Shown().begin(), seam_->Shown().end(),
+    return static_cast<std::size_t>(std::count_if(run_.seam->Shown().begin(), run_.seam->Shown().end(),
                                                   [number](const auto& m) { return m.text == QStr(number); }));
   }
   void Navigate(const char* button) { Dash().findChild<QToolButton*>(QLatin1String(button))->click(); }
 
  private slots:
   void init() {
-    cusim::SimulatorOptions options;
-    sim_ = std::make_unique<cusim::Simulator>(options);
-    QVERIFY(sim_->Open());
-    QVERIFY(sim_->Start());
-    settings::Store().Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
     settings::Store().Write(settings::kShowNamesAtFreeArrival, false);
     settings::Store().Write(settings::kSpeakerListControl, 1);  // requests wait in the list
-    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
-    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    QVERIFY(run_.Start());
+    QCOMPARE(run_.console->ConnectionState(), std::uint8_t{0});
     // The set outlives each test: every test starts from the same three seats.
     Dm().SeatingTable.EmptyTable();
     Dm().DelegateTable.EmptyTable();
     Dm().EmptyDelegateLog();
     AddSeats(Dm());
-    console_->RebuildSeatSnapshot();
+    run_.console->RebuildSeatSnapshot();
   }
 
   void cleanup() {
-    QuitConsole(*seam_, *console_);
-    console_.reset();
-    seam_.reset();
-    sim_.reset();
+    run_.Quit();
   }
 
   void freeArrivalMarksSeatedAndUnseatedUnitsOnceAndReportsUnknownOnes() {
@@ -152,9 +140,9 @@ class RollCallSimTest : public QObject {
   }
 
   void demoDelegatesAnswerARollCall() {
-    sim_->SetDemo(true);
+    run_.sim->SetDemo(true);
     StartRollCall(2);
-    QCOMPARE(cusim::RunCommand(*sim_, "demo rollcall"), std::string("ok\n"));
+    QCOMPARE(cusim::RunCommand(*run_.sim, "demo rollcall"), std::string("ok\n"));
     QTRY_VERIFY2_WITH_TIMEOUT(Dash().PresentCount() == 3,
                               (PresentAt(Dm(), 0) + PresentAt(Dm(), 1) + PresentAt(Dm(), 2)).c_str(), 15000);
   }
@@ -167,24 +155,24 @@ class RollCallSimTest : public QObject {
     Dm().SeatingTable.Set("Present", strings::Str(11200));
     QVERIFY(Dm().SeatingTable.Post());
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
-    console_->ConferenceDash().StartConferenceButtonClick();
-    QCOMPARE(console_->MeetingState(), 1);
-    QVERIFY(!console_->Form().findChild<QAction*>(QStringLiteral("ControlRollCallMenu"))->isEnabled());
+    run_.console->ConferenceDash().StartConferenceButtonClick();
+    QCOMPARE(run_.console->MeetingState(), 1);
+    QVERIFY(!run_.console->Form().findChild<QAction*>(QStringLiteral("ControlRollCallMenu"))->isEnabled());
     Press({1005, 1005});
-    QTRY_VERIFY(console_->Controller().Engine().SpeakerSnapshot().Current()->size() >= 1);
+    QTRY_VERIFY(run_.console->Controller().Engine().SpeakerSnapshot().Current()->size() >= 1);
     const std::int64_t aino = std::get<std::int64_t>(Dm().SeatingTable.ValueAt(0, "DelegateID"));
     const auto log = Dm().ReadLog();
     QCOMPARE(std::count_if(log.begin(), log.end(),
                            [aino](const auto& r) { return r.delegateId == aino && r.eventType == "Arrived"; }),
              1);
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
-    console_->ConferenceDash().StopConferenceButtonClick();
-    console_->SetMeetingState(0);
+    run_.console->ConferenceDash().StopConferenceButtonClick();
+    run_.console->SetMeetingState(0);
   }
 
   void connectingAsksThePasswordAndClosingARunningRollCallAsksToCancelIt() {
     password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
-    console_->SetProtection(true);
+    run_.console->SetProtection(true);
     settings::Store().Write(settings::kMVDB_2a, true);
     Dash().findChild<QRadioButton*>(QStringLiteral("RollCallType0"))->setChecked(true);
     WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
@@ -202,16 +190,16 @@ class RollCallSimTest : public QObject {
     QTRY_COMPARE(Dash().PresentCount(), 1);
 
     Dash().show();
-    seam_->PresetAnswer(modal::kNo);
+    run_.seam->PresetAnswer(modal::kNo);
     QVERIFY(!Dash().close());
-    QCOMPARE(seam_->Shown().back().text, QStr(12635));
+    QCOMPARE(run_.seam->Shown().back().text, QStr(12635));
     QCOMPARE(Dash().Mode(), rollcall::Mode::ConnectUnitId);
-    seam_->PresetAnswer(modal::kYes);
+    run_.seam->PresetAnswer(modal::kYes);
     QVERIFY(Dash().close());
     QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
     QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
     password::SetAccessPassword(settings::Store(), QString());
-    console_->SetProtection(false);
+    run_.console->SetProtection(false);
   }
 };
 

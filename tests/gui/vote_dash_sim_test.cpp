@@ -26,7 +26,7 @@
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
-#include "console_quit.h"
+#include "console_over_simulator.h"
 #include "vote/handle_bad_readings_form.h"
 #include "vote/vote_dash_form.h"
 
@@ -56,17 +56,15 @@ void AddVoters(db::TDM1& dm, const std::vector<double>& weights) {
 class VoteDashSimTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<cusim::Simulator> sim_;
-  std::unique_ptr<dialogs::MessageBoxSeam> seam_;
-  std::unique_ptr<app::ConsoleApp> console_;
+  ConsoleOverSimulator run_;
 
-  TVoteDashForm& Dash() { return console_->VoteDash(); }
-  db::TDM1& Dm() { return console_->Tables(); }
+  TVoteDashForm& Dash() { return run_.console->VoteDash(); }
+  db::TDM1& Dm() { return run_.console->Tables(); }
   QString Field(const char* name) { return Dash().findChild<QLineEdit*>(QLatin1String(name))->text(); }
   void Click(const char* name) { Dash().findChild<QPushButton*>(QLatin1String(name))->click(); }
   bool Enabled(const char* name) { return Dash().findChild<QPushButton*>(QLatin1String(name))->isEnabled(); }
   void Vote(std::uint32_t unit, std::uint8_t code) {
-    QTRY_VERIFY(sim_->WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, code); }));
+    QTRY_VERIFY(run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, code); }));
   }
   // Opens the dashboard (not modally: the test drives it) and waits until the units are armed.
   void Open() {
@@ -86,7 +84,7 @@ class VoteDashSimTest : public QObject {
   // The VoteResult of each voter, in seat order.
   std::vector<std::string> StoredResults() {
     std::vector<std::string> out;
-    const auto list = console_->Seats().Current();
+    const auto list = run_.console->Seats().Current();
     for (int index : list->voters) {
       const auto id = list->seats[static_cast<std::size_t>(index)].delegateId;
       std::string text;
@@ -117,40 +115,30 @@ class VoteDashSimTest : public QObject {
   }
   void Exit() {
     // Stopping a running vote is asked with "no" focused; resetting unsaved results with "yes".
-    if (Enabled("CancelVoteButton")) seam_->PresetAnswer(modal::kYes);
+    if (Enabled("CancelVoteButton")) run_.seam->PresetAnswer(modal::kYes);
     Click("ExitVoteButton");
     QTRY_VERIFY(!Dash().isVisible());
-    QVERIFY(!console_->Controller().Settings().voteDashOpen.load());
+    QVERIFY(!run_.console->Controller().Settings().voteDashOpen.load());
   }
 
  private slots:
   void init() {
-    cusim::SimulatorOptions options;
-    sim_ = std::make_unique<cusim::Simulator>(options);
-    QVERIFY(sim_->Open());
-    QVERIFY(sim_->Start());
     auto& s = settings::Store();
-    s.Write(settings::kComPort, QString::fromStdString(sim_->ConsolePath()));
     s.Write(settings::kVoteResultDisplayDelayTime, 0);
     s.Write(settings::kVoteMode, 0);
     s.Write(settings::kVoteType, 0);
-    seam_ = std::make_unique<dialogs::MessageBoxSeam>();
-    console_ = std::make_unique<app::ConsoleApp>();
-    console_->FormCreate(nullptr);
-    QCOMPARE(console_->ConnectionState(), std::uint8_t{0});
+    QVERIFY(run_.Start());
+    QCOMPARE(run_.console->ConnectionState(), std::uint8_t{0});
     Dm().SeatingTable.EmptyTable();
     Dm().DelegateTable.EmptyTable();
     AddVoters(Dm(), {1, 1, 2, 0.5, -1});
-    console_->RebuildSeatSnapshot();
-    console_->Controller().SetVoteType(0);
+    run_.console->RebuildSeatSnapshot();
+    run_.console->Controller().SetVoteType(0);
   }
 
   void cleanup() {
     if (Dash().isVisible()) Exit();
-    QuitConsole(*seam_, *console_);
-    console_.reset();
-    seam_.reset();
-    sim_.reset();
+    run_.Quit();
   }
 
   void openVoteIsCountedWithWeightsAndStoredForEachVoter() {
@@ -167,7 +155,7 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(Field("VoteInfoEdit"), QStr(1907));
     QCOMPARE(Field("AbsentVotesShow"), QStringLiteral("1"));
     QCOMPARE(Dash().VoteSerial(), 1);
-    const auto& c = console_->Controller();
+    const auto& c = run_.console->Controller();
     QCOMPARE(StoredResults(), (std::vector<std::string>{c.VoteResultTexts(3), c.VoteResultTexts(1), c.VoteResultTexts(3),
                                                          c.VoteResultTexts(2), c.VoteResultTexts(5)}));
     const db::JournalVote v = LastJournalVote();
@@ -184,7 +172,7 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(Field("VoteOutcomeEdit"), QStr(18520));
     QCOMPARE(v.outcome, strings::Str(18520));
     QCOMPARE(v.reasoning, std::string("Jaa 2 (paino 3,0) / annetut äänet 3 > 1/2 → hyväksytty"));
-    QCOMPARE(console_->Display().findChild<QLabel*>(QStringLiteral("SummaryOutcome"))->text(), QStr(18520));
+    QCOMPARE(run_.console->Display().findChild<QLabel*>(QStringLiteral("SummaryOutcome"))->text(), QStr(18520));
     // The vote is in the record, each voter with the code read.
     const std::string line = LastRecordLine();
     QVERIFY2(Holds(line, "\"kind\":\"vote\"") && Holds(line, "\"serial\":1,") && Holds(line, "\"type\":\"open\""),
@@ -205,15 +193,15 @@ class VoteDashSimTest : public QObject {
   void armingUsesTheVoteMode() {
     QFETCH(int, mode);
     QFETCH(int, armed);
-    console_->Controller().SetVoteMode(static_cast<std::uint8_t>(mode));
+    run_.console->Controller().SetVoteMode(static_cast<std::uint8_t>(mode));
     Open();
     for (std::uint32_t unit = 1001; unit <= 1004; ++unit)
-      QCOMPARE(sim_->WithCentralUnit([unit](cusim::CentralUnit& u) { return u.FindUnit(unit)->armedMode; }),
+      QCOMPARE(run_.sim->WithCentralUnit([unit](cusim::CentralUnit& u) { return u.FindUnit(unit)->armedMode; }),
                static_cast<std::uint8_t>(armed));
   }
 
   void badReadingSettledByHandIsStoredAsManual() {
-    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
     Open();
     StartVote();
     Vote(1001, 3);
@@ -229,7 +217,7 @@ class VoteDashSimTest : public QObject {
     QTRY_COMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("KYLLÄ"));
     // The buttons wait for the controller to have taken the entry in.
     QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
-    seam_->PresetAnswer(modal::kYes);  // end the final count
+    run_.seam->PresetAnswer(modal::kYes);  // end the final count
     dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->click();
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
     QCOMPARE(StoredResults()[1], std::string("KYLLÄ"));
@@ -249,7 +237,7 @@ class VoteDashSimTest : public QObject {
     Vote(1002, 1);
     QTRY_COMPARE(Field("NumberOfVotesMadeShow"), QStringLiteral("2"));
     EndVote();
-    const auto& c = console_->Controller();
+    const auto& c = run_.console->Controller();
     QCOMPARE(StoredResults()[0], c.VoteResultTexts(4));
     QCOMPARE(StoredResults()[1], c.VoteResultTexts(4));
     QCOMPARE(StoredResults()[2], c.VoteResultTexts(0));
@@ -281,14 +269,14 @@ class VoteDashSimTest : public QObject {
 
   void failedArmingIsToldAndAResetArmsAgain() {
     // Unit 1003 is off: its arming command goes unanswered, which ends the arming.
-    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, false); }));
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, false); }));
     Dash().show();
     QTRY_COMPARE_WITH_TIMEOUT(Dash().Phase(), vote::DashPhase::ArmingFailed, 10000);
-    QCOMPARE(seam_->Shown().back().text, QStr(18507));
+    QCOMPARE(run_.seam->Shown().back().text, QStr(18507));
     QCOMPARE(Field("VoteInfoEdit"), QStr(1906));
     QVERIFY(!Enabled("StartVoteButton"));
     QVERIFY(!TProgressBarFormOpen());
-    QVERIFY(sim_->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, true); }));
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, true); }));
     Click("ClearVoteSystemButton");  // no question: nothing to save
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
     StartVote();
@@ -308,15 +296,15 @@ class VoteDashSimTest : public QObject {
     EndVote();
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Short_1.rtf")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Full_1.rtf")));
-    const auto shown = seam_->Shown().size();
+    const auto shown = run_.seam->Shown().size();
     Click("ClearVoteSystemButton");  // exported: no question
-    QCOMPARE(seam_->Shown().size(), shown);
+    QCOMPARE(run_.seam->Shown().size(), shown);
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
     QTRY_VERIFY(!TProgressBarFormOpen());
     settings::Store().Write(settings::kReportExportDir, QStringLiteral("/proc"));  // no file can be made there
     StartVote();
     EndVote();
-    QCOMPARE(seam_->Shown().back().text.left(20), QStr(18508).left(20));
+    QCOMPARE(run_.seam->Shown().back().text.left(20), QStr(18508).left(20));
     QCOMPARE(LastJournalVote().state, db::JournalState::Done);  // stored all the same
     QCOMPARE(LastJournalVote().serial, 2);
   }
@@ -339,12 +327,12 @@ class VoteDashSimTest : public QObject {
     list.presentVoterWithoutUnit = withoutUnit;
     list.voterCount = voters;
     list.somePresentAndVoting = present;
-    console_->Seats().Publish(list);
-    console_->SetMeetingState(1);
-    console_->Form().findChild<QAction*>(QStringLiteral("ControlVoteMenu"))->trigger();
+    run_.console->Seats().Publish(list);
+    run_.console->SetMeetingState(1);
+    run_.console->Form().findChild<QAction*>(QStringLiteral("ControlVoteMenu"))->trigger();
     QVERIFY(!Dash().isVisible());
-    QCOMPARE(seam_->Shown().back().text, QStr(message));
-    console_->SetMeetingState(0);
+    QCOMPARE(run_.seam->Shown().back().text, QStr(message));
+    run_.console->SetMeetingState(0);
   }
 };
 

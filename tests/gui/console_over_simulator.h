@@ -1,0 +1,46 @@
+#pragma once
+// The whole console against a simulator of its own, as the window tests start and end it:
+// the simulator on its pseudo-terminal, ComPort pointing at it, message boxes answered by
+// a seam, and the console created as the program creates it. Settings a test needs before
+// the console exists are written before Start.
+
+#include <QTest>
+#include <memory>
+
+#include "app/console_app.h"
+#include "cusim/simulator.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "settings/settings_store.h"
+
+// Ends a console as an operator quits: yes to quitting, and the units stay on.
+inline void QuitConsole(dialogs::MessageBoxSeam& seam, app::ConsoleApp& console) {
+  seam.PresetAnswer(modal::kYes);  // quit
+  seam.PresetAnswer(modal::kNo);   // keep the units on
+  console.Form().close();
+  console.FormDestroy();
+}
+
+struct ConsoleOverSimulator {
+  std::unique_ptr<cusim::Simulator> sim;
+  std::unique_ptr<dialogs::MessageBoxSeam> seam;
+  std::unique_ptr<app::ConsoleApp> console;
+
+  // False when the simulator could not start.
+  bool Start(const cusim::SimulatorOptions& options = {}) {
+    sim = std::make_unique<cusim::Simulator>(options);
+    if (!sim->Open() || !sim->Start()) return false;
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim->ConsolePath()));
+    seam = std::make_unique<dialogs::MessageBoxSeam>();
+    console = std::make_unique<app::ConsoleApp>();
+    console->FormCreate(nullptr);
+    return true;
+  }
+
+  void Quit() {
+    if (console) QuitConsole(*seam, *console);
+    console.reset();
+    seam.reset();
+    sim.reset();
+  }
+};
