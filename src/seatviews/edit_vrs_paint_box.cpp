@@ -173,6 +173,15 @@ void EditVrsPaintBox::mouseReleaseEvent(QMouseEvent*) {
 void EditVrsPaintBox::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }
 
 void EditVrsPaintBox::wheelEvent(QWheelEvent* event) {
+  if (event->modifiers() & Qt::AltModifier) {
+    // Some platforms turn an Alt+wheel into a sideways one.
+    const QPoint delta = event->angleDelta();
+    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+    if (notches != 0 && edit_.TurnSelection(notches * step)) emit edited();
+    event->accept();
+    return;
+  }
   if (!(event->modifiers() & Qt::ControlModifier)) {
     event->ignore();
     return;

@@ -3,7 +3,7 @@
 // frame around the selected seats and, while snapping is on, the grid; the mouse chooses
 // seats and objects (Ctrl adds or takes out a seat, a drag over empty space selects every
 // seat it touches), drags them (Shift+drag resizes the object), the middle button pans
-// and Ctrl+wheel zooms.
+// and Ctrl+wheel zooms; Alt+wheel turns the selected seats' current object (Shift: by 10).
 
 #include <QPoint>
 #include <QRect>

@@ -29,6 +29,9 @@ class TEditVRSeatingForm;
 namespace display {
 class ColorButton;
 }
+namespace seatviews {
+class OutlinePreview;
+}
 
 class TEditVRSeatingToolbarForm : public QWidget {
   Q_OBJECT
@@ -56,7 +59,9 @@ class TEditVRSeatingToolbarForm : public QWidget {
   void CentreButtonClick();
   void StretchButtonClick();
 
+  // Copy with several seats selected copies them all (CopySelection).
   void AddSeatButtonClick(bool copy);
+  void CopySelection();
   void RemoveSeatButtonClick();
   void CopyToAllButtonClick();
   void CompareButtonClick();
@@ -126,7 +131,7 @@ class TEditVRSeatingToolbarForm : public QWidget {
   QComboBox* ShapeComboBox;
   QCheckBox* AsYesCheckBox;
   display::ColorButton *OnColorButton, *OffColorButton, *OnOutlineColorButton, *OffOutlineColorButton;
-  QLabel *OnOutlineWidthLabel, *OffOutlineWidthLabel;
+  seatviews::OutlinePreview *OnOutlineWidthPreview, *OffOutlineWidthPreview;
   QSpinBox* AngleRzSpinEdit;
   QRadioButton *MoveObjectRadioButton, *MoveGroupRadioButton;
   QLabel* ObjectSizeLabel;

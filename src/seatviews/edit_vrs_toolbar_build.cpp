@@ -24,6 +24,7 @@
 #include "seatviews/edit_vrs_paint_box.h"
 #include "seatviews/edit_vrs_seating_form.h"
 #include "seatviews/edit_vrs_seating_toolbar_form.h"
+#include "seatviews/outline_preview.h"
 
 using seatviews::edit::Align;
 using seatviews::edit::Direction;
@@ -48,13 +49,22 @@ TEditVRSeatingToolbarForm::TEditVRSeatingToolbarForm(TEditVRSeatingForm& drawing
   auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // Two columns keep the window low enough for a laptop screen: the view and seat groups
+  // with the arranging row on the left, the object and its properties on the right.
   auto* content = new QWidget(scroll);
-  auto* layout = new QVBoxLayout(content);
-  layout->setSpacing(4);
-  BuildViewGroup(content);
-  BuildSeatGroup(content);
-  BuildObjectGroup(content);
-  BuildArrangeRow(content);
+  auto* columns = new QHBoxLayout(content);
+  QWidget* column[2];
+  for (QWidget*& c : column) {
+    c = new QWidget(content);
+    auto* layout = new QVBoxLayout(c);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    columns->addWidget(c, 0, Qt::AlignTop);
+  }
+  BuildViewGroup(column[0]);
+  BuildSeatGroup(column[0]);
+  BuildArrangeRow(column[0]);
+  BuildObjectGroup(column[1]);
   scroll->setWidget(content);
   outer->addWidget(scroll);
   customColors_ = display::LoadCustomColors(drawing_.Services().store);
@@ -108,6 +118,7 @@ void TEditVRSeatingToolbarForm::BuildViewGroup(QWidget* box) {
   SelectBackgroundImageEdit->setReadOnly(true);
   auto* pick = Button(background, QStringLiteral("..."), "SelectBackgroundImageButton");
   NoBackgroundImageButton = Button(background, QStringLiteral("X"), "NoBackgroundImageButton");
+  for (QPushButton* b : {pick, NoBackgroundImageButton}) b->setMaximumWidth(36);
   row->addWidget(BackgroundColorButton);
   row->addWidget(SelectBackgroundImageEdit, 1);
   row->addWidget(pick);
@@ -150,7 +161,10 @@ void TEditVRSeatingToolbarForm::BuildSeatGroup(QWidget* box) {
   auto* all = Button(group, QStringLiteral("⇉"), "CopyToAllButton", QStr(6123));
   auto* compare = Button(group, QStringLiteral("≟"), "CompareButton", QStr(6124));
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {add, copy, remove, all, compare}) buttons->addWidget(b);
+  for (QPushButton* b : {add, copy, remove, all, compare}) {
+    b->setMaximumWidth(48);
+    buttons->addWidget(b);
+  }
   grid->addLayout(buttons, 1, 0, 1, 4);
   seatControls_ = {copy, remove, all, compare, DefaultCheckBox};
   compare->setEnabled(static_cast<bool>(drawing_.Services().compare));
@@ -241,11 +255,9 @@ void TEditVRSeatingToolbarForm::BuildObjectGroup(QWidget* box) {
   OffColorButton = colorRow(2, 6032, "OffColorButton", &seatviews::GEVrsSeat::SetOffColor, true);
   OnOutlineColorButton = colorRow(3, 6034, "OnOutlineColorButton", &seatviews::GEVrsSeat::SetOnOutlineColor, false);
   OffOutlineColorButton = colorRow(4, 6035, "OffOutlineColorButton", &seatviews::GEVrsSeat::SetOffOutlineColor, true);
-  const auto widthArrows = [&](int line, bool on, QLabel*& label, const char* name) {
-    label = new QLabel(group);
+  const auto widthArrows = [&](int line, bool on, seatviews::OutlinePreview*& label, const char* name) {
+    label = new seatviews::OutlinePreview(group);
     label->setObjectName(QString::fromLatin1(name));
-    label->setMinimumWidth(28);
-    label->setAlignment(Qt::AlignCenter);
     auto* up = Button(group, QStringLiteral("▲"), on ? "OnOutlineUpButton" : "OffOutlineUpButton");
     auto* down = Button(group, QStringLiteral("▼"), on ? "OnOutlineDownButton" : "OffOutlineDownButton");
     up->setMaximumWidth(28);
@@ -262,8 +274,8 @@ void TEditVRSeatingToolbarForm::BuildObjectGroup(QWidget* box) {
       if (!on) offLookControls_.push_back(w);
     }
   };
-  widthArrows(3, true, OnOutlineWidthLabel, "OnOutlineWidthPreview");
-  widthArrows(4, false, OffOutlineWidthLabel, "OffOutlineWidthPreview");
+  widthArrows(3, true, OnOutlineWidthPreview, "OnOutlineWidthPreview");
+  widthArrows(4, false, OffOutlineWidthPreview, "OffOutlineWidthPreview");
 
   AngleRzSpinEdit = new QSpinBox(group);
   AngleRzSpinEdit->setObjectName(QStringLiteral("AngleRzSpinEdit"));
@@ -348,6 +360,7 @@ void TEditVRSeatingToolbarForm::BuildArrangeRow(QWidget* box) {
   int column = 0;
   for (const auto& a : aligns) {
     auto* b = Button(box, QString::fromUtf8(a.text), a.name, QStr(a.hint));
+    b->setMaximumWidth(48);
     const Align align = a.a;
     connect(b, &QPushButton::clicked, this, [this, align] { AlignButtonClick(align); });
     row->addWidget(b, 0, column++);

@@ -16,11 +16,13 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "display/color_button.h"
+#include "platform/colors.h"
 #include "platform/qt_strings.h"
 #include "seatviews/edit_vrs_all_form.h"
 #include "seatviews/edit_vrs_paint_box.h"
 #include "seatviews/edit_vrs_seating_form.h"
 #include "seatviews/edit_vrs_seating_toolbar_form.h"
+#include "seatviews/outline_preview.h"
 
 using seatviews::GEVrsSeat;
 using seatviews::SeatViewEdit;
@@ -29,6 +31,10 @@ using seatviews::edit::Direction;
 
 void TEditVRSeatingToolbarForm::AddSeatButtonClick(bool copy) {
   SeatViewEdit& edit = drawing_.Edit();
+  if (copy && edit.Selection().size() > 1) {
+    CopySelection();
+    return;
+  }
   const unsigned templ = copy ? edit.CurrentSeat() : edit.DefaultSeat();
   for (;;) {
     std::optional<QString> typed = dialogs::AskString(this, QStr(6222), QString(), [](const QString& text) {
@@ -41,6 +47,24 @@ void TEditVRSeatingToolbarForm::AddSeatButtonClick(bool copy) {
     dialogs::ShowError(QStr(6223));
   }
   rememberedSeat_ = edit.CurrentSeat();
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::CopySelection() {
+  SeatViewEdit& edit = drawing_.Edit();
+  const auto count = static_cast<long long>(edit.Selection().size());
+  QString prompt = QStr(18816);
+  prompt.replace(QStringLiteral("%d"), QString::number(count));
+  for (;;) {
+    std::optional<QString> typed = dialogs::AskString(this, prompt, QString(), [count](const QString& text) {
+      const long long n = seatviews::edit::LeadingNumber(text.toStdString());
+      return n >= 1 && n + count - 1 <= SeatViewEdit::kMaxSeatNumber ? QString() : QStr(6224);
+    });
+    if (!typed) return;
+    if (edit.CopySelection(seatviews::edit::LeadingNumber(typed->toStdString())) == SeatViewEdit::AddResult::Added)
+      break;
+    dialogs::ShowError(QStr(6223));
+  }
   AfterEdit(true);
 }
 
@@ -128,8 +152,10 @@ void TEditVRSeatingToolbarForm::RefreshObjectControls() {
   OffColorButton->SetValue(o.offColor);
   OnOutlineColorButton->SetValue(o.onOutlineColor);
   OffOutlineColorButton->SetValue(o.offOutlineColor);
-  OnOutlineWidthLabel->setText(QString::number(defined ? o.onOutlineWidth : 0));
-  OffOutlineWidthLabel->setText(QString::number(defined ? o.offOutlineWidth : 0));
+  // Undefined: 0 in black; an as-yes object shows its off outline as undefined too.
+  OnOutlineWidthPreview->Show(defined ? o.onOutlineWidth : 0, defined ? colors::ToQColor(o.onOutlineColor) : Qt::black);
+  OffOutlineWidthPreview->Show(defined && !asYes ? o.offOutlineWidth : 0,
+                               defined && !asYes ? colors::ToQColor(o.offOutlineColor) : Qt::black);
   const bool circle = o.BaseShape() == seatviews::kCircle;
   {
     const QSignalBlocker blocker(AngleRzSpinEdit);

@@ -146,6 +146,19 @@ bool SeatViewEdit::TurnAngle(int delta) {
   return SetObjectValue([&](GEVrsSeat& seat, int k) { return edit::TurnAngle(seat, k, delta); });
 }
 
+bool SeatViewEdit::TurnSelection(int delta) {
+  const std::vector<unsigned> seats = SelectedSeats();
+  return Edit([&](State& s) {
+    bool changed = false;
+    for (const unsigned n : seats) {
+      GEVrsSeat& seat = s.seats.at(n);
+      const VrsObject& o = seat.Object(object_);
+      if (o.shape > kNotInUse && o.shape != kCircle) changed |= edit::TurnAngle(seat, object_, delta);
+    }
+    return changed;
+  });
+}
+
 bool SeatViewEdit::SetShape(int shape) {
   return SetObjectValue([&](GEVrsSeat& seat, int k) {
     return !seat.Object(k).AsYes() && seat.Object(k).shape != shape && seat.SetShape(k, shape);
@@ -206,6 +219,22 @@ SeatViewEdit::AddResult SeatViewEdit::AddSeat(long long number, unsigned templ) 
     return edit::AddSeat(s.seats, n, t == s.seats.end() ? nullptr : &t->second, canvas_);
   });
   Choose(n);
+  return AddResult::Added;
+}
+
+SeatViewEdit::AddResult SeatViewEdit::CopySelection(long long first) {
+  const std::vector<unsigned> from = SelectedSeats();
+  const auto count = static_cast<long long>(from.size());
+  if (from.empty() || first < 1 || first + count - 1 > kMaxSeatNumber) return AddResult::Invalid;
+  for (long long n = first; n < first + count; ++n)
+    if (state_.seats.count(static_cast<unsigned>(n))) return AddResult::Exists;
+  Edit([&](State& s) {
+    for (long long i = 0; i < count; ++i)
+      edit::AddSeat(s.seats, static_cast<unsigned>(first + i), &s.seats.at(from[static_cast<std::size_t>(i)]), canvas_);
+    return true;
+  });
+  Choose(static_cast<unsigned>(first));
+  for (long long i = 1; i < count; ++i) SelectAlso(static_cast<unsigned>(first + i));
   return AddResult::Added;
 }
 

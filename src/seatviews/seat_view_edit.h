@@ -79,6 +79,9 @@ class SeatViewEdit {
   bool StepSize(edit::Direction direction, int step);
   bool SetAngle(long long typed);
   bool TurnAngle(int delta);
+  // The current object of every selected seat turned by delta (the mouse wheel); unused,
+  // as-yes and round objects keep their angle.
+  bool TurnSelection(int delta);
   bool SetShape(int shape);
   bool ToggleAsYes();
   bool SetObjectValue(const std::function<bool(GEVrsSeat&, int)>& set);
@@ -94,6 +97,11 @@ class SeatViewEdit {
   enum class AddResult { Added, Exists, Invalid };
   // Seat numbers 1 to 500; the new seat becomes current.
   AddResult AddSeat(long long number, unsigned templ);
+  // Copies every selected seat, in ascending order, to first, first + 1, ...: each copy on
+  // top of its template, whose objects are switched off. The copies become the selection,
+  // the first of them current. Invalid when a number would fall outside 1 to 500, Exists
+  // when one is taken; nothing changes then.
+  AddResult CopySelection(long long first);
   // Removes the seat (0: the current one); the next seat becomes current when the first
   // was removed, otherwise the previous one.
   bool RemoveSeat(unsigned number);

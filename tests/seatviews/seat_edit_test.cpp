@@ -84,6 +84,16 @@ TEST(SeatEditStepsTest, MoveTurnResizeAndAlignAsTheRulesSay) {
        }, 2, 0, {40, 18, 8, 8, 0}, true},
       {"aligning a seat alone moves nothing",
        [](auto& e) { return e.Align(edit::Align::Top); }, 2, 0, {40, 50, 8, 8, 0}, false},
+      {"the wheel turns every selected seat",
+       [](auto& e) {
+         e.SelectAlso(1);
+         return e.TurnSelection(-10);
+       }, 1, 0, {10, 20, 8, 8, 350}, true},
+      {"the wheel leaves a round object",
+       [](auto& e) {
+         e.SetShape(kCircle);
+         return e.TurnSelection(10);
+       }, 2, 0, {40, 50, 8, 8, 0}, false},
       {"a selection moves together",
        [](auto& e) {
          e.SelectAlso(1);
@@ -218,6 +228,27 @@ TEST(SeatEditSeatsTest, AddingCopyingAndRemovingSeats) {
   e.Choose(2);
   EXPECT_EQ(e.StepSeat(10), 3u);
   EXPECT_EQ(e.StepSeat(-10), 2u);
+}
+
+TEST(SeatEditSeatsTest, CopyingASelectionNumbersTheCopiesInOrder) {
+  SeatViewEdit e(nullptr);
+  e.Seats() = SmallView();
+  e.Seats().emplace(9, TestSeat(nullptr, true, {TestObject(kCircle, 90, 90, 30, 30)}));
+  e.Loaded(0, "");
+  e.Choose(2);
+  e.SelectAlso(9);
+  EXPECT_EQ(e.CopySelection(0), SeatViewEdit::AddResult::Invalid);
+  EXPECT_EQ(e.CopySelection(500), SeatViewEdit::AddResult::Invalid) << "the second copy would be 501";
+  EXPECT_EQ(e.CopySelection(8), SeatViewEdit::AddResult::Exists) << "9 is taken";
+  EXPECT_FALSE(e.CanUndo());
+
+  ASSERT_EQ(e.CopySelection(499), SeatViewEdit::AddResult::Added);
+  EXPECT_TRUE(e.Seats().at(499).Object(1).SameProperties(e.Seats().at(2).Object(1)));
+  EXPECT_TRUE(e.Seats().at(500).Object(0).SameProperties(e.Seats().at(9).Object(0)));
+  EXPECT_EQ(e.CurrentSeat(), 499u);
+  EXPECT_EQ(e.SelectedSeats(), (std::vector<unsigned>{499, 500})) << "the copies move on together";
+  ASSERT_TRUE(e.Undo());
+  EXPECT_EQ(e.Seats().size(), 3u) << "one step";
 }
 
 TEST(SeatEditSeatsTest, CopyToAllCopiesTheChosenPropertiesButNeverPositions) {
