@@ -98,6 +98,9 @@ class TEditVRSeatingToolbarForm : public QWidget {
   void BuildObjectGroup(QWidget* box);
   void BuildStepButtons(QWidget* box);
   void BuildArrangeRow(QWidget* box);
+  // Sized to its groups, or to the screen when that is lower (the groups then scroll), and
+  // placed on the screen beside the drawing or over its right edge.
+  void PlaceOnScreen();
   void FillViewCombo(std::int64_t select);
   // Loads the picture file: a name it cannot show leaves no picture; the field shows the
   // file name.

@@ -28,23 +28,28 @@ constexpr int kViewNameLength = 32;
 }
 
 void TEditVRSeatingToolbarForm::FormShow() {
-  // Beside the drawing when the screen has room, else over its right edge; always on screen.
-  if (const QScreen* screen = drawing_.screen()) {
-    const QRect room = screen->availableGeometry();
-    // The whole of the groups when the screen has room; else as high as the screen, scrolling.
-    const auto* scroll = findChild<QScrollArea*>();
-    QSize size = scroll && scroll->widget() ? scroll->widget()->sizeHint() : sizeHint();
-    size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
-    size = size.boundedTo(room.size() - QSize(0, frameGeometry().height() - geometry().height()));
-    resize(size);
-    QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
-    at.setX(std::min(at.x(), room.right() - size.width()));
-    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
-    move(at);
-  }
   FillViewCombo(drawing_.Services().selectedViewId);
   loadedIndex_ = -1;
   LoadView();
+  PlaceOnScreen();
+}
+
+void TEditVRSeatingToolbarForm::PlaceOnScreen() {
+  // Beside the drawing when the screen has room, else over its right edge; always on screen.
+  const QScreen* screen = drawing_.screen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  // The whole of the groups when the screen has room; else as high as the screen, scrolling.
+  const auto* scroll = findChild<QScrollArea*>();
+  QSize want = scroll && scroll->widget() ? scroll->widget()->sizeHint() : sizeHint();
+  want.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+  resize(want.boundedTo(room.size() - frame).expandedTo(minimumSize()));
+  const QSize outer = size() + frame;
+  QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
+  at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.left() + room.width() - outer.width())));
+  at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.top() + room.height() - outer.height())));
+  move(at);
 }
 
 void TEditVRSeatingToolbarForm::FillViewCombo(std::int64_t select) {

@@ -22,22 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Types each name into the next text inputs in turn; an empty optional cancels.
-void AnswerNames(std::vector<std::optional<QString>> names) {
-  if (names.empty()) return;
-  WhenShown::Next(QStringLiteral("InputStringForm"), [names](QWidget* input) mutable {
-    const auto name = names.front();
-    names.erase(names.begin());
-    AnswerNames(names);
-    if (!name) {
-      input->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
-      return;
-    }
-    input->findChild<QLineEdit*>(QStringLiteral("TextInput"))->setText(*name);
-    input->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
-  });
-}
-
 std::size_t DelegateCount(const fs::path& folder) {
   return db::TableStore::ReadClosed(folder, db::schema::Delegate()).size();
 }
@@ -90,18 +74,18 @@ class ManageDatabaseFormTest : public QObject {
   void newAndCopiedSetsAskAgainForAUsedOrEmptyName() {
     Open(0);
     QCOMPARE(Items(), QStringList{QStringLiteral("Standard (*)")});
-    AnswerNames({QStringLiteral("Standard"), QString(), QStringLiteral("Uusi")});
+    AnswerTextInputs({QStringLiteral("Standard"), QString(), QStringLiteral("Uusi")});
     Tool("AddButton").click();
     QCOMPARE(seam_->Shown().size(), std::size_t{2});
     QCOMPARE(seam_->Shown()[0].text, QStr(14041));
     QCOMPARE(seam_->Shown()[1].text, QStr(18200));
-    AnswerNames({QStringLiteral("Kopio \"../x\"")});
+    AnswerTextInputs({QStringLiteral("Kopio \"../x\"")});
     Tool("CopyButton").click();
     QCOMPARE(Items(), (QStringList{QStringLiteral("Standard (*)"), QStringLiteral("Uusi"),
                                    QStringLiteral("Kopio \"../x\"")}));
     QCOMPARE(DelegateCount(root_ / "DB_1"), std::size_t{0});
     QCOMPARE(DelegateCount(root_ / "DB_2"), std::size_t{1});
-    AnswerNames({std::nullopt});  // cancel changes nothing
+    AnswerTextInputs({std::nullopt});  // cancel changes nothing
     Tool("RenameButton").click();
     QCOMPARE(List().count(), 3);
   }
@@ -110,7 +94,7 @@ class ManageDatabaseFormTest : public QObject {
     Open(0);
     Tool("DeleteButton").click();
     QCOMPARE(LastMessage(), QStr(14044));
-    AnswerNames({QStringLiteral("Toinen"), QStringLiteral("Kolmas")});
+    AnswerTextInputs({QStringLiteral("Toinen"), QStringLiteral("Kolmas")});
     Tool("AddButton").click();
     Tool("AddButton").click();
     form_->close();
@@ -153,7 +137,7 @@ class ManageDatabaseFormTest : public QObject {
   void aFailedOperationIsShownAndChangesNothing() {
     Open(0);
     fs::remove_all(root_ / "DB_Standard");  // the set's folder is gone
-    AnswerNames({QStringLiteral("Kopio")});
+    AnswerTextInputs({QStringLiteral("Kopio")});
     Tool("CopyButton").click();
     QVERIFY(LastMessage().startsWith(QStr(18202)));
     QCOMPARE(List().count(), 1);
@@ -169,7 +153,7 @@ class ManageDatabaseFormTest : public QObject {
   void closingSelectsTheChosenSet() {
     QFETCH(int, how);
     Open(0);
-    AnswerNames({QStringLiteral("Toinen")});
+    AnswerTextInputs({QStringLiteral("Toinen")});
     Tool("AddButton").click();
     List().setCurrentRow(1);
     if (how == 0) form_->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();

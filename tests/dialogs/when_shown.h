@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class WhenShown : public QObject {
  public:
@@ -33,3 +37,20 @@ class WhenShown : public QObject {
   QString objectName_;
   std::function<void(QWidget*)> action_;
 };
+
+// Answers the next text inputs in turn: types each text and presses OK; an empty optional
+// presses Cancel.
+inline void AnswerTextInputs(std::vector<std::optional<QString>> texts) {
+  if (texts.empty()) return;
+  WhenShown::Next(QStringLiteral("InputStringForm"), [texts](QWidget* input) mutable {
+    const auto text = texts.front();
+    texts.erase(texts.begin());
+    AnswerTextInputs(texts);
+    if (!text) {
+      input->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+      return;
+    }
+    input->findChild<QLineEdit*>(QStringLiteral("TextInput"))->setText(*text);
+    input->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+  });
+}
