@@ -46,6 +46,10 @@ void TEditVRSeatingToolbarForm::PlaceOnScreen() {
   want.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
   resize(want.boundedTo(room.size() - frame).expandedTo(minimumSize()));
   const QSize outer = size() + frame;
+  // The drawing gives way to the left as far as the screen allows, so that both show whole.
+  const int overflow = drawing_.frameGeometry().right() + 8 + outer.width() - room.right();
+  const int shift = std::min(overflow, drawing_.frameGeometry().left() - room.left());
+  if (shift > 0) drawing_.move(drawing_.pos() - QPoint(shift, 0));
   QPoint at = drawing_.frameGeometry().topRight() + QPoint(8, 0);
   at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.left() + room.width() - outer.width())));
   at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.top() + room.height() - outer.height())));
