@@ -19,7 +19,10 @@ mkdir -p "$demo/config" "$demo/data" "$demo/runtime" && chmod 700 "$demo/runtime
 export XDG_CONFIG_HOME="$demo/config" XDG_DATA_HOME="$demo/data" XDG_RUNTIME_DIR="$demo/runtime"
 
 # A demo set of 60 delegates seated on the simulator's units 1001-1060.
-build/tools/demoset/make-demo-set "$XDG_DATA_HOME/Menvira/MVDB"
+# It also draws the seats as a seat view, which the audience display shows in a vote.
+made=$(build/tools/demoset/make-demo-set "$XDG_DATA_HOME/Menvira/MVDB")
+echo "$made"
+hall=$(sed -n 's/^make-demo-set: seat view \([0-9][0-9]*\) .*/\1/p' <<<"$made")
 # The panel reads the names of the first set's delegates before the console opens it.
 if [ ${#panel[@]} -gt 0 ]; then
   set_folder=$(sed -n 2p "$XDG_DATA_HOME/Menvira/MVDB/mvdbconf2" | tr -d '\r\\')
@@ -53,6 +56,10 @@ elif grep -q '^\[General\]' "$conf"; then
   sed -i "/^\[General\]/a ComPort=$link" "$conf"
 else
   printf '[General]\nComPort=%s\n' "$link" >>"$conf"
+fi
+# The demo hall is the seat view of the vote results until the operator chooses another.
+if [ -n "$hall" ] && ! grep -q '^SelectedViewID=' "$conf"; then
+  sed -i "/^\[General\]/a SelectedViewID=$hall" "$conf"
 fi
 
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
