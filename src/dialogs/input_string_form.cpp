@@ -69,6 +69,8 @@ void TInputStringForm::SetPasswordMode(bool on) {
   textInput_->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+void TInputStringForm::SetMaxLength(int length) { textInput_->setMaxLength(length > 0 ? length : 32767); }
+
 void TInputStringForm::reject() { done(modal::kCancel); }
 
 void TInputStringForm::resizeEvent(QResizeEvent* event) {
@@ -90,12 +92,13 @@ void TInputStringForm::showEvent(QShowEvent* event) {
 namespace dialogs {
 
 std::optional<QString> AskString(QWidget* owner, const QString& prompt, const QString& proposal,
-                                 const InputCheck& check, bool passwordMode) {
+                                 const InputCheck& check, bool passwordMode, int maxLength) {
   TInputStringForm form(owner);
   form.SetPrompt(prompt);
   form.SetOKText(QStr(kTextOk));
   form.SetCancelText(QStr(kTextCancel));
   form.SetPasswordMode(passwordMode);
+  form.SetMaxLength(maxLength);
   for (;;) {
     form.SetInputText(proposal);
     if (form.exec() != modal::kOk) return std::nullopt;

@@ -23,6 +23,8 @@ class TInputStringForm : public QDialog {
   QString GetInputText() const;
   // Shows '*' for each typed character (the access password).
   void SetPasswordMode(bool on);
+  // At most this many characters can be typed (0: no limit).
+  void SetMaxLength(int length);
 
   void reject() override;
 
@@ -48,8 +50,9 @@ using InputCheck = std::function<QString(const QString& input)>;
 
 // The text input's calling pattern: asks with the prompt until the check accepts the
 // input or the operator cancels (empty result). The proposal fills the edit each time;
-// a refused input shows the check's message in the error style.
+// a refused input shows the check's message in the error style. maxLength limits the typing
+// (0: no limit).
 std::optional<QString> AskString(QWidget* owner, const QString& prompt, const QString& proposal,
-                                 const InputCheck& check, bool passwordMode = false);
+                                 const InputCheck& check, bool passwordMode = false, int maxLength = 0);
 
 }  // namespace dialogs

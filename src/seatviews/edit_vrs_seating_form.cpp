@@ -19,6 +19,7 @@ using namespace seatviews;
 
 namespace {
 constexpr double kMinZoom = 0.1, kMaxZoom = 8.0;
+constexpr int kUnsavedViewWidth = 320;
 }
 
 TEditVRSeatingForm::TEditVRSeatingForm(SeatViewEditorServices services, QWidget* parent)
@@ -65,26 +66,38 @@ TEditVRSeatingForm::~TEditVRSeatingForm() {
 
 void TEditVRSeatingForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  leaveAnswered_ = false;
   if (toolbar_) return;
   toolbar_ = std::make_unique<TEditVRSeatingToolbarForm>(*this);
   toolbar_->show();
   toolbar_->FormShow();
 }
 
+void TEditVRSeatingForm::hideEvent(QHideEvent* event) {
+  services_.dm.VRSViewTable.FlushBuffers();
+  services_.dm.VRSObjectTable.FlushBuffers();
+  QDialog::hideEvent(event);
+}
+
+bool TEditVRSeatingForm::MayLeave() {
+  // Asked once per closing: the close button, Alt+F4 and Escape all come here, and a
+  // closing window passes through both closeEvent and reject.
+  if (leaveAnswered_) return true;
+  if (toolbar_ && !toolbar_->SaveQuestion()) return false;
+  leaveAnswered_ = true;
+  return true;
+}
+
 void TEditVRSeatingForm::closeEvent(QCloseEvent* event) {
-  if (toolbar_ && !toolbar_->SaveQuestion()) {
+  if (!MayLeave()) {
     event->ignore();
     return;
   }
-  services_.dm.VRSViewTable.FlushBuffers();
-  services_.dm.VRSObjectTable.FlushBuffers();
   QDialog::closeEvent(event);
 }
 
 void TEditVRSeatingForm::reject() {
-  // Escape and the close button both go through the save question.
-  if (toolbar_ && !toolbar_->SaveQuestion()) return;
-  QDialog::reject();
+  if (MayLeave()) QDialog::reject();
 }
 
 QSize TEditVRSeatingForm::SmallestDrawSize() {
@@ -96,9 +109,11 @@ QSize TEditVRSeatingForm::SmallestDrawSize() {
 }
 
 void TEditVRSeatingForm::SetDrawSize(const QSize& stored) {
-  // A view never saved takes the window's drawing area.
-  drawSize_ = (stored.isEmpty() ? scroll_->viewport()->size() : stored).expandedTo(SmallestDrawSize());
-  if (!stored.isEmpty() && std::abs(zoom_ - 1.0) < 1e-9) {
+  // A view never saved is as narrow as its seats and picture allow, yet wide enough to work
+  // in, and as high as the window.
+  const QSize unsaved(kUnsavedViewWidth, scroll_->viewport()->height());
+  drawSize_ = (stored.isEmpty() ? unsaved : stored).expandedTo(SmallestDrawSize());
+  if (std::abs(zoom_ - 1.0) < 1e-9) {
     // The window takes the stored size when the screen has room for it.
     const QSize frame = size() - scroll_->viewport()->size();
     resize(drawSize_ + frame);

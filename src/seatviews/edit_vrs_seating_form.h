@@ -74,6 +74,7 @@ class TEditVRSeatingForm : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -81,6 +82,8 @@ class TEditVRSeatingForm : public QDialog {
 
  private:
   void FitPaintBox();
+  // The save question before the window closes: false when the operator cancels.
+  bool MayLeave();
 
   seatviews::SeatViewEditorServices services_;
   seatviews::SeatViewCanvas canvas_;
@@ -93,4 +96,5 @@ class TEditVRSeatingForm : public QDialog {
   bool blinkPhase_ = false;
   QSize drawSize_{1, 1};
   double zoom_ = 1.0;
+  bool leaveAnswered_ = false;
 };

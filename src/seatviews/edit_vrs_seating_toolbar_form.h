@@ -102,6 +102,13 @@ class TEditVRSeatingToolbarForm : public QWidget {
   // placed on the screen beside the drawing or over its right edge.
   void PlaceOnScreen();
   void FillViewCombo(std::int64_t select);
+  // The ViewID of the loaded view (0: none) and a view's entry in the choice (-1: none).
+  std::int64_t LoadedViewId() const;
+  int IndexOfView(std::int64_t id) const;
+  // The choice goes back to the loaded view's entry.
+  void ShowLoadedView();
+  // The state group on the current seat; the seat it was on before goes dark.
+  void ApplyStateToCurrent();
   // Loads the picture file: a name it cannot show leaves no picture; the field shows the
   // file name.
   void LoadPicture(const QString& file);
@@ -116,6 +123,7 @@ class TEditVRSeatingToolbarForm : public QWidget {
   TEditVRSAllForm* allForm_;
   int loadedIndex_ = -1;
   unsigned rememberedSeat_ = 0;
+  unsigned stateSeat_ = 0;  // the seat the state group was last applied to
   bool settingSpin_ = false;
   QString pictureFolder_;
   QStringList customColors_;

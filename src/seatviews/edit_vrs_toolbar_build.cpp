@@ -103,7 +103,9 @@ void TEditVRSeatingToolbarForm::BuildViewGroup(QWidget* box) {
   grid->addWidget(copyButton, 1, 1);
   grid->addWidget(deleteButton, 1, 2);
   grid->addWidget(renameButton, 1, 3);
-  connect(SelectViewComboBox, &QComboBox::activated, this, &TEditVRSeatingToolbarForm::SelectViewComboBoxChange);
+  // Every change of the choice but the editor's own (made with the signals blocked).
+  connect(SelectViewComboBox, &QComboBox::currentIndexChanged, this,
+          &TEditVRSeatingToolbarForm::SelectViewComboBoxChange);
   connect(newButton, &QPushButton::clicked, this, [this] { NewViewButtonClick(false); });
   connect(copyButton, &QPushButton::clicked, this, [this] { NewViewButtonClick(true); });
   connect(deleteButton, &QPushButton::clicked, this, &TEditVRSeatingToolbarForm::DeleteViewButtonClick);
@@ -197,11 +199,7 @@ void TEditVRSeatingToolbarForm::BuildSeatGroup(QWidget* box) {
   showGroup_->button(1)->setChecked(true);
   stateGroup_->button(0)->setChecked(true);
   connect(showGroup_, &QButtonGroup::idClicked, this, [this](int) { RefreshSeatControls(); });
-  connect(stateGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-    if (seatviews::GEVrsSeat* seat = drawing_.Edit().Current())
-      for (int k = 0; k < seatviews::kObjectCount; ++k) id == 2 ? seat->SetBlink(k, true) : seat->SetState(k, id == 1);
-    drawing_.Repaint();
-  });
+  connect(stateGroup_, &QButtonGroup::idClicked, this, [this](int) { ApplyStateToCurrent(); });
   box->layout()->addWidget(group);
 }
 
@@ -233,7 +231,7 @@ void TEditVRSeatingToolbarForm::BuildObjectGroup(QWidget* box) {
   grid->addWidget(shapeLabel, 0, 0);
   grid->addWidget(ShapeComboBox, 0, 1, 1, 2);
   grid->addWidget(AsYesCheckBox, 0, 3);
-  connect(ShapeComboBox, &QComboBox::activated, this, &TEditVRSeatingToolbarForm::ShapeComboBoxChange);
+  connect(ShapeComboBox, &QComboBox::currentIndexChanged, this, &TEditVRSeatingToolbarForm::ShapeComboBoxChange);
   connect(AsYesCheckBox, &QCheckBox::clicked, this, &TEditVRSeatingToolbarForm::AsYesCheckBoxClick);
 
   const auto colorRow = [&](int line, int text, const char* name, auto setter, bool offLook) {

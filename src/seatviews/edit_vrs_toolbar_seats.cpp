@@ -124,8 +124,21 @@ void TEditVRSeatingToolbarForm::RefreshSeatControls() {
   DefaultCheckBox->setText(edit.DefaultSeat() ? QStringLiteral("%1 (%2)").arg(QStr(6041)).arg(edit.DefaultSeat())
                                               : QStr(6041));
   drawing_.PaintBox().SetShownSeat(showGroup_->checkedId() == 0 ? seat : 0);
+  if (seat != stateSeat_) ApplyStateToCurrent();
   objectGroup_->button(edit.CurrentObject())->setChecked(true);
   RefreshObjectControls();
+}
+
+void TEditVRSeatingToolbarForm::ApplyStateToCurrent() {
+  SeatViewEdit& edit = drawing_.Edit();
+  const auto left = edit.Seats().find(stateSeat_);
+  if (stateSeat_ != edit.CurrentSeat() && left != edit.Seats().end())
+    for (int k = 0; k < seatviews::kObjectCount; ++k) left->second.SetState(k, false);
+  stateSeat_ = edit.CurrentSeat();
+  const int state = stateGroup_->checkedId();
+  if (GEVrsSeat* seat = edit.Current())
+    for (int k = 0; k < seatviews::kObjectCount; ++k) state == 2 ? seat->SetBlink(k, true) : seat->SetState(k, state == 1);
+  drawing_.Repaint();
 }
 
 void TEditVRSeatingToolbarForm::ChooseObject(int k) {
@@ -143,7 +156,10 @@ void TEditVRSeatingToolbarForm::RefreshObjectControls() {
   const bool defined = seat && shape != seatviews::kNotInUse;
   AsYesCheckBox->setEnabled(seat && k >= seatviews::kNoObject);
   AsYesCheckBox->setChecked(asYes);
-  ShapeComboBox->setCurrentIndex(std::max(0, shape));
+  {
+    const QSignalBlocker quiet(ShapeComboBox);
+    ShapeComboBox->setCurrentIndex(std::max(0, shape));
+  }
   ShapeComboBox->setEnabled(seat && !asYes);
   for (QWidget* w : objectControls_) w->setEnabled(defined);
   if (asYes)
@@ -219,7 +235,10 @@ bool TEditVRSeatingToolbarForm::SpeedEditKey(QKeyEvent* event) {
     case Qt::Key_Y: if (ctrl) return false; ChooseObject(seatviews::kYesObject); return true;
     default: return false;
   }
-  const bool defined = drawing_.Edit().Current() && !drawing_.Edit().Current()->Object(drawing_.Edit().CurrentObject()).AsYes();
+  // The keyboard box is disabled for an unused or as-yes object; the drawing's keys follow it.
+  const GEVrsSeat* current = drawing_.Edit().Current();
+  const VrsObject* object = current ? &current->Object(drawing_.Edit().CurrentObject()) : nullptr;
+  const bool defined = object && object->Defined() && !object->AsYes();
   if (ctrl && alt) {
     if (d == Direction::Up || d == Direction::Down)
       SelectSeatRzSpinEdit->setValue(SelectSeatRzSpinEdit->value() + (d == Direction::Up ? step : -step));

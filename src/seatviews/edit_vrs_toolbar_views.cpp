@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
 
@@ -57,6 +58,7 @@ void TEditVRSeatingToolbarForm::PlaceOnScreen() {
 }
 
 void TEditVRSeatingToolbarForm::FillViewCombo(std::int64_t select) {
+  const QSignalBlocker quiet(SelectViewComboBox);
   SelectViewComboBox->clear();
   int index = 0;
   const auto& views = drawing_.Services().views;
@@ -65,6 +67,25 @@ void TEditVRSeatingToolbarForm::FillViewCombo(std::int64_t select) {
     if (views[i].ViewID == select) index = static_cast<int>(i);
   }
   SelectViewComboBox->setCurrentIndex(views.empty() ? -1 : index);
+}
+
+std::int64_t TEditVRSeatingToolbarForm::LoadedViewId() const {
+  const auto& views = drawing_.Services().views;
+  return loadedIndex_ >= 0 && loadedIndex_ < static_cast<int>(views.size())
+             ? views[static_cast<std::size_t>(loadedIndex_)].ViewID
+             : 0;
+}
+
+int TEditVRSeatingToolbarForm::IndexOfView(std::int64_t id) const {
+  const auto& views = drawing_.Services().views;
+  for (std::size_t i = 0; i < views.size(); ++i)
+    if (views[i].ViewID == id) return static_cast<int>(i);
+  return -1;
+}
+
+void TEditVRSeatingToolbarForm::ShowLoadedView() {
+  const QSignalBlocker quiet(SelectViewComboBox);
+  SelectViewComboBox->setCurrentIndex(loadedIndex_);
 }
 
 bool TEditVRSeatingToolbarForm::SaveQuestion() {
@@ -80,6 +101,8 @@ void TEditVRSeatingToolbarForm::SaveView() {
   seatviews::TDM2& dm = drawing_.Services().dm;
   const SeatViewEdit& edit = drawing_.Edit();
   try {
+    // The loaded view, wherever the tables stand (a new view may have been made meanwhile).
+    if (const std::int64_t id = LoadedViewId()) dm.LocateView(id);
     dm.SaveViewFields(drawing_.DrawSize().width(), drawing_.DrawSize().height(), edit.PicturePath(),
                       edit.BackgroundColor());
     dm.SaveSeats(edit.Seats());
@@ -92,17 +115,12 @@ void TEditVRSeatingToolbarForm::SaveView() {
 
 void TEditVRSeatingToolbarForm::SelectViewComboBoxChange(int index) {
   if (index == loadedIndex_) return;
-  if (!SaveQuestion()) {
-    SelectViewComboBox->setCurrentIndex(loadedIndex_);
-    return;
-  }
-  drawing_.Edit().ClearHistory();
   LoadView();
 }
 
 void TEditVRSeatingToolbarForm::LoadView() {
   if (loadedIndex_ >= 0 && !SaveQuestion()) {
-    SelectViewComboBox->setCurrentIndex(loadedIndex_);
+    ShowLoadedView();
     return;
   }
   const int index = SelectViewComboBox->currentIndex();
@@ -142,22 +160,24 @@ bool TEditVRSeatingToolbarForm::IsDefaultView() const {
 }
 
 std::optional<QString> TEditVRSeatingToolbarForm::AskViewName(int own) {
-  return dialogs::AskString(this, QStr(6226), QString(), [this, own](const QString& name) -> QString {
+  const auto check = [this, own](const QString& name) -> QString {
     // An empty name is no name: the view list needs one to show.
     if (name.trimmed().isEmpty() || name.size() > kViewNameLength) return QStr(18815);
     for (int i = 0; i < SelectViewComboBox->count(); ++i)
       if (i != own && SelectViewComboBox->itemText(i) == name) return QStr(6227);
     return {};
-  });
+  };
+  return dialogs::AskString(this, QStr(6226), QString(), check, false, kViewNameLength);
 }
 
 void TEditVRSeatingToolbarForm::NewViewButtonClick(bool copy) {
   const auto name = AskViewName(-1);
   if (!name) return;
-  if (!SaveQuestion()) return;
   auto& services = drawing_.Services();
+  const std::int64_t loaded = LoadedViewId();
   try {
-    if (loadedIndex_ >= 0) services.dm.LocateView(services.views[static_cast<std::size_t>(loadedIndex_)].ViewID);
+    // A copy takes the loaded view as it is stored, not its unsaved changes.
+    if (loaded) services.dm.LocateView(loaded);
     const std::int64_t id = services.dm.CreateView(name->toStdString(), copy);
     services.dm.LoadViewList(services.views, id);
     FillViewCombo(id);
@@ -165,8 +185,8 @@ void TEditVRSeatingToolbarForm::NewViewButtonClick(bool copy) {
     dialogs::ShowError(QString::fromStdString(e.what()));
     return;
   }
-  drawing_.Edit().ClearHistory();
-  loadedIndex_ = -1;
+  // The new view loads after the save question for the view left; Cancel stays there.
+  loadedIndex_ = IndexOfView(loaded);
   LoadView();
 }
 
@@ -181,7 +201,8 @@ void TEditVRSeatingToolbarForm::DeleteViewButtonClick() {
   question.replace(QStringLiteral("%s"), SelectViewComboBox->currentText());
   if (dialogs::AskQuestion(question, 1) != modal::kYes) return;
   auto& services = drawing_.Services();
-  const std::int64_t next = services.views[static_cast<std::size_t>(index == 0 ? 1 : index - 1)].ViewID;
+  const std::size_t neighbour = index == 0 ? 1 : static_cast<std::size_t>(index) - 1;
+  const std::int64_t next = neighbour < services.views.size() ? services.views[neighbour].ViewID : 0;
   try {
     services.dm.LocateView(services.views[static_cast<std::size_t>(index)].ViewID);
     services.dm.DeleteView();
@@ -242,10 +263,11 @@ void TEditVRSeatingToolbarForm::CentreButtonClick() {
 }
 
 void TEditVRSeatingToolbarForm::StretchButtonClick() {
-  const auto typed = dialogs::AskString(this, QStr(6235), QString(), [](const QString& text) -> QString {
+  const auto check = [](const QString& text) -> QString {
     const long long p = seatviews::edit::LeadingNumber(text.toStdString());
     return p >= 20 && p <= 200 ? QString() : QStr(6236);
-  });
+  };
+  const auto typed = dialogs::AskString(this, QStr(6235), QString(), check, false, 3);
   if (!typed) return;
   const int percent = static_cast<int>(seatviews::edit::LeadingNumber(typed->toStdString()));
   drawing_.Edit().Stretch(percent, drawing_.DrawSize().width(), drawing_.DrawSize().height());

@@ -12,7 +12,6 @@ bool StepPosition(GEVrsSeat& seat, int k, Direction direction, int step) {
   for (int j = 0; j < kObjectCount; ++j) {
     if (k != kWholeSeat && j != k) continue;
     const VrsObject& o = seat.Object(j);
-    if (k == kWholeSeat && !o.Defined()) continue;
     switch (direction) {
       case Direction::Left: {
         const int x = std::max(0, SaturatedInt(std::int64_t{o.xPos} - step));

@@ -15,7 +15,7 @@ namespace seatviews::edit {
 
 enum class Direction { Left, Up, Right, Down };
 
-// Moves object k (or, with k = kWholeSeat, every defined object) one step: right and down
+// Moves object k (or, with k = kWholeSeat, all four objects, used or not) one step: right and down
 // add step, left and up take it away but not below 0. True when a position changed.
 inline constexpr int kWholeSeat = -1;
 bool StepPosition(GEVrsSeat& seat, int k, Direction direction, int step);

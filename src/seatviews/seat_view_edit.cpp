@@ -160,8 +160,11 @@ bool SeatViewEdit::TurnSelection(int delta) {
 }
 
 bool SeatViewEdit::SetShape(int shape) {
+  // Choosing a shape is an edit even when the object had it already.
   return SetObjectValue([&](GEVrsSeat& seat, int k) {
-    return !seat.Object(k).AsYes() && seat.Object(k).shape != shape && seat.SetShape(k, shape);
+    if (seat.Object(k).AsYes() || !ValidShape(shape)) return false;
+    seat.SetShape(k, shape);
+    return true;
   });
 }
 
@@ -189,11 +192,17 @@ bool SeatViewEdit::MoveSelection(int dx, int dy) {
 }
 
 bool SeatViewEdit::SetBackgroundColor(std::int32_t color) {
-  return Edit([&](State& s) { return std::exchange(s.backgroundColor, color) != color; });
+  return Edit([&](State& s) {
+    s.backgroundColor = color;
+    return true;
+  });
 }
 
 bool SeatViewEdit::SetPicturePath(const std::string& path) {
-  return Edit([&](State& s) { return std::exchange(s.picturePath, path) != path; });
+  return Edit([&](State& s) {
+    s.picturePath = path;
+    return true;
+  });
 }
 
 bool SeatViewEdit::Stretch(int percent, int width, int height) {
@@ -205,7 +214,10 @@ bool SeatViewEdit::Stretch(int percent, int width, int height) {
 }
 
 bool SeatViewEdit::CentreEdit(int width, int height) {
-  return Edit([&](State& s) { return edit::Centre(s.seats, width, height); });
+  return Edit([&](State& s) {
+    edit::Centre(s.seats, width, height);
+    return true;
+  });
 }
 
 void SeatViewEdit::CentreQuietly(int width, int height) { edit::Centre(state_.seats, width, height); }
@@ -288,7 +300,10 @@ bool SeatViewEdit::ApplyComparison(const std::vector<std::int64_t>& create,
 
 bool SeatViewEdit::CopyToAll(const edit::CopyChoice& choice, const std::function<bool(unsigned)>& ask) {
   if (!Current()) return false;
-  return Edit([&](State& s) { return edit::CopyToAll(s.seats, current_, choice, ask); });
+  return Edit([&](State& s) {
+    edit::CopyToAll(s.seats, current_, choice, ask);
+    return true;
+  });
 }
 
 }  // namespace seatviews

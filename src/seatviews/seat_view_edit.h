@@ -74,7 +74,10 @@ class SeatViewEdit {
   bool Undo();
   bool Redo();
 
-  // Editing steps on the current object (or the selected seats), each one undo step.
+  // Editing steps on the current object (or the selected seats), each one undo step. A
+  // step that finds nothing to change is no step, except the operator's choices of a
+  // shape, a colour or a picture, the centre button and copying to all seats, which count
+  // as edits even when they leave the view as it was.
   bool StepPosition(edit::Direction direction, int step, bool group);
   bool StepSize(edit::Direction direction, int step);
   bool SetAngle(long long typed);

@@ -146,7 +146,6 @@ TEST_F(SeatViewEditorTest, AnAsYesObjectHidesItsOwnLookAndGetsItBack) {
   auto& asYes = Find<QCheckBox>("AsYesCheckBox");
   ASSERT_TRUE(asYes.isEnabled());
   Find<QComboBox>("ShapeComboBox").setCurrentIndex(kRectangle);
-  emit Find<QComboBox>("ShapeComboBox").activated(kRectangle);
   ASSERT_EQ(Object(1, 2).shape, kRectangle);
 
   asYes.click();
@@ -169,10 +168,7 @@ TEST_F(SeatViewEditorTest, LeavingOrClosingAModifiedViewAsksToSave) {
   ASSERT_TRUE(Modified());
   const int moved = Object(1, 0).yPos;
 
-  const auto choose = [&](int index) {
-    views.setCurrentIndex(index);
-    emit views.activated(index);
-  };
+  const auto choose = [&](int index) { views.setCurrentIndex(index); };
   const int standard = views.currentIndex();
   seam_.PresetAnswer(modal::kCancel);
   choose(views.findText(QStringLiteral("Sali")));
@@ -196,11 +192,52 @@ TEST_F(SeatViewEditorTest, LeavingOrClosingAModifiedViewAsksToSave) {
   EXPECT_FALSE(form_->close());
   EXPECT_TRUE(form_->isVisible());
   seam_.PresetAnswer(modal::kNo);
+  const std::size_t before = Messages().size();
   EXPECT_TRUE(form_->close());
+  EXPECT_EQ(Messages().size(), before + 1) << "asked once";
   SeatMap sali;
   dm_->LocateView(sali_);
   ASSERT_TRUE(dm_->LoadSeats(sali, nullptr, true));
   EXPECT_TRUE(sali.empty());
+}
+
+TEST_F(SeatViewEditorTest, ANewViewIsMadeBeforeTheViewLeftIsAskedAbout) {
+  Open();
+  auto& views = Find<QComboBox>("SelectViewComboBox");
+  Click("CentreButton");
+  EXPECT_TRUE(Modified()) << "the centre button is an edit even on a centred view";
+  Key(Qt::Key_Right);
+  const int moved = Object(1, 0).xPos;
+
+  // Cancel: the view is made, the loaded one stays with its changes.
+  AnswerTextInputs({QStringLiteral("Aula")});
+  seam_.PresetAnswer(modal::kCancel);
+  Click("NewViewButton");
+  EXPECT_EQ(views.count(), 3);
+  EXPECT_EQ(views.currentText(), QStr(6220));
+  EXPECT_TRUE(Modified());
+
+  // A copy takes the view as stored: No drops the move, and the copy has the seats.
+  AnswerTextInputs({QStringLiteral("Kopio")});
+  seam_.PresetAnswer(modal::kNo);
+  Click("CopyViewButton");
+  EXPECT_EQ(views.currentText(), QStringLiteral("Kopio"));
+  EXPECT_FALSE(Modified());
+  ASSERT_EQ(Edit().SeatNumbers(), (std::vector<std::int64_t>{1, 5, 9}));
+  SeatMap stored;
+  dm_->LocateView(standard_);
+  ASSERT_TRUE(dm_->LoadSeats(stored, nullptr, true));
+  EXPECT_NE(stored.at(1).Object(0).xPos, moved) << "the move was not saved";
+}
+
+TEST_F(SeatViewEditorTest, TheStateFollowsTheCurrentSeat) {
+  Open();
+  auto* on = Find<QWidget>("StateRadioGroup").findChildren<QRadioButton*>().at(1);
+  on->click();
+  EXPECT_TRUE(Object(1, 0).on);
+  Find<QSpinBox>("SelectSeatRzSpinEdit").stepUp();
+  EXPECT_FALSE(Object(1, 0).on) << "the seat left goes dark";
+  EXPECT_TRUE(Object(5, 0).on) << "the state is applied to the new current seat";
 }
 
 TEST_F(SeatViewEditorTest, TheDefaultViewKeepsItsNameAndViewNamesAreUnique) {
