@@ -57,8 +57,10 @@ elif grep -q '^\[General\]' "$conf"; then
 else
   printf '[General]\nComPort=%s\n' "$link" >>"$conf"
 fi
-# The demo hall is the seat view of the vote results until the operator chooses another.
-if [ -n "$hall" ] && ! grep -q '^SelectedViewID=' "$conf"; then
+# The demo hall is the seat view of the vote results until the operator chooses another
+# (the console keeps 0 for none chosen).
+if [ -n "$hall" ] && ! grep -q '^SelectedViewID=[1-9]' "$conf"; then
+  sed -i '/^SelectedViewID=/d' "$conf"
   sed -i "/^\[General\]/a SelectedViewID=$hall" "$conf"
 fi
 

@@ -174,11 +174,14 @@ void EditVrsPaintBox::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked()
 
 void EditVrsPaintBox::wheelEvent(QWheelEvent* event) {
   if (event->modifiers() & Qt::AltModifier) {
-    // Some platforms turn an Alt+wheel into a sideways one.
+    // Some platforms turn an Alt+wheel into a sideways one; a fine wheel or a touchpad
+    // sends parts of a notch, which add up. Not while a drag holds its undo step open.
     const QPoint delta = event->angleDelta();
-    const int notches = (delta.y() != 0 ? delta.y() : delta.x()) / 120;
+    turnDelta_ += delta.y() != 0 ? delta.y() : delta.x();
+    const int notches = turnDelta_ / 120;
+    turnDelta_ %= 120;
     const int step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
-    if (notches != 0 && edit_.TurnSelection(notches * step)) emit edited();
+    if (notches != 0 && !edit_.Dragging() && edit_.TurnSelection(notches * step)) emit edited();
     event->accept();
     return;
   }

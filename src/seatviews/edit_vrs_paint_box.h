@@ -63,6 +63,7 @@ class EditVrsPaintBox : public QWidget {
   QPoint pressPoint_, lastPoint_;
   VrsObject pressObject_;
   QRect band_;
+  int turnDelta_ = 0;  // Alt+wheel turning not yet a whole notch
 };
 
 }  // namespace seatviews

@@ -91,8 +91,10 @@ class TEditVRSeatingToolbarForm : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
 
  private:
+  static QGroupBox* Group(QWidget* parent, int text, const char* name);
   void BuildViewGroup(QWidget* box);
   void BuildSeatGroup(QWidget* box);
   void BuildObjectGroup(QWidget* box);
@@ -109,6 +111,8 @@ class TEditVRSeatingToolbarForm : public QWidget {
   void ShowLoadedView();
   // The state group on the current seat; the seat it was on before goes dark.
   void ApplyStateToCurrent();
+  // After an undo or redo: every seat dark, the state group to be applied again.
+  void ReapplyState();
   // Loads the picture file: a name it cannot show leaves no picture; the field shows the
   // file name.
   void LoadPicture(const QString& file);
@@ -124,6 +128,7 @@ class TEditVRSeatingToolbarForm : public QWidget {
   int loadedIndex_ = -1;
   unsigned rememberedSeat_ = 0;
   unsigned stateSeat_ = 0;  // the seat the state group was last applied to
+  bool placedWithFrame_ = false;
   bool settingSpin_ = false;
   QString pictureFolder_;
   QStringList customColors_;

@@ -35,6 +35,16 @@ void TEditVRSeatingToolbarForm::FormShow() {
   PlaceOnScreen();
 }
 
+void TEditVRSeatingToolbarForm::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A window manager adds its frame only after the window was first placed: once it is
+  // known, the window is placed again so that the frame fits on the screen too.
+  if (!placedWithFrame_ && isVisible() && frameGeometry().size() != size()) {
+    placedWithFrame_ = true;
+    PlaceOnScreen();
+  }
+}
+
 void TEditVRSeatingToolbarForm::PlaceOnScreen() {
   // Beside the drawing when the screen has room, else over its right edge; always on screen.
   const QScreen* screen = drawing_.screen();
@@ -102,7 +112,9 @@ void TEditVRSeatingToolbarForm::SaveView() {
   const SeatViewEdit& edit = drawing_.Edit();
   try {
     // The loaded view, wherever the tables stand (a new view may have been made meanwhile).
-    if (const std::int64_t id = LoadedViewId()) dm.LocateView(id);
+    const std::int64_t id = LoadedViewId();
+    if (!id) return;
+    dm.LocateView(id);
     dm.SaveViewFields(drawing_.DrawSize().width(), drawing_.DrawSize().height(), edit.PicturePath(),
                       edit.BackgroundColor());
     dm.SaveSeats(edit.Seats());
@@ -125,7 +137,14 @@ void TEditVRSeatingToolbarForm::LoadView() {
   }
   const int index = SelectViewComboBox->currentIndex();
   const auto& views = drawing_.Services().views;
-  if (index < 0 || index >= static_cast<int>(views.size())) return;
+  if (index < 0 || index >= static_cast<int>(views.size())) {
+    // No view left to show: nothing of the one gone stays on screen or can be saved.
+    drawing_.Edit().Seats().clear();
+    drawing_.Edit().Loaded(drawing_.Edit().BackgroundColor(), {});
+    loadedIndex_ = -1;
+    AfterEdit(false);
+    return;
+  }
   seatviews::TDM2& dm = drawing_.Services().dm;
   dm.LocateView(views[static_cast<std::size_t>(index)].ViewID);
   const seatviews::ViewRecord view = dm.CurrentView();
@@ -137,6 +156,7 @@ void TEditVRSeatingToolbarForm::LoadView() {
   BackgroundColorButton->SetValue(view.BackgroundColor);
   loadedIndex_ = index;
   rememberedSeat_ = edit.CurrentSeat();
+  stateSeat_ = 0;  // the state group goes on to this view's first seat
   drawing_.SetDrawSize(QSize(view.Width, view.Height));
   drawing_.CentreQuietly();
   AfterEdit(false);
@@ -275,11 +295,23 @@ void TEditVRSeatingToolbarForm::StretchButtonClick() {
 }
 
 void TEditVRSeatingToolbarForm::UndoButtonClick() {
-  if (drawing_.Edit().Undo()) AfterEdit(true);
+  if (!drawing_.Edit().Undo()) return;
+  ReapplyState();
+  AfterEdit(true);
 }
 
 void TEditVRSeatingToolbarForm::RedoButtonClick() {
-  if (drawing_.Edit().Redo()) AfterEdit(true);
+  if (!drawing_.Edit().Redo()) return;
+  ReapplyState();
+  AfterEdit(true);
+}
+
+void TEditVRSeatingToolbarForm::ReapplyState() {
+  // A step brings its seats back as they were lit then: all go dark, and the state group
+  // lights the current seat again (AfterEdit).
+  for (auto& [number, seat] : drawing_.Edit().Seats())
+    for (int k = 0; k < seatviews::kObjectCount; ++k) seat.SetState(k, false);
+  stateSeat_ = 0;
 }
 
 void TEditVRSeatingToolbarForm::MarkModified() { AfterEdit(true); }

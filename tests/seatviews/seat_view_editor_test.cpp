@@ -37,12 +37,13 @@ class SeatViewEditorTest : public SeatViewTablesTest {
  protected:
   // The default view with seats 1, 5 and 9 (a square present object, a circle yes object
   // each) and a second, empty view "Sali"; then the editor opened on the default view.
-  void Open() {
+  void Open(int standardWidth = 0) {
     SeatMap seats;
     for (const int n : {1, 5, 9})
       seats.emplace(n, TestSeat(nullptr, true, {TestObject(kSquare, 10 * n, 20), TestObject(kCircle, 10 * n, 40)}));
     standard_ = views_.at(0).ViewID;
     dm_->LocateView(standard_);
+    if (standardWidth) dm_->SaveViewFields(standardWidth, 300, "", 0);
     dm_->SaveSeats(seats);
     sali_ = dm_->CreateView("Sali", false);
     dm_->LoadViewList(views_, standard_);
@@ -224,10 +225,25 @@ TEST_F(SeatViewEditorTest, ANewViewIsMadeBeforeTheViewLeftIsAskedAbout) {
   EXPECT_EQ(views.currentText(), QStringLiteral("Kopio"));
   EXPECT_FALSE(Modified());
   ASSERT_EQ(Edit().SeatNumbers(), (std::vector<std::int64_t>{1, 5, 9}));
-  SeatMap stored;
-  dm_->LocateView(standard_);
-  ASSERT_TRUE(dm_->LoadSeats(stored, nullptr, true));
-  EXPECT_NE(stored.at(1).Object(0).xPos, moved) << "the move was not saved";
+  const auto storedX = [&](std::int64_t view) {
+    SeatMap stored;
+    dm_->LocateView(view);
+    EXPECT_TRUE(dm_->LoadSeats(stored, nullptr, true));
+    return stored.empty() ? -1 : stored.at(1).Object(0).xPos;
+  };
+  EXPECT_NE(storedX(standard_), moved) << "the move was not saved";
+
+  // Yes saves the view left, not the new one made meanwhile.
+  Key(Qt::Key_Right);
+  const int movedInCopy = Object(1, 0).xPos;
+  const std::int64_t copy = views_.at(static_cast<std::size_t>(views.currentIndex())).ViewID;
+  AnswerTextInputs({QStringLiteral("Tyhjä")});
+  seam_.PresetAnswer(modal::kYes);
+  Click("NewViewButton");
+  EXPECT_EQ(views.currentText(), QStringLiteral("Tyhjä"));
+  EXPECT_TRUE(Edit().Seats().empty());
+  EXPECT_EQ(storedX(copy), movedInCopy);
+  EXPECT_EQ(storedX(views_.at(static_cast<std::size_t>(views.currentIndex())).ViewID), -1);
 }
 
 TEST_F(SeatViewEditorTest, TheStateFollowsTheCurrentSeat) {
@@ -282,7 +298,7 @@ TEST_F(SeatViewEditorTest, CopyingASelectionAndTurningItByTheWheel) {
 }
 
 TEST_F(SeatViewEditorTest, TheToolWindowFitsASmallScreen) {
-  Open();
+  Open(700);  // no room beside a 700-pixel drawing on the test's 800-pixel screen
   TEditVRSeatingToolbarForm& tools = *form_->Toolbar();
   const QRect screen = tools.screen()->availableGeometry();
   const auto text = [](const QRect& r) {
@@ -290,6 +306,7 @@ TEST_F(SeatViewEditorTest, TheToolWindowFitsASmallScreen) {
   };
   EXPECT_TRUE(screen.contains(tools.frameGeometry()))
       << "screen " << text(screen) << " window " << text(tools.frameGeometry());
+  EXPECT_EQ(form_->frameGeometry().left(), screen.left()) << "the drawing gives way to the left";
   // Save and Close are on show, or the groups scroll to them.
   auto& scroll = *tools.findChild<QScrollArea*>();
   QWidget& save = Find<QWidget>("SaveButton");
