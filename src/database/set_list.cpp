@@ -1,10 +1,14 @@
 #include "database/set_list.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <stdexcept>
 
 #include "database/participant_schema.h"
 #include "database/set_manager.h"
+#include "database/table_copy.h"
 
 namespace db {
 namespace {
@@ -46,9 +50,16 @@ bool SetList::Save(const std::filesystem::path& file) const {
     out.flush();
     if (!out) return false;
   }
+  // On the disk before it replaces the old list: a power cut never leaves an empty list.
+  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!synced) return false;
   std::error_code ec;
   std::filesystem::rename(temp, file, ec);
-  return !ec;
+  if (ec) return false;
+  tablecopy::SyncFolder(file.parent_path());
+  return true;
 }
 
 std::filesystem::path SetList::FolderOf(const std::filesystem::path& root, const DatabaseSet& set) {
