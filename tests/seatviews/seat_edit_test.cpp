@@ -58,6 +58,7 @@ TEST(SeatEditStepsTest, MoveTurnResizeAndAlignAsTheRulesSay) {
       {"left stops at 0", [](auto& e) { return e.StepPosition(Direction::Left, 100, false); }, 2, 0, {0, 50, 8, 8, 0}, true},
       {"up stops at 0", [](auto& e) { return e.StepPosition(Direction::Up, 100, false); }, 2, 0, {40, 0, 8, 8, 0}, true},
       {"group moves the yes object too", [](auto& e) { return e.StepPosition(Direction::Left, 10, true); }, 2, 1, {45, 52, 12, 6, 0}, true},
+      {"group moves an unused object too", [](auto& e) { return e.StepPosition(Direction::Right, 10, true); }, 2, 2, {10, 0, 10, 10, 0}, true},
       {"object mode leaves the yes object", [](auto& e) { return e.StepPosition(Direction::Left, 10, false); }, 2, 1, {55, 52, 12, 6, 0}, true},
       {"square grows both sizes", [](auto& e) { return e.StepSize(Direction::Right, 10); }, 2, 0, {40, 50, 18, 18, 0}, true},
       {"size 8 less 10 stays", [](auto& e) { return e.StepSize(Direction::Down, 10); }, 2, 0, {40, 50, 8, 8, 0}, false},
