@@ -84,6 +84,9 @@ void TVoteDashForm::FormShow() {
     viewGroups_[g]->button(viewIndex_[g])->setChecked(true);
   }
   ShowDuringView();
+  // The display's table: a row per voter, from the job reset above (the list built before
+  // that reset has no rows the first time the dashboard opens).
+  BuildVoteList();
   ShowAgendaItem();
   exitButton_->setEnabled(true);
   nextMatterButton_->setEnabled(s_.dm.AgendaTable.Active() && !s_.dm.AgendaTable.IsEmpty());

@@ -16,6 +16,7 @@
 
 #include "app/console_app.h"
 #include "display/display_form.h"
+#include "display/vote_result_page.h"
 #include "common/string_table.h"
 #include "cusim/simulator.h"
 #include "database/vote_journal.h"
@@ -144,6 +145,7 @@ class VoteDashSimTest : public QObject {
   void openVoteIsCountedWithWeightsAndStoredForEachVoter() {
     Open();
     QCOMPARE(Field("NumberOfVotersShow"), QStringLiteral("4"));
+    QCOMPARE(run_.console->Display().VotePage().VoteRows().rowCount(), 5);  // every voter, the first time too
     StartVote();
     Vote(1001, 3);
     Vote(1002, 1);
