@@ -6,7 +6,32 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/string_table.h"
+
 namespace db {
+namespace {
+
+// What an operator typed that a field cannot take, told in the operator's language.
+constexpr int kNotAWholeNumber = 18817, kNotANumber = 18818, kTextTooLong = 18819, kNotATime = 18820;
+
+// The typed text as the message quotes it: a long paste is cut short.
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return text;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return text.substr(0, cut) + "...";
+}
+
+std::string InputMessage(int text, const std::string& value) {
+  std::string message = strings::Str(text);
+  const auto at = message.find("%s");
+  if (at != std::string::npos) message.replace(at, 2, value);
+  return message;
+}
+
+}  // namespace
+
 
 // ---- RecordView -------------------------------------------------------------------------
 
@@ -466,8 +491,7 @@ void Table::Set(const std::string& field, Value value) {
         const auto* s = std::get_if<std::string>(&value);
         if (!s) throw DatabaseError(name_ + ": field '" + field + "' takes a text");
         if (f.size > 0 && Utf8Length(*s) > static_cast<std::size_t>(f.size))
-          throw FieldSizeError("'" + *s + "' is too long for " + field + ": at most " + std::to_string(f.size) +
-                               " characters fit");
+          throw FieldSizeError(InputMessage(kTextTooLong, std::to_string(f.size)));
         break;
       }
       case FieldKind::Float:
@@ -504,7 +528,7 @@ void Table::SetText(const std::string& field, const std::string& text) {
     case FieldKind::Text: Set(field, text); return;
     case FieldKind::Time: {
       const auto seconds = ParseTime(trimmed);
-      if (!seconds) throw DatabaseError("'" + text + "' is not a valid time (hh:mm:ss)");
+      if (!seconds) throw DatabaseError(InputMessage(kNotATime, Quoted(text)));
       Set(field, *seconds);
       return;
     }
@@ -515,7 +539,7 @@ void Table::SetText(const std::string& field, const std::string& text) {
       double d = 0;
       const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), d);
       if (ec != std::errc{} || ptr != number.data() + number.size() || !std::isfinite(d))
-        throw DatabaseError("'" + text + "' is not a valid number");
+        throw DatabaseError(InputMessage(kNotANumber, Quoted(text)));
       Set(field, d);
       return;
     }
@@ -523,7 +547,7 @@ void Table::SetText(const std::string& field, const std::string& text) {
       std::int64_t i = 0;
       const auto [ptr, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), i);
       if (ec != std::errc{} || ptr != trimmed.data() + trimmed.size())
-        throw DatabaseError("'" + text + "' is not a valid whole number");
+        throw DatabaseError(InputMessage(kNotAWholeNumber, Quoted(text)));
       Set(field, i);
     }
   }

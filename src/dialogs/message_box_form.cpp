@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <algorithm>
 
@@ -195,7 +195,15 @@ void TMessageBoxForm::SetButtons(int buttonSet) {
 void TMessageBoxForm::LayOut() {
   // The height takes the label's top as it stands before this pass moves it.
   const int labelTop = messageLabel_->y();
+  messageLabel_->setWordWrap(false);
   messageLabel_->adjustSize();
+  // A line wider than two thirds of the screen is wrapped there, so the box stays on it.
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const int widest = screen ? screen->availableGeometry().width() * 2 / 3 : 800;
+  if (messageLabel_->width() > widest) {
+    messageLabel_->setWordWrap(true);
+    messageLabel_->resize(widest, messageLabel_->heightForWidth(widest));
+  }
   const QSize label = messageLabel_->size();
   const int height = labelTop + label.height() + kButtonHeight + 34;
 

@@ -107,6 +107,18 @@ TEST_F(TableEngine, RefusesBadValuesWithoutCuttingOrLosing) {
   table_->Set("Name", std::string("äöåäöåäö"));  // eight characters, sixteen bytes
   EXPECT_THROW(table_->SetText("Limit", "25:00:00"), DatabaseError);
   EXPECT_THROW(table_->SetText("Group", "12x"), DatabaseError);
+  // The operator reads why, in the operator's language, without the field's inner name.
+  const auto message = [&](const char* field, const std::string& text) {
+    try {
+      table_->SetText(field, text);
+    } catch (const DatabaseError& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(message("Group", "12x"), "Ei kelvollinen kokonaisluku: '12x'");
+  EXPECT_EQ(message("Name", std::string(300, 'x')), "Teksti on liian pitkä, enintään 8 merkkiä mahtuu!");
+  EXPECT_EQ(message("Group", std::string(50, '9') + "x"), "Ei kelvollinen kokonaisluku: '" + std::string(40, '9') + "...'");
   EXPECT_THROW(table_->Set("ID", std::int64_t{5}), DatabaseError);
   table_->SetText("Limit", "0:05:00");
   table_->SetText("Fee", "12,50");

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "dialogs/message_box.h"
@@ -40,6 +41,15 @@ class MessageBoxTest : public QObject {
                         QString(), 0, 0);
     QCOMPARE(form.width(), label->x() + label->width() + 8);
     QCOMPARE(Child(&form, "Button1")->x(), (form.width() - 75) / 2);
+  }
+
+  void aLineWiderThanTheScreenIsWrapped() {
+    dialogs::MessageBoxSeam seam;
+    TMessageBoxForm form;
+    form.ShowMessageBox(QStringLiteral("sana ").repeated(200), 5, QString(), 0, 0);
+    const int screen = form.screen()->availableGeometry().width();
+    QVERIFY2(form.width() <= screen * 2 / 3 + 100, qPrintable(QString::number(form.width())));
+    QVERIFY(Child(&form, "MessageLabel")->height() > 40);  // on several lines
   }
 
   void tallTextStartsAtTheIconTop() {
