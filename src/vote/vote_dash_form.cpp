@@ -228,6 +228,8 @@ QWidget* TVoteDashForm::BuildCounts() {
   outcomeEdit_->setFont(bold);
   reasoningEdit_ = NumberField("VoteReasoningEdit", 18537, box);
   reasoningEdit_->setAlignment(Qt::AlignLeft);
+  // Room for a whole line of reasoning ("Jaa 31 (paino 31,0) / annetut äänet 58 > 1/2 → ...").
+  reasoningEdit_->setMinimumWidth(reasoningEdit_->fontMetrics().averageCharWidth() * 68);
   grid->addWidget(Caption(18538, outcomeEdit_, box), 5, 0);
   grid->addWidget(outcomeEdit_, 5, 1);
   grid->addWidget(reasoningEdit_, 5, 2, 1, 2);
