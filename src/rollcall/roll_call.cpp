@@ -61,6 +61,17 @@ void RollCall::Start(Mode mode) {
 }
 
 void RollCall::Finish() {
+  // Presses already read count, also those still waiting for the display to show their
+  // names: finishing marks them without the names.
+  if (mode_ == Mode::FreeArrival) {
+    const bool names = std::exchange(showNames_, false);
+    while (!pending_.empty() && mode_ == Mode::FreeArrival) {
+      const std::uint32_t unit = pending_.front();
+      pending_.pop_front();
+      HandleArrival(unit);
+    }
+    showNames_ = names;
+  }
   AppendToRecord();
   GoIdle();
 }

@@ -43,7 +43,8 @@ class RollCall {
   // Marks every seat absent (and, connecting, without a unit), remembering what it was.
   void Start(Mode mode);
   // Ends the roll call keeping its changes, appended to the set's vote record with every
-  // seat present or absent (a failure is told).
+  // seat present or absent (a failure is told). Free arrivals read but not yet shown are
+  // marked first.
   void Finish();
   // Ends the roll call putting back every seat's unit id and present state.
   void Cancel();

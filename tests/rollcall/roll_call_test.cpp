@@ -178,6 +178,16 @@ TEST_F(RollCallTest, FreeArrivalWithNamesShowsOneArrivalAtATime) {
   EXPECT_EQ(rollCall_->PresentCount(), 2);
 }
 
+TEST_F(RollCallTest, FinishingMarksTheArrivalsStillWaitingForTheirNames) {
+  rollCall_->Start(Mode::FreeArrival);
+  Press({11, 12, 13});  // one tick: only the first name is shown yet
+  ASSERT_EQ(Present(2), No());
+  rollCall_->Finish();
+  EXPECT_EQ(Present(1), Yes());
+  EXPECT_EQ(Present(2), Yes());
+  EXPECT_EQ(Present(3), Yes());
+}
+
 TEST_F(RollCallTest, ArrivalDuringARunningMeetingIsLoggedOnce) {
   rc_.meeting = true;
   rollCall_->SetShowNames(false);
