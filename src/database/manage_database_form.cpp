@@ -20,6 +20,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/progress_bar_form.h"
+#include "platform/finnish.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -29,7 +30,9 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 QString BackupTimeText(std::filesystem::file_time_type time) {
   const auto since = std::chrono::file_clock::to_sys(time).time_since_epoch();
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
-  return QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(ms), QLocale::ShortFormat);
+  // In the program's Finnish form, as the reports print dates, whatever the system is set to.
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
+  return finnish::DateText(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace

@@ -269,9 +269,10 @@ QWidget* TVoteDashForm::BuildButtons() {
   };
   printButton_ = menuButton("PrintVoteResultButton", 1982, 1984, {900, 901, 903, 904}, 0);
   exportButton_ = menuButton("ExportVoteResultButton", 1986, 1988, {910, 912, 915, 916}, 2);
-  vote::AddRecordItems(*exportButton_->menu(), this, s_, [this]() -> const db::JournalVote* {
-    return phase_ == vote::DashPhase::Done ? &journalVote_ : nullptr;
-  });
+  vote::AddRecordItems(
+      *exportButton_->menu(), this, s_,
+      [this]() -> const db::JournalVote* { return phase_ == vote::DashPhase::Done ? &journalVote_ : nullptr; },
+      [this] { resultsExported_ = true; });
   const char* itemNames[] = {"PrintShortResults",   "PrintFullResults",   "ExportShortResults",
                              "ExportFullResults",   "PreviewShortResults", "PreviewFullResults"};
   for (std::size_t i = 0; i < resultItems_.size(); ++i) resultItems_[i]->setObjectName(QString::fromLatin1(itemNames[i]));

@@ -41,7 +41,7 @@ QString ChooseFile(QWidget* owner, const VoteDashServices& s, int title, const Q
   return dialog.selectedFiles().front();
 }
 
-void WriteExport(const VoteDashServices& s, const QString& file, const std::string& text) {
+bool WriteExport(const VoteDashServices& s, const QString& file, const std::string& text) {
   const report::ExportResult result =
       report::WriteAtomically(file.toStdString(), [&text](const std::filesystem::path& temp) {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -49,10 +49,12 @@ void WriteExport(const VoteDashServices& s, const QString& file, const std::stri
         out.close();
         return out ? report::ExportResult{} : report::ExportResult::Failed(temp.string());
       });
-  if (result.ok())
+  if (result.ok()) {
     settings::RememberExportFolder(s.store, file);
-  else
-    dialogs::ShowError(QStr(18914).arg(QString::fromStdString(result.error)));
+    return true;
+  }
+  dialogs::ShowError(QStr(18914).arg(QString::fromStdString(result.error)));
+  return false;
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
 }
 
 void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
-                    std::function<const db::JournalVote*()> finishedVote) {
+                    std::function<const db::JournalVote*()> finishedVote, std::function<void()> exported) {
   menu.addSeparator();
   QAction* check = menu.addAction(QStr(18911));
   QAction* json = menu.addAction(QStr(18912));
@@ -85,16 +87,19 @@ void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
   });
   QObject::connect(check, &QAction::triggered, &menu, [&s] {
     const record::VerifyResult result = record::VerifyRecord(s.dm.DatabaseFolder() / record::kFileName);
-    const QString text = QString::fromStdString(record::VerifyReport(result));
-    result.Ok() ? dialogs::ShowNotice(text) : dialogs::ShowError(text);
+    if (result.Ok()) {
+      dialogs::ShowNotice(QStr(18821).arg(result.records));
+      return;
+    }
+    dialogs::ShowError(QString::fromStdString(record::VerifyReport(result)));
   });
-  QObject::connect(json, &QAction::triggered, &menu, [owner, &s, finishedVote] {
+  QObject::connect(json, &QAction::triggered, &menu, [owner, &s, finishedVote, exported] {
     const db::JournalVote* vote = finishedVote();
     if (!vote) return;
     const QString file = ChooseFile(owner, s, 18912, QStringLiteral("JSON (*.json *.JSON)"), QStringLiteral("json"));
-    if (!file.isEmpty()) WriteExport(s, file, record::VoteObject(EntryOf(s, *vote)) + '\n');
+    if (!file.isEmpty() && WriteExport(s, file, record::VoteObject(EntryOf(s, *vote)) + '\n')) exported();
   });
-  QObject::connect(csv, &QAction::triggered, &menu, [owner, &s, finishedVote] {
+  QObject::connect(csv, &QAction::triggered, &menu, [owner, &s, finishedVote, exported] {
     const db::JournalVote* vote = finishedVote();
     if (!vote) return;
     std::vector<std::string> codeTexts;
@@ -102,7 +107,7 @@ void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
     const auto text = record::VoteCsv(EntryOf(s, *vote), codeTexts);
     if (!text) return;
     const QString file = ChooseFile(owner, s, 18913, QStringLiteral("CSV (*.csv *.CSV)"), QStringLiteral("csv"));
-    if (!file.isEmpty()) WriteExport(s, file, *text);
+    if (!file.isEmpty() && WriteExport(s, file, *text)) exported();
   });
 }
 

@@ -15,8 +15,9 @@ namespace vote {
 // it returns. A failure is told to the operator, the journal still holding the vote.
 bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote);
 
-// finishedVote: the vote whose result is on show, or null.
+// finishedVote: the vote whose result is on show, or null; exported runs after the vote
+// was written to a JSON or CSV file (it then counts as exported).
 void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
-                    std::function<const db::JournalVote*()> finishedVote);
+                    std::function<const db::JournalVote*()> finishedVote, std::function<void()> exported);
 
 }  // namespace vote

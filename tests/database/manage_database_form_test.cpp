@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,7 +122,9 @@ class ManageDatabaseFormTest : public QObject {
     QVERIFY(!Tool("RestoreButton").isEnabled());
     Tool("BackupButton").click();
     QVERIFY(Edit().startsWith(QStr(14047)));
-    QVERIFY(Edit().size() > QStr(14047).size());
+    // In the Finnish form the reports print, whatever the system's locale.
+    const QRegularExpression finnish(QStringLiteral("^\\d\\d?\\.\\d\\d?\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    QVERIFY2(finnish.match(Edit().mid(QStr(14047).size())).hasMatch(), qPrintable(Edit()));
     QVERIFY(Tool("RestoreButton").isEnabled());
     fs::remove(root_ / "DB_Standard" / "Delegate.DB");
     db::TableStore::Create(root_ / "DB_Standard", db::schema::Delegate());

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "../dialogs/when_shown.h"
 #include "app/console_app.h"
 #include "display/display_form.h"
 #include "display/vote_result_page.h"
@@ -182,6 +185,9 @@ class VoteDashSimTest : public QObject {
     QVERIFY(Holds(line, "\"yes\":2,") && Holds(line, "\"yesWeight\":3,") && Holds(line, "\"totalWeight\":4.5}"));
     QVERIFY(Holds(line, "\"seat\":3,") && Holds(line, "\"present\":true,\"code\":3,\"manual\":false"));
     QVERIFY2(Holds(line, "\"outcome\":\"Hyväksytty: Jaa 2 (paino 3,0)"), line.c_str());
+    // The operator's check of the record, told in Finnish.
+    Dash().findChild<QAction*>(QStringLiteral("VerifyVoteRecord"))->trigger();
+    QCOMPARE(run_.seam->Shown().back().text, QStr(18821).arg(1));
     Exit();
     QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
   }
@@ -246,6 +252,18 @@ class VoteDashSimTest : public QObject {
     const db::JournalVote v = LastJournalVote();
     QCOMPARE(v.yes, 1);
     QVERIFY(v.voters.empty());
+    // Written to a JSON file, the result counts as exported: a reset asks nothing.
+    const QString json = QDir::tempPath() + QStringLiteral("/closed-vote.json");
+    QFile::remove(json);
+    WhenShown::Next(QStringLiteral("ExportSaveDialog"), [json](QWidget* w) {
+      static_cast<QFileDialog*>(w)->selectFile(json);
+      static_cast<QDialog*>(w)->accept();
+    });
+    Dash().findChild<QAction*>(QStringLiteral("ExportVoteJson"))->trigger();
+    QVERIFY(QFileInfo::exists(json));
+    const auto shown = run_.seam->Shown().size();
+    Click("ClearVoteSystemButton");
+    QCOMPARE(run_.seam->Shown().size(), shown);
     const std::string line = LastRecordLine();  // totals only
     QVERIFY2(Holds(line, "\"type\":\"closed\"") && Holds(line, "\"yes\":1,\"no\":1,"), line.c_str());
     QVERIFY(!Holds(line, "voters") && !Holds(line, "\"code\""));
