@@ -45,6 +45,7 @@ TMajorityRulesForm::TMajorityRulesForm(std::vector<vote::MajorityRule> rules, QW
   auto* left = new QVBoxLayout;
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("RuleList"));
+  list_->setMinimumWidth(list_->fontMetrics().averageCharWidth() * 40);  // a rule's whole name
   left->addWidget(list_);
   auto* newButton = new QPushButton(QStr(18551), this);
   newButton->setObjectName(QStringLiteral("NewRuleButton"));
@@ -58,6 +59,10 @@ TMajorityRulesForm::TMajorityRulesForm(std::vector<vote::MajorityRule> rules, QW
   auto* form = new QFormLayout;
   name_ = new QLineEdit(this);
   name_->setObjectName(QStringLiteral("RuleNameEdit"));
+  // The list shows the name as it is typed.
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (QListWidgetItem* item = list_->item(current_); item && !text.trimmed().isEmpty()) item->setText(text.trimmed());
+  });
   base_ = Choices(this, "RuleBaseCombo", {18525, 18526, 18527, 18528});
   count_ = Choices(this, "RuleCountCombo", {18560, 18561});
   threshold_ = Choices(this, "RuleThresholdCombo", {18562, 18563, 18564, 18565, 18566});
