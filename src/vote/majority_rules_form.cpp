@@ -10,7 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt_strings.h"
 
@@ -45,7 +47,6 @@ TMajorityRulesForm::TMajorityRulesForm(std::vector<vote::MajorityRule> rules, QW
   auto* left = new QVBoxLayout;
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("RuleList"));
-  list_->setMinimumWidth(list_->fontMetrics().averageCharWidth() * 40);  // a rule's whole name
   left->addWidget(list_);
   auto* newButton = new QPushButton(QStr(18551), this);
   newButton->setObjectName(QStringLiteral("NewRuleButton"));
@@ -112,6 +113,11 @@ TMajorityRulesForm::TMajorityRulesForm(std::vector<vote::MajorityRule> rules, QW
     accept();
   });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Wide enough for the longest name kept.
+  int widest = 0;
+  for (int i = 0; i < list_->count(); ++i)
+    widest = std::max(widest, list_->fontMetrics().horizontalAdvance(list_->item(i)->text()));
+  list_->setMinimumWidth(widest + 2 * list_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12);
   list_->setCurrentRow(rules_.empty() ? -1 : 0);
   if (rules_.empty()) ShowRule(-1);
 }
