@@ -491,7 +491,7 @@ void Table::Set(const std::string& field, Value value) {
         const auto* s = std::get_if<std::string>(&value);
         if (!s) throw DatabaseError(name_ + ": field '" + field + "' takes a text");
         if (f.size > 0 && Utf8Length(*s) > static_cast<std::size_t>(f.size))
-          throw FieldSizeError(InputMessage(kTextTooLong, std::to_string(f.size)));
+          throw FieldSizeError(strings::Format(strings::Str(kTextTooLong), {f.size}));
         break;
       }
       case FieldKind::Float:

@@ -70,13 +70,10 @@ void TEditVRSeatingToolbarForm::PlaceOnScreen() {
 void TEditVRSeatingToolbarForm::FillViewCombo(std::int64_t select) {
   const QSignalBlocker quiet(SelectViewComboBox);
   SelectViewComboBox->clear();
-  int index = 0;
   const auto& views = drawing_.Services().views;
-  for (std::size_t i = 0; i < views.size(); ++i) {
-    SelectViewComboBox->addItem(QString::fromStdString(views[i].ViewName));
-    if (views[i].ViewID == select) index = static_cast<int>(i);
-  }
-  SelectViewComboBox->setCurrentIndex(views.empty() ? -1 : index);
+  for (const auto& view : views) SelectViewComboBox->addItem(QString::fromStdString(view.ViewName));
+  // The chosen view, or the first when it is not in the list.
+  SelectViewComboBox->setCurrentIndex(views.empty() ? -1 : std::max(0, IndexOfView(select)));
 }
 
 std::int64_t TEditVRSeatingToolbarForm::LoadedViewId() const {
