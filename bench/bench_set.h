@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "database/dm1.h"
+#include "database/participant_data.h"
 
 namespace benchset {
 
@@ -23,7 +23,7 @@ struct QuietHost : db::DataModuleHost {
 
 inline void Fill(const std::filesystem::path& folder) {
   QuietHost host;
-  db::TDM1 dm(host);
+  db::ParticipantData dm(host);
   dm.DataModuleCreate(folder);
   dm.DelegateTable.Store().Batch([&] {
     for (int i = 0; i < 5000; ++i) {

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "common/string_table.h"
-#include "database/dm1.h"
+#include "database/participant_data.h"
 #include "database/participant_schema.h"
 #include "bench_set.h"
 
@@ -26,7 +26,7 @@ int main() {
   benchset::Fill(folder);
 
   benchset::QuietHost host;
-  db::TDM1 dm(host);
+  db::ParticipantData dm(host);
   const auto t0 = std::chrono::steady_clock::now();
   dm.DataModuleCreate(folder);
   dm.SeatingTable.First();

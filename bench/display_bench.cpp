@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "display/display_form.h"
+#include "display/audience_display.h"
 #include "settings/settings_store.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +17,10 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   settings::SettingsStore store(dir.filePath(QStringLiteral("settings.conf")));
   controller::ListSnapshot speakers, replies;
-  TDisplayForm form(store);
+  AudienceDisplay form(store);
   form.SetListSources(&speakers, &replies);
   form.resize(1920, 1080);
-  form.ShowPage(TDisplayForm::kSpeakerQueuePage);
+  form.ShowPage(AudienceDisplay::kSpeakerQueuePage);
   form.show();
   QTableView* table = form.findChild<QTableView*>(QStringLiteral("SpeakerListTable"));
 

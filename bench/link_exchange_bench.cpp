@@ -14,7 +14,7 @@
 
 #include "link/frame.h"
 #include "link/receive_machine.h"
-#include "link/sercomm.h"
+#include "link/serial_link.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/serial_port.h"
 
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   std::atomic<bool> stop{false};
   std::thread peer(AnswerAtOnce, pty->MasterFd(), std::cref(stop));
-  seriallink::Sercomm link;
+  seriallink::SerialLink link;
   link.Resume(port.Fd());
   link.SetLinkOpen(true);
 

@@ -33,7 +33,7 @@ int main() {
   benchset::Fill(folder);
 
   MeetingHost host;
-  db::TDM1 dm(host);
+  db::ParticipantData dm(host);
   dm.DataModuleCreate(folder);
   const std::string present = strings::Str(11200);
   dm.SeatRulesActive = false;

@@ -55,9 +55,9 @@ QString WritePicture(const QTemporaryDir& dir) {
   return file;
 }
 
-VrsObject Object(int shape, int x, int y, int xSize, int ySize, int angle, std::int32_t on,
+SeatObject Object(int shape, int x, int y, int xSize, int ySize, int angle, std::int32_t on,
                  std::int32_t off) {
-  VrsObject o;
+  SeatObject o;
   o.shape = static_cast<std::int8_t>(shape);
   o.xPos = x;
   o.yPos = y;
@@ -78,7 +78,7 @@ SeatMap Seats(SeatCanvas* canvas) {
   SeatMap seats;
   for (int i = 0; i < kColumns * kRows; ++i) {
     const int x = 40 + (i % kColumns) * 74, y = 30 + (i / kColumns) * 50;
-    GEVrsSeat seat(canvas, false);
+    ViewSeat seat(canvas, false);
     seat.SetProperties(kPresentObject, Object(kCircle, x, y, 14, 14, 0, 0x0000FFFF, 0x00808080));
     seat.SetProperties(kYesObject, Object(kSquare, x + 22, y, 12, 12, 15, 0x0000C000, 0x00C0C0C0));
     seat.SetProperties(kNoObject, Object(i % 7 == 0 ? ~kRectangle : kRectangle, x + 38, y, 16, 8,

@@ -10,7 +10,7 @@
 #include "controller/conference_controller.h"
 #include "controller/queued_notices.h"
 #include "cusim/simulator.h"
-#include "link/sercomm.h"
+#include "link/serial_link.h"
 #include "platform/serial_port.h"
 
 namespace {
@@ -38,11 +38,11 @@ std::optional<double> PassMs(unsigned baud) {
   options.micOnDelay = std::chrono::milliseconds(0);
   cusim::Simulator sim(options);
   serialport::SerialPort port;
-  seriallink::Sercomm link;
+  seriallink::SerialLink link;
   if (!sim.Open() || !sim.Start() || !port.Open(sim.ConsolePath())) return std::nullopt;
   link.Resume(port.Fd());
   link.SetLinkOpen(true);
-  SercommPort linkPort(link);
+  SerialLinkPort linkPort(link);
   central_unit_information mirror;
   Defaults defaults;
   sim.SetBaud(baud);

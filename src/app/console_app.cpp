@@ -6,31 +6,31 @@
 
 #include "app/operator_settings.h"
 #include "app/program_entry.h"
-#include "configure/configure_form.h"
-#include "app/splash_form.h"
-#include "database/qt_data_module_host.h"
-#include "display/display_form.h"
-#include "editors/edit_delegate_form.h"
-#include "editors/edit_seating_form.h"
-#include "meeting/conference_dash_form.h"
-#include "meeting/edit_agenda_form.h"
+#include "configure/settings_dialog.h"
+#include "app/splash_screen.h"
+#include "dialogs/qt_data_module_host.h"
+#include "display/audience_display.h"
+#include "editors/delegate_list_editor.h"
+#include "editors/seating_list_editor.h"
+#include "meeting/meeting_dashboard.h"
+#include "meeting/agenda_editor.h"
 #include "meeting/meeting_services.h"
-#include "diagnostics/batt_stat_form.h"
-#include "diagnostics/delegate_setting_form.h"
-#include "diagnostics/dm3.h"
-#include "diagnostics/sound_control_form.h"
-#include "diagnostics/status_box.h"
+#include "diagnostics/battery_status_window.h"
+#include "diagnostics/unit_settings_window.h"
+#include "diagnostics/unit_test_table.h"
+#include "diagnostics/audio_control_window.h"
+#include "diagnostics/system_status_window.h"
 #include "dialogs/message_box.h"
-#include "dialogs/input_string_form.h"
-#include "dialogs/message_box_form.h"
+#include "dialogs/input_string_dialog.h"
+#include "dialogs/message_box_dialog.h"
 #include "dialogs/modal.h"
 #include "platform/devices.h"
 #include "platform/paths.h"
 #include "platform/port_text.h"
 #include "platform/qt_strings.h"
-#include "rollcall/roll_call_dash_form.h"
-#include "vote/vote_dash_form.h"
-#include "seatviews/dm2.h"
+#include "rollcall/roll_call_dashboard.h"
+#include "vote/vote_dashboard.h"
+#include "seatviews/seat_view_store.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
@@ -46,23 +46,23 @@ ConsoleApp::ConsoleApp() = default;
 
 ConsoleApp::~ConsoleApp() { FormDestroy(); }
 
-void ConsoleApp::FormCreate(TSplashForm* splashForm) {
+void ConsoleApp::FormCreate(SplashScreen* splashForm) {
   // The splash closes itself on its own timer, which can run inside a message shown during
   // start-up (a port that does not open, say): it is only used while it still exists.
-  const QPointer<TSplashForm> splash(splashForm);
+  const QPointer<SplashScreen> splash(splashForm);
   const auto advance = [&splash] {
     if (splash) splash->Advance();
   };
   // The program's message box lives as long as the main window.
-  messageBox_ = std::make_unique<TMessageBoxForm>();
-  form_ = std::make_unique<TMainForm>();
+  messageBox_ = std::make_unique<MessageBoxDialog>();
+  form_ = std::make_unique<MainWindow>();
   form_->setWindowTitle(kApplicationTitle);
   advance();
 
   waveDevices_ = devices::WaveOutputCount();
   printers_ = devices::PrinterCount();
 
-  queue_.SetPeriodicHandler([](void* target) { static_cast<TMainForm*>(target)->PeriodicTick(); }, form_.get());
+  queue_.SetPeriodicHandler([](void* target) { static_cast<MainWindow*>(target)->PeriodicTick(); }, form_.get());
   queue_.Resume();
 
   notices_ = std::make_unique<controller::QueuedNoticeSink>(queue_, *form_);
@@ -149,8 +149,8 @@ QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
 void ConsoleApp::OpenPortAndConnect() {
   QString portError;
   if (port_.Open(portName_.toStdString())) {
-    sercomm_.Resume(port_.Fd());
-    sercomm_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
+    serialLink_.Resume(port_.Fd());
+    serialLink_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
   } else {
     portInvalid_ = true;
     portError = porttext::OpenError(port_);
@@ -159,13 +159,13 @@ void ConsoleApp::OpenPortAndConnect() {
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
-  connect(form_.get(), &TMainForm::centralUnitAnswersChanged, this, &ConsoleApp::ShowCentralUnitAnswers);
+  connect(form_.get(), &MainWindow::centralUnitAnswersChanged, this, &ConsoleApp::ShowCentralUnitAnswers);
   if (connectionState_ != controller::kConnected) {
     // One message, naming the port and what is wrong with it.
     const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
     dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
                        (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
-    form_->SetStatusText(TMainForm::kLinkPanel, portInvalid_ ? portError : porttext::Filled(122, {Now()}));
+    form_->SetStatusText(MainWindow::kLinkPanel, portInvalid_ ? portError : porttext::Filled(122, {Now()}));
     DisableUnitControls();
     return;
   }
@@ -176,13 +176,13 @@ void ConsoleApp::OpenPortAndConnect() {
 }
 
 void ConsoleApp::ShowCentralUnitAnswers(bool answers) {
-  form_->SetStatusText(TMainForm::kLinkPanel, porttext::Filled(answers ? 121 : 122, {Now()}));
+  form_->SetStatusText(MainWindow::kLinkPanel, porttext::Filled(answers ? 121 : 122, {Now()}));
 }
 
 void ConsoleApp::PrepareDatabase() {
   host_ = std::make_unique<db::QtDataModuleHost>();
   host_->SetMeetingStateSource([this] { return meetingState_; });
-  host_->SetTimeOfDaySource([] { return TConferenceDashForm::CurrentTimeText(); });
+  host_->SetTimeOfDaySource([] { return MeetingDashboard::CurrentTimeText(); });
   try {
     sets_ = db::PrepareDatabaseSets(paths::DatabaseRoot().toStdString(), Store().Read(settings::kSelectedDatabase),
                                     strings::Str(15000));
@@ -190,9 +190,9 @@ void ConsoleApp::PrepareDatabase() {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
-  dm_ = std::make_unique<db::TDM1>(*host_);
+  dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
-  seatViews_ = std::make_unique<seatviews::TDM2>(*host_);
+  seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
   seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
                                Store().Read(settings::kSelectedViewID), views_);
   CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
@@ -201,18 +201,18 @@ void ConsoleApp::PrepareDatabase() {
 }
 
 void ConsoleApp::CreateWindows() {
-  delegateEditor_ = std::make_unique<TEditDelegateForm>(*dm_, *host_);
-  seatingEditor_ = std::make_unique<TEditSeatingForm>(*dm_, *host_, nullptr, &seats_);
+  delegateEditor_ = std::make_unique<DelegateListEditor>(*dm_, *host_);
+  seatingEditor_ = std::make_unique<SeatingListEditor>(*dm_, *host_, nullptr, &seats_);
   for (auto* editor : {static_cast<QWidget*>(delegateEditor_.get()), static_cast<QWidget*>(seatingEditor_.get())})
     editor->setAttribute(Qt::WA_QuitOnClose, false);
   meetingServices_ = std::make_unique<meeting::MeetingServices>(
       meeting::MeetingServices{*dm_, *host_, Store(), meeting::DefaultPrintDialog(), {}});
-  agendaEditor_ = std::make_unique<TEditAgendaForm>(*meetingServices_);
+  agendaEditor_ = std::make_unique<AgendaEditor>(*meetingServices_);
   agendaEditor_->setAttribute(Qt::WA_QuitOnClose, false);
-  conferenceDash_ = std::make_unique<TConferenceDashForm>(*meetingServices_, *agendaEditor_, form_.get());
-  connect(conferenceDash_.get(), &TConferenceDashForm::meetingStateChanged, this,
+  conferenceDash_ = std::make_unique<MeetingDashboard>(*meetingServices_, *agendaEditor_, form_.get());
+  connect(conferenceDash_.get(), &MeetingDashboard::meetingStateChanged, this,
           [this](int state) { SetMeetingState(state); });
-  connect(conferenceDash_.get(), &TConferenceDashForm::statusTextChanged, this,
+  connect(conferenceDash_.get(), &MeetingDashboard::statusTextChanged, this,
           [this](const QString& text) { form_->SetStatusText(4, text); });
   CreateDisplay();
   CreateRollCall();
@@ -309,17 +309,17 @@ void ConsoleApp::FormDestroy() {
   const bool answering = connectionState_ != controller::kNotConnected && controller_->CentralUnitAnswers();
   // The controller's exchange in flight ends at once instead of waiting out its limit; the
   // rest of its pass is skipped.
-  sercomm_.InterruptWaits(true);
+  serialLink_.InterruptWaits(true);
   controller_->StopPolling();
   controller_->Terminate();
-  sercomm_.InterruptWaits(false);
+  serialLink_.InterruptWaits(false);
   controller::QuitCentralUnit(link_, mirror_, connectionState_, shutDownMode_ == 0,
                               Store().Read(settings::kRestoreCentralUnitAtQuit), answering);
   connectionState_ = controller::kNotConnected;
   QThread::msleep(500);
-  if (!sercomm_.IsSuspended()) {
-    sercomm_.SetLinkOpen(false);
-    sercomm_.Suspend();
+  if (!serialLink_.IsSuspended()) {
+    serialLink_.SetLinkOpen(false);
+    serialLink_.Suspend();
   }
   port_.Close();
 }

@@ -15,35 +15,35 @@
 #include <vector>
 
 #include "common/seat_snapshot.h"
-#include "configure/configure_host.h"
+#include "configure/settings_dialog_host.h"
 #include "controller/central_unit.h"
 #include "controller/conference_controller.h"
 #include "controller/queued_notices.h"
-#include "database/dm1.h"
+#include "database/participant_data.h"
 #include "database/set_list.h"
-#include "link/sercomm.h"
-#include "mainwindow/main_form.h"
+#include "link/serial_link.h"
+#include "mainwindow/main_window.h"
 #include "platform/serial_port.h"
-#include "uiqueue/vcl_synch_thread.h"
+#include "uiqueue/ui_call_thread.h"
 
 class QAction;
 class QMenu;
-class TConferenceDashForm;
-class TDisplayForm;
-class TRollCallDashForm;
-class TVoteDashForm;
-class TBattStatForm;
-class TDelegateSettingForm;
-class TDelegateUnitTestForm;
-class TSoundControlForm;
-class TStatusBox;
+class MeetingDashboard;
+class AudienceDisplay;
+class RollCallDashboard;
+class VoteDashboard;
+class BatteryStatusWindow;
+class UnitSettingsWindow;
+class UnitTestWindow;
+class AudioControlWindow;
+class SystemStatusWindow;
 class EditorWindow;
-class TEditAgendaForm;
-class TEditDelegateForm;
-class TEditSeatingForm;
-class TMessageBoxForm;
-class TSplashForm;
-class TConfigure;
+class AgendaEditor;
+class DelegateListEditor;
+class SeatingListEditor;
+class MessageBoxDialog;
+class SplashScreen;
+class SettingsDialog;
 
 namespace db {
 class QtDataModuleHost;
@@ -52,11 +52,11 @@ namespace meeting {
 struct MeetingServices;
 }
 namespace unittest {
-class TDM3;
+class UnitTestTable;
 }
 namespace seatviews {
-class TDM2;
-struct vrsviews;
+class SeatViewStore;
+struct ViewEntry;
 }
 
 namespace app {
@@ -69,8 +69,8 @@ class ConsoleApp : public QObject, public ConfigureHost {
   ~ConsoleApp() override;
 
   // The main window's create sequence; advances the splash as it goes.
-  void FormCreate(TSplashForm* splash);
-  TMainForm& Form() { return *form_; }
+  void FormCreate(SplashScreen* splash);
+  MainWindow& Form() { return *form_; }
 
   // The quit sequence: the question, the window state, then the goodbye to the
   // central unit after the window has closed.
@@ -88,24 +88,24 @@ class ConsoleApp : public QObject, public ConfigureHost {
   int MeetingState() const { return meetingState_; }
   void SetMeetingState(int state);
 
-  db::TDM1& Tables() { return *dm_; }
-  seatviews::TDM2& SeatViews() { return *seatViews_; }
+  db::ParticipantData& Tables() { return *dm_; }
+  seatviews::SeatViewStore& SeatViews() { return *seatViews_; }
   // The seat views in name order, as the view choices list them.
-  std::vector<seatviews::vrsviews>& Views() { return views_; }
-  TConferenceDashForm& ConferenceDash() { return *conferenceDash_; }
-  TDisplayForm& Display() { return *display_; }
-  TRollCallDashForm& RollCallDash() { return *rollCallDash_; }
-  TVoteDashForm& VoteDash() { return *voteDash_; }
+  std::vector<seatviews::ViewEntry>& Views() { return views_; }
+  MeetingDashboard& ConferenceDash() { return *conferenceDash_; }
+  AudienceDisplay& Display() { return *display_; }
+  RollCallDashboard& RollCallDash() { return *rollCallDash_; }
+  VoteDashboard& VoteDash() { return *voteDash_; }
   // The vote dashboard opens (true) or closes: with OnlyShowMainDisplayDuringVote the
   // display is shown for the vote when its menu entry is marked, and hidden after it.
   void ShowDisplayForVote(bool voting);
-  TEditSeatingForm& SeatingEditor() { return *seatingEditor_; }
-  TEditDelegateForm& DelegateEditor() { return *delegateEditor_; }
+  SeatingListEditor& SeatingEditor() { return *seatingEditor_; }
+  DelegateListEditor& DelegateEditor() { return *delegateEditor_; }
   seats::SeatSnapshot& Seats() { return seats_; }
   controller::ConferenceController& Controller() override { return *controller_; }
 
   // What the settings dialog changes.
-  TMainForm& MainForm() override { return *form_; }
+  MainWindow& MainForm() override { return *form_; }
   int WaveDevices() const override { return waveDevices_; }
   QString PortName() const override { return portName_; }
   bool PortOpen() const override { return port_.IsOpen(); }
@@ -191,35 +191,35 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void ComeToViewPopupMenuClick();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  std::unique_ptr<TMessageBoxForm> messageBox_;
-  std::unique_ptr<TMainForm> form_;
-  VCLSynchThread queue_;
-  seriallink::Sercomm sercomm_;
+  std::unique_ptr<MessageBoxDialog> messageBox_;
+  std::unique_ptr<MainWindow> form_;
+  UiCallThread queue_;
+  seriallink::SerialLink serialLink_;
   serialport::SerialPort port_;
-  controller::SercommPort link_{sercomm_};
+  controller::SerialLinkPort link_{serialLink_};
   controller::central_unit_information mirror_;
   seats::SeatSnapshot seats_;
   std::unique_ptr<controller::QueuedNoticeSink> notices_;
   std::unique_ptr<controller::ConferenceController> controller_;
   std::unique_ptr<db::QtDataModuleHost> host_;
-  std::unique_ptr<db::TDM1> dm_;
-  std::unique_ptr<seatviews::TDM2> seatViews_;
-  std::vector<seatviews::vrsviews> views_;
-  std::unique_ptr<TEditDelegateForm> delegateEditor_;
-  std::unique_ptr<TEditSeatingForm> seatingEditor_;
+  std::unique_ptr<db::ParticipantData> dm_;
+  std::unique_ptr<seatviews::SeatViewStore> seatViews_;
+  std::vector<seatviews::ViewEntry> views_;
+  std::unique_ptr<DelegateListEditor> delegateEditor_;
+  std::unique_ptr<SeatingListEditor> seatingEditor_;
   std::unique_ptr<meeting::MeetingServices> meetingServices_;
-  std::unique_ptr<TEditAgendaForm> agendaEditor_;
-  std::unique_ptr<TConferenceDashForm> conferenceDash_;
-  std::unique_ptr<TConfigure> configure_;
-  std::unique_ptr<TDisplayForm> display_;
-  std::unique_ptr<TRollCallDashForm> rollCallDash_;
-  std::unique_ptr<TVoteDashForm> voteDash_;
-  std::unique_ptr<TSoundControlForm> soundControl_;
-  std::unique_ptr<TStatusBox> statusBox_;
-  std::unique_ptr<TDelegateSettingForm> delegateSetting_;
-  std::unique_ptr<TBattStatForm> battStat_;
-  std::unique_ptr<unittest::TDM3> unitTestTables_;
-  TDelegateUnitTestForm* unitTest_ = nullptr;  // while its window is open
+  std::unique_ptr<AgendaEditor> agendaEditor_;
+  std::unique_ptr<MeetingDashboard> conferenceDash_;
+  std::unique_ptr<SettingsDialog> configure_;
+  std::unique_ptr<AudienceDisplay> display_;
+  std::unique_ptr<RollCallDashboard> rollCallDash_;
+  std::unique_ptr<VoteDashboard> voteDash_;
+  std::unique_ptr<AudioControlWindow> soundControl_;
+  std::unique_ptr<SystemStatusWindow> statusBox_;
+  std::unique_ptr<UnitSettingsWindow> delegateSetting_;
+  std::unique_ptr<BatteryStatusWindow> battStat_;
+  std::unique_ptr<unittest::UnitTestTable> unitTestTables_;
+  UnitTestWindow* unitTest_ = nullptr;  // while its window is open
   db::StartupSets sets_;
   QMenu* showWindowPopupMenu_ = nullptr;
   QPointer<QWidget> rememberedWindow_;

@@ -3,12 +3,12 @@
 // editors' columns and the seat list rebuilt for it.
 
 #include "app/console_app.h"
-#include "database/manage_database_form.h"
-#include "database/qt_data_module_host.h"
+#include "editors/database_manager.h"
+#include "dialogs/qt_data_module_host.h"
 #include "dialogs/message_box.h"
-#include "editors/edit_delegate_form.h"
-#include "editors/edit_seating_form.h"
-#include "meeting/edit_agenda_form.h"
+#include "editors/delegate_list_editor.h"
+#include "editors/seating_list_editor.h"
+#include "meeting/agenda_editor.h"
 #include "platform/paths.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
@@ -29,7 +29,7 @@ void ConsoleApp::ManageDatabaseMenuClick() {
   seatingEditor_->hide();
   dm_->CloseTables();
   {
-    TManageDatabaseForm manager(sets_, paths::DatabaseRoot().toStdString(), form_.get());
+    DatabaseManager manager(sets_, paths::DatabaseRoot().toStdString(), form_.get());
     manager.exec();
   }
   host_->ProgressStart(strings::Str(18204), 3);

@@ -7,36 +7,36 @@
 
 #include "app/console_app.h"
 #include "dialogs/message_box.h"
-#include "display/display_form.h"
-#include "meeting/conference_dash_form.h"
+#include "display/audience_display.h"
+#include "meeting/meeting_dashboard.h"
 #include "settings/settings_store.h"
 
 namespace app {
 
 void ConsoleApp::CreateDisplay() {
   auto& s = settings::Store();
-  display_ = std::make_unique<TDisplayForm>(s);
+  display_ = std::make_unique<AudienceDisplay>(s);
   display_->setAttribute(Qt::WA_QuitOnClose, false);
   display_->SetOperatorWindow(form_.get());
   display_->SetPictureProblemHandler([](const QString& message) { dialogs::ShowNotice(message); });
   display_->SetReplyFunction(s.Read(settings::kReplyFunction) != 1, s.Read(settings::kShowReplyList));
   display_->SetListSources(&controller_->Engine().SpeakerSnapshot(), &controller_->Engine().ReplySnapshot());
-  TDisplayForm* display = display_.get();
-  connect(form_.get(), &TMainForm::speakerCountChanged, display, &TDisplayForm::SpeakerListChanged);
-  connect(form_.get(), &TMainForm::replyCountChanged, display, &TDisplayForm::ReplyListChanged);
-  connect(form_.get(), &TMainForm::currentSpeakersChanged, display, &TDisplayForm::SetCurrentSpeakers);
-  TConferenceDashForm* dash = conferenceDash_.get();
-  connect(dash, &TConferenceDashForm::matterForDisplay, display, &TDisplayForm::SetMatter);
-  connect(dash, &TConferenceDashForm::meetingReset, display,
-          [display] { display->ShowGreetingPicture(TDisplayForm::Greeting::Welcome); });
-  connect(dash, &TConferenceDashForm::meetingStarted, display,
-          [display] { display->ShowPage(TDisplayForm::kSpeakerQueuePage); });
-  connect(dash, &TConferenceDashForm::meetingEnded, display, [display] {
-    display->ShowGreetingPicture(TDisplayForm::Greeting::Goodbye);
-    display->ShowPage(TDisplayForm::kWelcomePage);
+  AudienceDisplay* display = display_.get();
+  connect(form_.get(), &MainWindow::speakerCountChanged, display, &AudienceDisplay::SpeakerListChanged);
+  connect(form_.get(), &MainWindow::replyCountChanged, display, &AudienceDisplay::ReplyListChanged);
+  connect(form_.get(), &MainWindow::currentSpeakersChanged, display, &AudienceDisplay::SetCurrentSpeakers);
+  MeetingDashboard* dash = conferenceDash_.get();
+  connect(dash, &MeetingDashboard::matterForDisplay, display, &AudienceDisplay::SetMatter);
+  connect(dash, &MeetingDashboard::meetingReset, display,
+          [display] { display->ShowGreetingPicture(AudienceDisplay::Greeting::Welcome); });
+  connect(dash, &MeetingDashboard::meetingStarted, display,
+          [display] { display->ShowPage(AudienceDisplay::kSpeakerQueuePage); });
+  connect(dash, &MeetingDashboard::meetingEnded, display, [display] {
+    display->ShowGreetingPicture(AudienceDisplay::Greeting::Goodbye);
+    display->ShowPage(AudienceDisplay::kWelcomePage);
   });
   // The dashboard's own creation reset the meeting before anything listened.
-  display->ShowGreetingPicture(TDisplayForm::Greeting::Welcome);
+  display->ShowGreetingPicture(AudienceDisplay::Greeting::Welcome);
 }
 
 void ConsoleApp::SetDisplayCommand() {
@@ -50,7 +50,7 @@ void ConsoleApp::SetDisplayCommand() {
     else if (!entry->isChecked())
       display_->hide();
   });
-  connect(display_.get(), &TDisplayForm::closedByHand, entry, [entry] { entry->setChecked(false); });
+  connect(display_.get(), &AudienceDisplay::closedByHand, entry, [entry] { entry->setChecked(false); });
   if (entry->isChecked() && !DisplayWaitsForVote()) display_->Present();
 }
 

@@ -2,9 +2,9 @@
 // its File-menu entry, shown modally over the main window, and released after.
 
 #include "app/console_app.h"
-#include "display/configure_main_display_form.h"
-#include "display/display_form.h"
-#include "seatviews/dm2.h"
+#include "display/display_config_dialog.h"
+#include "display/audience_display.h"
+#include "seatviews/seat_view_store.h"
 #include "settings/settings_store.h"
 
 namespace app {
@@ -14,7 +14,7 @@ void ConsoleApp::SetDisplayConfigCommand() {
   SetCommand("ConfigureMainDisplayMenu", [this] {
     display::MainDisplayServices services{settings::Store(), *display_, &views_, seatViews_.get(), {}};
     if (seatViews_ && seatViews_->TablesOpen()) services.editSeatViews = [this] { EditSeatViews(); };
-    TConfigureMainDisplayForm dialog(services, form_.get());
+    DisplayConfigDialog dialog(services, form_.get());
     dialog.exec();
   });
 }

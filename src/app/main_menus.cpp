@@ -13,13 +13,13 @@
 #include <chrono>
 
 #include "app/console_app.h"
-#include "app/about_form.h"
-#include "dialogs/advice_form.h"
-#include "dialogs/input_string_form.h"
+#include "app/about_dialog.h"
+#include "dialogs/advice_dialog.h"
+#include "dialogs/input_string_dialog.h"
 #include "dialogs/message_box.h"
-#include "editors/edit_delegate_form.h"
-#include "editors/edit_seating_form.h"
-#include "meeting/conference_dash_form.h"
+#include "editors/delegate_list_editor.h"
+#include "editors/seating_list_editor.h"
+#include "meeting/meeting_dashboard.h"
 #include "meeting/report_output.h"
 #include "platform/qt_strings.h"
 #include "settings/password.h"
@@ -66,14 +66,14 @@ void ConsoleApp::BuildMenus() {
     editDelegates->setChecked(delegateEditor_->isVisible());  // the window decides the mark
     ToggleEditor(*delegateEditor_, Store().Read(settings::kMVDB_3a));
   });
-  connect(delegateEditor_.get(), &TEditDelegateForm::shownChanged, editDelegates, &QAction::setChecked);
+  connect(delegateEditor_.get(), &DelegateListEditor::shownChanged, editDelegates, &QAction::setChecked);
   QAction* editSeating = Entry(file, "EditSeatingListMenu", 230);
   editSeating->setCheckable(true);
   SetCommand("EditSeatingListMenu", [this, editSeating] {
     editSeating->setChecked(seatingEditor_->isVisible());
     ToggleEditor(*seatingEditor_, Store().Read(settings::kMVDB_4a));
   });
-  connect(seatingEditor_.get(), &TEditSeatingForm::shownChanged, editSeating, &QAction::setChecked);
+  connect(seatingEditor_.get(), &SeatingListEditor::shownChanged, editSeating, &QAction::setChecked);
   file->addSeparator();
   Entry(file, "PrinterSettingsMenu", 206);
   SetCommand("PrinterSettingsMenu", [this] {
@@ -108,12 +108,12 @@ void ConsoleApp::BuildMenus() {
   help->setObjectName(QStringLiteral("HelpMenu"));
   Entry(help, "HintsMenu", 505);
   SetCommand("HintsMenu", [this] {
-    TMainAdviceAndHelp advice(form_.get());
+    AdviceDialog advice(form_.get());
     advice.exec();
   });
   Entry(help, "AboutMenu", 510);
   SetCommand("AboutMenu", [this] {
-    TAboutForm about(form_.get());
+    AboutDialog about(form_.get());
     about.exec();
   });
 

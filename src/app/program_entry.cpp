@@ -7,7 +7,7 @@
 
 #include "app/console_app.h"
 #include "app/signal_quit.h"
-#include "app/splash_form.h"
+#include "app/splash_screen.h"
 #include "dialogs/modal.h"
 #include "platform/finnish.h"
 #include "platform/language.h"
@@ -65,7 +65,7 @@ int RunConsole(QApplication& application) {
     return 0;
   }
 
-  auto* splash = new TSplashForm;
+  auto* splash = new SplashScreen;
   splash->setAttribute(Qt::WA_DeleteOnClose);
   splash->show();
   splash->repaint();

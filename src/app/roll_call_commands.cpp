@@ -3,21 +3,21 @@
 // the audience display's welcome text.
 
 #include "app/console_app.h"
-#include "display/display_form.h"
-#include "meeting/conference_dash_form.h"
-#include "rollcall/roll_call_dash_form.h"
+#include "display/audience_display.h"
+#include "meeting/meeting_dashboard.h"
+#include "rollcall/roll_call_dashboard.h"
 #include "settings/settings_store.h"
 
 namespace app {
 
 void ConsoleApp::CreateRollCall() {
-  rollCallDash_ = std::make_unique<TRollCallDashForm>(*dm_, settings::Store(), form_.get());
-  TRollCallDashForm* dash = rollCallDash_.get();
+  rollCallDash_ = std::make_unique<RollCallDashboard>(*dm_, settings::Store(), form_.get());
+  RollCallDashboard* dash = rollCallDash_.get();
   dash->askPassword = [this] { return AskPassword(); };
   dash->meetingRunning = [this] { return meetingState_ == 1; };
-  dash->timeOfDay = [] { return TConferenceDashForm::CurrentTimeText(); };
+  dash->timeOfDay = [] { return MeetingDashboard::CurrentTimeText(); };
   dash->rebuildSeatList = [this] { RebuildSeatSnapshot(); };
-  if (display_) connect(dash, &TRollCallDashForm::welcomeText, display_.get(), &TDisplayForm::SetWelcomeText);
+  if (display_) connect(dash, &RollCallDashboard::welcomeText, display_.get(), &AudienceDisplay::SetWelcomeText);
   // The tick already runs: the roll call only takes its turn, first in the tick.
   form_->periodicHooks.insert(form_->periodicHooks.begin(), [dash] { dash->PeriodicTick(); });
   auto previous = std::move(form_->unitAnswered);

@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "app/console_app.h"
-#include "seatviews/dm2.h"
-#include "seatviews/edit_vrs_seating_form.h"
+#include "seatviews/seat_view_store.h"
+#include "seatviews/seat_view_editor.h"
 #include "settings/settings_store.h"
 
 namespace app {
@@ -20,7 +20,7 @@ void ConsoleApp::EditSeatViews() {
   {
     // Over the dialog that opened it, so that its tool window is not held back by that one.
     QWidget* owner = QApplication::activeModalWidget();
-    TEditVRSeatingForm editor(services, owner ? owner : form_.get());
+    SeatViewEditor editor(services, owner ? owner : form_.get());
     editor.exec();
   }
   seatViews_->LoadViewList(views_, selected);

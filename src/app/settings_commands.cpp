@@ -3,7 +3,7 @@
 
 #include "app/console_app.h"
 #include "app/operator_settings.h"
-#include "configure/configure_form.h"
+#include "configure/settings_dialog.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "platform/port_text.h"
@@ -18,18 +18,18 @@ settings::SettingsStore& Store() { return settings::Store(); }
 }  // namespace
 
 QString ConsoleApp::ChangePort(const QString& name) {
-  if (!sercomm_.IsSuspended()) {
-    sercomm_.SetLinkOpen(false);
-    sercomm_.Suspend();
+  if (!serialLink_.IsSuspended()) {
+    serialLink_.SetLinkOpen(false);
+    serialLink_.Suspend();
   }
   port_.Close();
   if (!port_.Open(name.toStdString())) {
     portInvalid_ = true;
-    form_->SetStatusText(TMainForm::kLinkPanel, porttext::OpenError(port_));
+    form_->SetStatusText(MainWindow::kLinkPanel, porttext::OpenError(port_));
     return porttext::OpenErrorWithHint(port_);
   }
-  sercomm_.Resume(port_.Fd());
-  sercomm_.SetLinkOpen(true);
+  serialLink_.Resume(port_.Fd());
+  serialLink_.SetLinkOpen(true);
   portName_ = name;
   portInvalid_ = false;
   return {};
@@ -50,7 +50,7 @@ void ConsoleApp::ConfigureMenuClick() {
   DisableUnitControls();
   if (connectionState_ == controller::kConnected)
     controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
-  if (!configure_) configure_ = std::make_unique<TConfigure>(*this, form_.get());
+  if (!configure_) configure_ = std::make_unique<SettingsDialog>(*this, form_.get());
   configure_->exec();
   // Taken over again, on the port now in force.
   StoreOperatorSettings operatorSettings;

@@ -3,15 +3,15 @@
 // every key press a unit reports and the periodic tick, after the others that take them.
 
 #include "app/console_app.h"
-#include "diagnostics/delegate_unit_test_form.h"
-#include "diagnostics/dm3.h"
+#include "diagnostics/unit_test_window.h"
+#include "diagnostics/unit_test_table.h"
 #include "platform/paths.h"
 #include "settings/settings_store.h"
 
 namespace app {
 
 void ConsoleApp::CreateUnitTest() {
-  unitTestTables_ = std::make_unique<unittest::TDM3>();
+  unitTestTables_ = std::make_unique<unittest::UnitTestTable>();
   // A table that cannot be made is told when the window fails to open it.
   if (!unitTestTables_->DataModuleCreate(paths::DatabaseRoot().toStdString()))
     qWarning("unit-test table: %s", unitTestTables_->LastError().c_str());
@@ -28,7 +28,7 @@ void ConsoleApp::CreateUnitTest() {
 void ConsoleApp::SetUnitTestCommand() {
   if (!unitTestTables_) return;
   SetCommand("TestDelegateUnitsMenu", [this] {
-    TDelegateUnitTestForm window(*controller_, seats_, *unitTestTables_, settings::Store(), form_.get());
+    UnitTestWindow window(*controller_, seats_, *unitTestTables_, settings::Store(), form_.get());
     unitTest_ = &window;
     window.exec();
     unitTest_ = nullptr;

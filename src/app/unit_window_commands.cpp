@@ -7,11 +7,11 @@
 #include <QAction>
 
 #include "app/console_app.h"
-#include "diagnostics/batt_stat_form.h"
-#include "diagnostics/delegate_setting_form.h"
-#include "diagnostics/sound_control_form.h"
-#include "diagnostics/status_box.h"
-#include "meeting/conference_dash_form.h"
+#include "diagnostics/battery_status_window.h"
+#include "diagnostics/unit_settings_window.h"
+#include "diagnostics/audio_control_window.h"
+#include "diagnostics/system_status_window.h"
+#include "meeting/meeting_dashboard.h"
 #include "settings/settings_store.h"
 
 namespace app {
@@ -19,18 +19,18 @@ namespace app {
 void ConsoleApp::CreateUnitWindows() {
   auto& s = settings::Store();
   QWidget* main = form_.get();
-  soundControl_ = std::make_unique<TSoundControlForm>(s, mirror_, main);
-  TStatusBox::LinkView link{[this] { return sercomm_.TakeLinkError(); }, [this] { return sercomm_.FramesSent(); },
-                            [this] { return sercomm_.MessagesReceived(); }};
-  statusBox_ = std::make_unique<TStatusBox>(s, *controller_, mirror_, std::move(link), main);
-  delegateSetting_ = std::make_unique<TDelegateSettingForm>(s, mirror_, main);
-  battStat_ = std::make_unique<TBattStatForm>(s, controller_->Batteries(), [this] { controller_->ResetBatteryList(); },
+  soundControl_ = std::make_unique<AudioControlWindow>(s, mirror_, main);
+  SystemStatusWindow::LinkView link{[this] { return serialLink_.TakeLinkError(); }, [this] { return serialLink_.FramesSent(); },
+                            [this] { return serialLink_.MessagesReceived(); }};
+  statusBox_ = std::make_unique<SystemStatusWindow>(s, *controller_, mirror_, std::move(link), main);
+  delegateSetting_ = std::make_unique<UnitSettingsWindow>(s, mirror_, main);
+  battStat_ = std::make_unique<BatteryStatusWindow>(s, controller_->Batteries(), [this] { controller_->ResetBatteryList(); },
                                               main);
-  connect(form_.get(), &TMainForm::batteryRowChanged, battStat_.get(), &TBattStatForm::BatteryRowChanged);
-  TConferenceDashForm* dash = conferenceDash_.get();
-  TBattStatForm* batteries = battStat_.get();
-  connect(dash, &TConferenceDashForm::meetingStarted, batteries, &TBattStatForm::ResetTable);
-  connect(dash, &TConferenceDashForm::meetingEnded, batteries, &TBattStatForm::ResetTable);
+  connect(form_.get(), &MainWindow::batteryRowChanged, battStat_.get(), &BatteryStatusWindow::BatteryRowChanged);
+  MeetingDashboard* dash = conferenceDash_.get();
+  BatteryStatusWindow* batteries = battStat_.get();
+  connect(dash, &MeetingDashboard::meetingStarted, batteries, &BatteryStatusWindow::ResetTable);
+  connect(dash, &MeetingDashboard::meetingEnded, batteries, &BatteryStatusWindow::ResetTable);
 }
 
 void ConsoleApp::SetUnitWindowCommands() {

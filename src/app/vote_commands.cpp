@@ -4,16 +4,16 @@
 
 #include "app/console_app.h"
 #include "common/string_table.h"
-#include "database/vote_journal.h"
+#include "vote/vote_journal.h"
 #include "dialogs/message_box.h"
-#include "display/display_form.h"
-#include "editors/edit_seating_form.h"
-#include "meeting/conference_dash_form.h"
-#include "meeting/edit_agenda_form.h"
+#include "display/audience_display.h"
+#include "editors/seating_list_editor.h"
+#include "meeting/meeting_dashboard.h"
+#include "meeting/agenda_editor.h"
 #include "platform/qt_strings.h"
-#include "seatviews/dm2.h"
+#include "seatviews/seat_view_store.h"
 #include "settings/settings_store.h"
-#include "vote/vote_dash_form.h"
+#include "vote/vote_dashboard.h"
 
 namespace app {
 
@@ -40,10 +40,10 @@ void ConsoleApp::CreateVoteDash() {
     controller_->SetChairmanMode(controller_->GetChairmanMode());
   };
   services.printers = printers_;
-  voteDash_ = std::make_unique<TVoteDashForm>(std::move(services), form_.get());
-  TVoteDashForm* dash = voteDash_.get();
-  connect(form_.get(), &TMainForm::voteNotice, dash, &TVoteDashForm::OnVoteNotice);
-  connect(conferenceDash_.get(), &TConferenceDashForm::meetingReset, dash, [dash] { dash->SetVoteSerial(0); });
+  voteDash_ = std::make_unique<VoteDashboard>(std::move(services), form_.get());
+  VoteDashboard* dash = voteDash_.get();
+  connect(form_.get(), &MainWindow::voteNotice, dash, &VoteDashboard::OnVoteNotice);
+  connect(conferenceDash_.get(), &MeetingDashboard::meetingReset, dash, [dash] { dash->SetVoteSerial(0); });
   form_->periodicHooks.push_back([dash] { dash->PeriodicTick(); });
 }
 

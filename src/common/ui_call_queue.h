@@ -3,7 +3,7 @@
 // by one producer thread, a count of periodic ticks, and the queue's own thread, which
 // asks the user-interface thread to drain whenever calls or ticks wait and waits until
 // that drain has run. The toolkit side supplies only the way to reach the
-// user-interface thread (see uiqueue/vcl_synch_thread.h).
+// user-interface thread (see uiqueue/ui_call_thread.h).
 
 #include <array>
 #include <atomic>

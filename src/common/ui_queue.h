@@ -28,7 +28,7 @@ struct MethodClass<void (T::*)(std::int32_t, std::int32_t)> {
 }  // namespace detail
 
 // A handler that calls a member function of the target:
-//   poster.Post(&uiqueue::MemberHandler<&TMainForm::SpeakerListGrown>, form, 0, 0);
+//   poster.Post(&uiqueue::MemberHandler<&MainWindow::SpeakerListGrown>, form, 0, 0);
 template <auto Method>
 void MemberHandler(void* target, std::int32_t first, std::int32_t second) {
   using Target = typename detail::MethodClass<decltype(Method)>::Type;

@@ -8,7 +8,7 @@
 #include "common/ui_queue.h"
 #include "controller/link_port.h"
 #include "controller/notices.h"
-#include "link/sercomm.h"
+#include "link/serial_link.h"
 
 namespace controller {
 
@@ -66,9 +66,9 @@ class QueuedNoticeSink : public NoticeSink {
 };
 
 // The link thread as the controller's link port.
-class SercommPort : public LinkPort {
+class SerialLinkPort : public LinkPort {
  public:
-  explicit SercommPort(seriallink::Sercomm& link) : link_(link) {}
+  explicit SerialLinkPort(seriallink::SerialLink& link) : link_(link) {}
   bool SendFrame(std::uint32_t address, const std::uint8_t* data, std::uint8_t count) override {
     return link_.SendFrame(address, data, count);
   }
@@ -79,7 +79,7 @@ class SercommPort : public LinkPort {
   void SetLinkError(std::uint8_t code) override { link_.SetLinkError(code); }
 
  private:
-  seriallink::Sercomm& link_;
+  seriallink::SerialLink& link_;
 };
 
 }  // namespace controller

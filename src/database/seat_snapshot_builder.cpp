@@ -22,7 +22,7 @@ T Number(const Value& v) {
 
 }  // namespace
 
-void RebuildSeatSnapshot(TDM1& dm, seats::SeatSnapshot& snapshot, const std::string& presentText,
+void RebuildSeatSnapshot(ParticipantData& dm, seats::SeatSnapshot& snapshot, const std::string& presentText,
                          const std::string& votesText) {
   seats::SeatList list;
   Table& t = dm.SeatingTable;

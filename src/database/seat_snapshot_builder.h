@@ -4,13 +4,13 @@
 #include <string>
 
 #include "common/seat_snapshot.h"
-#include "database/dm1.h"
+#include "database/participant_data.h"
 
 namespace db {
 
 // Walks the seating table in seat-number order (its position is kept) and publishes
 // a new list. presentText and votesText are the texts that mean present and votes.
-void RebuildSeatSnapshot(TDM1& dm, seats::SeatSnapshot& snapshot, const std::string& presentText,
+void RebuildSeatSnapshot(ParticipantData& dm, seats::SeatSnapshot& snapshot, const std::string& presentText,
                          const std::string& votesText);
 
 }  // namespace db

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/dm3.h"
+#include "diagnostics/unit_test_table.h"
 #include "meeting/participant_reports.h"
 #include "reports/report_model.h"
 

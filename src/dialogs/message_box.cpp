@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "dialogs/message_box_form.h"
+#include "dialogs/message_box_dialog.h"
 #include "dialogs/modal.h"
 
 namespace dialogs {
@@ -14,36 +14,36 @@ MessageBoxSeam* activeSeam = nullptr;
 }  // namespace
 
 int ShowMessage(const QString& text, int iconKind, int focusedButton, int buttonSet) {
-  TMessageBoxForm* form = TMessageBoxForm::Instance();
-  std::unique_ptr<TMessageBoxForm> spare;
+  MessageBoxDialog* form = MessageBoxDialog::Instance();
+  std::unique_ptr<MessageBoxDialog> spare;
   if (form == nullptr || form->isVisible()) {
     QWidget* owner = form != nullptr ? static_cast<QWidget*>(form) : QApplication::activeWindow();
-    spare = std::make_unique<TMessageBoxForm>(owner);
+    spare = std::make_unique<MessageBoxDialog>(owner);
     form = spare.get();
   }
   return form->ShowMessageBox(text, iconKind, modal::ApplicationTitle(), focusedButton, buttonSet);
 }
 
 int ShowError(const QString& text) {
-  return ShowMessage(text, TMessageBoxForm::kIconStop, 0, TMessageBoxForm::kButtonsOk);
+  return ShowMessage(text, MessageBoxDialog::kIconStop, 0, MessageBoxDialog::kButtonsOk);
 }
 
 int ShowNotice(const QString& text) {
-  return ShowMessage(text, TMessageBoxForm::kIconInformation, 0, TMessageBoxForm::kButtonsOk);
+  return ShowMessage(text, MessageBoxDialog::kIconInformation, 0, MessageBoxDialog::kButtonsOk);
 }
 
 int AskQuestion(const QString& text, int focusedButton) {
-  return ShowMessage(text, TMessageBoxForm::kIconQuestion, focusedButton,
-                     TMessageBoxForm::kButtonsYesNo);
+  return ShowMessage(text, MessageBoxDialog::kIconQuestion, focusedButton,
+                     MessageBoxDialog::kButtonsYesNo);
 }
 
 int AskWarningQuestion(const QString& text, int focusedButton) {
-  return ShowMessage(text, TMessageBoxForm::kIconWarning, focusedButton,
-                     TMessageBoxForm::kButtonsYesNo);
+  return ShowMessage(text, MessageBoxDialog::kIconWarning, focusedButton,
+                     MessageBoxDialog::kButtonsYesNo);
 }
 
 int AskQuestionWithCancel(const QString& text) {
-  return ShowMessage(text, TMessageBoxForm::kIconQuestion, 0, TMessageBoxForm::kButtonsYesNoCancel);
+  return ShowMessage(text, MessageBoxDialog::kIconQuestion, 0, MessageBoxDialog::kButtonsYesNoCancel);
 }
 
 MessageBoxSeam::MessageBoxSeam() : previous_(activeSeam) { activeSeam = this; }

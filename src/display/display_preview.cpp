@@ -3,7 +3,7 @@
 
 #include <QLabel>
 
-#include "display/display_form.h"
+#include "display/audience_display.h"
 #include "display/speaker_queue_page.h"
 #include "display/vote_result_page.h"
 
@@ -37,7 +37,7 @@ constexpr SampleText kSampleTexts[] = {
 
 }  // namespace
 
-void TDisplayForm::SetPreviewMode(QAbstractItemModel* speakerSamples, QAbstractItemModel* voteSamples) {
+void AudienceDisplay::SetPreviewMode(QAbstractItemModel* speakerSamples, QAbstractItemModel* voteSamples) {
   if (!preview_) {
     textsBeforePreview_.clear();
     for (const SampleText& sample : kSampleTexts)
@@ -52,7 +52,7 @@ void TDisplayForm::SetPreviewMode(QAbstractItemModel* speakerSamples, QAbstractI
   RelayoutDisplay();
 }
 
-void TDisplayForm::ClearPreviewMode() {
+void AudienceDisplay::ClearPreviewMode() {
   if (!preview_) return;
   preview_ = false;
   for (const auto& [label, text] : textsBeforePreview_) label->setText(text);

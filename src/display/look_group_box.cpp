@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "display/color_button.h"
+#include "widgets/color_button.h"
 #include "platform/qt_strings.h"
 
 namespace display {

@@ -11,9 +11,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
+namespace widgets {
+class ColorButton;
+}
+
 namespace display {
 
-class ColorButton;
+using widgets::ColorButton;
 
 // The scalable font families of this machine, in name order.
 const QStringList& MachineFonts();

@@ -9,7 +9,7 @@
 
 namespace display {
 
-using seatviews::GEVrsSeat;
+using seatviews::ViewSeat;
 
 SeatViewBox::SeatViewBox(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("VoteResultSeatingPaintBox"));
@@ -18,7 +18,7 @@ SeatViewBox::SeatViewBox(QWidget* parent) : QWidget(parent) {
   canvas_.SetRepaint([this](const QRect& r) { update(r); });
 }
 
-bool SeatViewBox::LoadSeatView(seatviews::TDM2& dm) {
+bool SeatViewBox::LoadSeatView(seatviews::SeatViewStore& dm) {
   voterSeats_.clear();
   const bool sound = seatviews::LoadSeatView(dm, seats_, canvas_, false);
   loaded_ = true;
@@ -52,7 +52,7 @@ void SeatViewBox::SetPresentVoters(const seats::SeatList& list) {
 void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent) {
   const std::size_t count = std::min(voterSeats_.size(), list.presentVoters.size());
   for (std::size_t i = 0; i < count; ++i) {
-    GEVrsSeat* seat = voterSeats_[i];
+    ViewSeat* seat = voterSeats_[i];
     if (!seat) continue;
     const auto& info = list.seats[static_cast<std::size_t>(list.presentVoters[i].seatIndex)];
     const std::uint8_t code = info.voteCode.Get();
@@ -71,7 +71,7 @@ void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAb
 }
 
 void SeatViewBox::ResetSeatVotes() {
-  for (GEVrsSeat* seat : voterSeats_) {
+  for (ViewSeat* seat : voterSeats_) {
     if (!seat) continue;
     seat->SetState(seatviews::kPresentObject, false);
     // Switching the no object on and off leaves all three vote objects off.

@@ -11,7 +11,7 @@
 #include "seatviews/seat_view_canvas.h"
 
 namespace seatviews {
-class TDM2;
+class SeatViewStore;
 }
 
 namespace display {
@@ -24,7 +24,7 @@ class SeatViewBox : public QWidget {
 
   // Loads the data module's current view (seats, colour, picture) and centres it; false
   // when a part of it could not be shown (the data module has said why).
-  bool LoadSeatView(seatviews::TDM2& dm);
+  bool LoadSeatView(seatviews::SeatViewStore& dm);
   // Frees the seats and the picture.
   void ClearSeatView();
   bool Loaded() const { return loaded_; }
@@ -54,7 +54,7 @@ class SeatViewBox : public QWidget {
  private:
   seatviews::SeatMap seats_;
   seatviews::SeatViewCanvas canvas_;
-  std::vector<seatviews::GEVrsSeat*> voterSeats_;
+  std::vector<seatviews::ViewSeat*> voterSeats_;
   std::int64_t viewId_ = 0;
   bool loaded_ = false;
 };

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "database/dm1.h"
+#include "database/participant_data.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -23,7 +23,7 @@ QString WithoutAccelerator(QString caption) { return caption.remove(QLatin1Char(
 
 }  // namespace
 
-DelegatePicker::DelegatePicker(db::TDM1& dm, std::int64_t preselected, QWidget* owner)
+DelegatePicker::DelegatePicker(db::ParticipantData& dm, std::int64_t preselected, QWidget* owner)
     : QDialog(owner),
       delegates_(new QStandardItemModel(0, 2, this)),
       shown_(new QSortFilterProxyModel(this)),
@@ -116,7 +116,7 @@ std::optional<std::int64_t> DelegatePicker::Chosen() const {
   return shown_->index(current.row(), 0).data(kIdRole).toLongLong();
 }
 
-std::optional<std::int64_t> DelegatePicker::Pick(db::TDM1& dm, std::int64_t preselected, QWidget* owner) {
+std::optional<std::int64_t> DelegatePicker::Pick(db::ParticipantData& dm, std::int64_t preselected, QWidget* owner) {
   DelegatePicker picker(dm, preselected, owner);
   if (picker.exec() != QDialog::Accepted) return std::nullopt;
   return picker.Chosen();

@@ -12,7 +12,7 @@ class QStandardItemModel;
 class QTableView;
 
 namespace db {
-class TDM1;
+class ParticipantData;
 }
 
 class DelegatePicker : public QDialog {
@@ -20,13 +20,13 @@ class DelegatePicker : public QDialog {
 
  public:
   // Lists the delegates of the open set; the one with the id preselected is chosen at first.
-  DelegatePicker(db::TDM1& dm, std::int64_t preselected, QWidget* owner);
+  DelegatePicker(db::ParticipantData& dm, std::int64_t preselected, QWidget* owner);
 
   // The delegate on the chosen row, none when no row is chosen.
   std::optional<std::int64_t> Chosen() const;
 
   // Shows the list modally; the chosen delegate, or none when the operator cancelled.
-  static std::optional<std::int64_t> Pick(db::TDM1& dm, std::int64_t preselected, QWidget* owner);
+  static std::optional<std::int64_t> Pick(db::ParticipantData& dm, std::int64_t preselected, QWidget* owner);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,9 +8,9 @@ namespace {
 constexpr const char* kArrived = "Arrived";
 constexpr const char* kDeparted = "Departed";
 
-std::vector<db::TDM1::LogRecord> Records(const std::vector<SeatedDelegate>& seats, const char* type,
+std::vector<db::ParticipantData::LogRecord> Records(const std::vector<SeatedDelegate>& seats, const char* type,
                                          const std::string& time) {
-  std::vector<db::TDM1::LogRecord> records;
+  std::vector<db::ParticipantData::LogRecord> records;
   records.reserve(seats.size());
   for (const SeatedDelegate& s : seats) records.push_back({s.delegateId, s.seatNumber, type, time});
   return records;
@@ -18,7 +18,7 @@ std::vector<db::TDM1::LogRecord> Records(const std::vector<SeatedDelegate>& seat
 
 }  // namespace
 
-std::vector<SeatedDelegate> PresentSeats(db::TDM1& dm, const std::string& presentText) {
+std::vector<SeatedDelegate> PresentSeats(db::ParticipantData& dm, const std::string& presentText) {
   std::vector<SeatedDelegate> seats;
   const db::Table& seating = dm.SeatingTable;
   const int count = seating.RecordCount();
@@ -36,14 +36,14 @@ std::vector<SeatedDelegate> PresentSeats(db::TDM1& dm, const std::string& presen
   return seats;
 }
 
-void LogMeetingStart(db::TDM1& dm, const std::vector<SeatedDelegate>& present, const std::string& startText) {
+void LogMeetingStart(db::ParticipantData& dm, const std::vector<SeatedDelegate>& present, const std::string& startText) {
   // The lists of a meeting come from that meeting alone. The marks are only derived from
   // the log, so a crash between the two transactions loses nothing.
   dm.MarkParticipants({});
   dm.AppendLog(Records(present, kArrived, startText));
 }
 
-std::vector<std::int64_t> LogMeetingEnd(db::TDM1& dm, const std::vector<SeatedDelegate>& leaving,
+std::vector<std::int64_t> LogMeetingEnd(db::ParticipantData& dm, const std::vector<SeatedDelegate>& leaving,
                                         const std::string& stopText, const std::function<void()>& step) {
   const std::vector<std::int64_t> written = dm.AppendLog(Records(leaving, kDeparted, stopText));
   if (step)
@@ -61,13 +61,13 @@ std::vector<std::int64_t> LogMeetingEnd(db::TDM1& dm, const std::vector<SeatedDe
   return participants;
 }
 
-std::optional<LoggedMeeting> FindLoggedMeeting(db::TDM1& dm) {
-  const std::vector<db::TDM1::LogRecord> log = dm.ReadLog();
+std::optional<LoggedMeeting> FindLoggedMeeting(db::ParticipantData& dm) {
+  const std::vector<db::ParticipantData::LogRecord> log = dm.ReadLog();
   if (log.empty()) return std::nullopt;
   LoggedMeeting meeting{log.front().eventTime, log.back().eventTime, {}};
   // The last entry of each delegate, in the order the delegates first appear.
   std::vector<std::int64_t> order;
-  std::map<std::int64_t, const db::TDM1::LogRecord*> last;
+  std::map<std::int64_t, const db::ParticipantData::LogRecord*> last;
   for (const auto& record : log) {
     if (!last.count(record.delegateId)) order.push_back(record.delegateId);
     last[record.delegateId] = &record;

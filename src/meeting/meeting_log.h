@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "database/dm1.h"
+#include "database/participant_data.h"
 
 namespace meeting {
 
@@ -21,16 +21,16 @@ struct SeatedDelegate {
 };
 
 // Every seat whose Present is presentText and where somebody sits, in seat order.
-std::vector<SeatedDelegate> PresentSeats(db::TDM1& dm, const std::string& presentText);
+std::vector<SeatedDelegate> PresentSeats(db::ParticipantData& dm, const std::string& presentText);
 
 // Clears marks an earlier meeting left, then logs the arrival of each seat at startText in
 // one transaction. Throws the engine's error with the log as before.
-void LogMeetingStart(db::TDM1& dm, const std::vector<SeatedDelegate>& present, const std::string& startText);
+void LogMeetingStart(db::ParticipantData& dm, const std::vector<SeatedDelegate>& present, const std::string& startText);
 
 // Logs the departure of each seat at stopText in one transaction, then marks exactly the
 // delegates of the log as participants; step runs once per departure. Throws the engine's
 // error with the log as before. The participants, in log order.
-std::vector<std::int64_t> LogMeetingEnd(db::TDM1& dm, const std::vector<SeatedDelegate>& leaving,
+std::vector<std::int64_t> LogMeetingEnd(db::ParticipantData& dm, const std::vector<SeatedDelegate>& leaving,
                                         const std::string& stopText, const std::function<void()>& step = {});
 
 // A meeting the log holds: its first and last entry times, and the delegates whose last
@@ -42,6 +42,6 @@ struct LoggedMeeting {
 };
 
 // Nothing when the log is empty.
-std::optional<LoggedMeeting> FindLoggedMeeting(db::TDM1& dm);
+std::optional<LoggedMeeting> FindLoggedMeeting(db::ParticipantData& dm);
 
 }  // namespace meeting

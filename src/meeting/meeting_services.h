@@ -8,7 +8,7 @@
 
 namespace db {
 class DataModuleHost;
-class TDM1;
+class ParticipantData;
 }  // namespace db
 
 namespace settings {
@@ -18,9 +18,9 @@ class SettingsStore;
 namespace meeting {
 
 struct MeetingServices {
-  db::TDM1& dm;
+  db::ParticipantData& dm;
   // The data module's host: the meeting state the program keeps (the dashboard's state,
-  // see TConferenceDashForm) and the progress window.
+  // see MeetingDashboard) and the progress window.
   db::DataModuleHost& host;
   settings::SettingsStore& store;
   // The main window's print dialog.

@@ -39,7 +39,7 @@ report::Row Row(std::initializer_list<std::string> cells) {
 }
 
 // The log records of one delegate, in log order.
-std::vector<fees::LogEntry> LogOf(db::TDM1& dm, std::int64_t delegateId) {
+std::vector<fees::LogEntry> LogOf(db::ParticipantData& dm, std::int64_t delegateId) {
   db::Table& log = dm.DelegateLogTable;
   const bool wasFiltered = log.Filtered();
   const std::int64_t previous = dm.LogFilterDelegateID;
@@ -61,7 +61,7 @@ void MeetingLines(report::Report& r, const MeetingTimes& m, int start, int stop,
 
 }  // namespace
 
-fees::FeeCache BuildFeeCache(db::TDM1& dm) {
+fees::FeeCache BuildFeeCache(db::ParticipantData& dm) {
   fees::FeeCache cache;
   db::Table& types = dm.FeeTypeTable;
   const auto& fee = dm.FeeTable;
@@ -82,7 +82,7 @@ fees::FeeCache BuildFeeCache(db::TDM1& dm) {
   return cache;
 }
 
-report::Report DelegateListReport(db::TDM1& dm, const ReportContext& ctx) {
+report::Report DelegateListReport(db::ParticipantData& dm, const ReportContext& ctx) {
   report::Report r = Base(ctx, 12105, 12104, true);
   r.jobName = ctx.applicationTitle + " - " + Str(12105);
   r.columns = {{Str(12100), 38, Align::Left, false}, {Str(12106), 32, Align::Left, false},
@@ -96,7 +96,7 @@ report::Report DelegateListReport(db::TDM1& dm, const ReportContext& ctx) {
   return r;
 }
 
-report::Report SeatingListReport(db::TDM1& dm, const ReportContext& ctx) {
+report::Report SeatingListReport(db::ParticipantData& dm, const ReportContext& ctx) {
   report::Report r = Base(ctx, 12004, 12003, true);
   r.columns = {{Str(12000), 20, Align::Right, true}, {Str(12001), 80, Align::Left, false},
                {Str(12002), 80, Align::Left, false}};
@@ -115,7 +115,7 @@ report::Report SeatingListReport(db::TDM1& dm, const ReportContext& ctx) {
   return r;
 }
 
-report::Report ParticipantsByNameReport(db::TDM1& dm, const ReportContext& ctx) {
+report::Report ParticipantsByNameReport(db::ParticipantData& dm, const ReportContext& ctx) {
   report::Report r = Base(ctx, 12004, 12003, true);
   r.columns = {{Str(12000), 20, Align::Right, true}, {Str(12001), 80, Align::Left, false},
                {Str(12002), 80, Align::Left, false}};
@@ -158,7 +158,7 @@ report::Report ParticipantsByNameReport(db::TDM1& dm, const ReportContext& ctx) 
   return r;
 }
 
-report::Report AgendaReport(db::TDM1& dm, const ReportContext& ctx) {
+report::Report AgendaReport(db::ParticipantData& dm, const ReportContext& ctx) {
   report::Report r = Base(ctx, 12303, 12302, false);
   r.columns = {{Str(12300), 20, Align::Center, false}, {Str(12301), 160, Align::Left, false}};
   db::Table& t = dm.AgendaTable;
@@ -167,7 +167,7 @@ report::Report AgendaReport(db::TDM1& dm, const ReportContext& ctx) {
   return r;
 }
 
-report::Report AttendanceReport(db::TDM1& dm, const ReportContext& ctx, const MeetingTimes& meeting) {
+report::Report AttendanceReport(db::ParticipantData& dm, const ReportContext& ctx, const MeetingTimes& meeting) {
   report::Report r = Base(ctx, 12503, 12502, false);
   MeetingLines(r, meeting, 12508, 12509, 12510);
   // A delegate with one period has a plain seat number, which spreadsheets get as a number.
@@ -189,7 +189,7 @@ report::Report AttendanceReport(db::TDM1& dm, const ReportContext& ctx, const Me
   return r;
 }
 
-report::Report FeeReport(db::TDM1& dm, const ReportContext& ctx, const MeetingTimes& meeting,
+report::Report FeeReport(db::ParticipantData& dm, const ReportContext& ctx, const MeetingTimes& meeting,
                          const fees::FeeCache& cache, int feeMethod) {
   report::Report r = Base(ctx, 12703, 12702, false);
   MeetingLines(r, meeting, 12708, 12709, 12710);

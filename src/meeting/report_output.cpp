@@ -8,7 +8,7 @@
 
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
-#include "dialogs/print_progress_form.h"
+#include "dialogs/print_progress_dialog.h"
 #include "platform/finnish.h"
 #include "reports/qt_render.h"
 #include "reports/writers.h"
@@ -39,7 +39,7 @@ class ProgressRun : public PrintProgressSource {
  private:
   int percent_ = 0;
   bool cancelled_ = false;
-  TQRPrintProgressForm form_;
+  PrintProgressDialog form_;
 };
 
 bool Finish(const report::ExportResult& result) {

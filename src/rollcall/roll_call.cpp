@@ -32,7 +32,7 @@ std::int64_t UnitAt(const db::Table& seats, int position) { return IntegerAt(sea
 
 }  // namespace
 
-RollCall::RollCall(db::TDM1& dm, RollCallHost& host, std::string presentText, std::string absentText)
+RollCall::RollCall(db::ParticipantData& dm, RollCallHost& host, std::string presentText, std::string absentText)
     : dm_(dm), host_(host), presentText_(std::move(presentText)), absentText_(std::move(absentText)) {}
 
 void RollCall::Start(Mode mode) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "database/dm1.h"
+#include "database/participant_data.h"
 
 namespace rollcall {
 
@@ -33,7 +33,7 @@ class RollCallHost {
 class RollCall {
  public:
   // presentText and absentText: the seating list's "present" and "absent" texts.
-  RollCall(db::TDM1& dm, RollCallHost& host, std::string presentText, std::string absentText);
+  RollCall(db::ParticipantData& dm, RollCallHost& host, std::string presentText, std::string absentText);
 
   Mode CurrentMode() const { return mode_; }
   int PresentCount() const { return presentCount_; }
@@ -75,7 +75,7 @@ class RollCall {
   void GoIdle();
   void AppendToRecord();
 
-  db::TDM1& dm_;
+  db::ParticipantData& dm_;
   RollCallHost& host_;
   std::string presentText_, absentText_;
   Mode mode_ = Mode::Idle;

@@ -2,7 +2,7 @@
 
 namespace seatviews {
 
-bool LoadSeatView(TDM2& dm, SeatMap& seats, SeatViewCanvas& canvas, bool independentObjects) {
+bool LoadSeatView(SeatViewStore& dm, SeatMap& seats, SeatViewCanvas& canvas, bool independentObjects) {
   canvas.SetSeats(&seats);
   bool sound = dm.LoadSeats(seats, &canvas, independentObjects);
   const ViewRecord view = dm.CurrentView();

@@ -7,11 +7,11 @@
 
 namespace seatviews::edit {
 
-bool StepPosition(GEVrsSeat& seat, int k, Direction direction, int step) {
+bool StepPosition(ViewSeat& seat, int k, Direction direction, int step) {
   bool changed = false;
   for (int j = 0; j < kObjectCount; ++j) {
     if (k != kWholeSeat && j != k) continue;
-    const VrsObject& o = seat.Object(j);
+    const SeatObject& o = seat.Object(j);
     switch (direction) {
       case Direction::Left: {
         const int x = std::max(0, SaturatedInt(std::int64_t{o.xPos} - step));
@@ -34,9 +34,9 @@ bool StepPosition(GEVrsSeat& seat, int k, Direction direction, int step) {
   return changed;
 }
 
-bool StepSize(GEVrsSeat& seat, int k, Direction direction, int step) {
+bool StepSize(ViewSeat& seat, int k, Direction direction, int step) {
   if (k < 0 || k >= kObjectCount) return false;
-  const VrsObject& o = seat.Object(k);
+  const SeatObject& o = seat.Object(k);
   const bool x = direction == Direction::Left || direction == Direction::Right;
   const bool grow = direction == Direction::Up || direction == Direction::Right;
   const int old = x ? o.xSize : o.ySize;
@@ -50,13 +50,13 @@ int NormalizeAngle(long long angle) {
   return static_cast<int>(r < 0 ? r + 360 : r);
 }
 
-bool TurnAngle(GEVrsSeat& seat, int k, int delta) {
+bool TurnAngle(ViewSeat& seat, int k, int delta) {
   if (k < 0 || k >= kObjectCount) return false;
   const int angle = NormalizeAngle(static_cast<long long>(seat.Object(k).angle) + delta);
   return angle != seat.Object(k).angle && seat.SetAngle(k, angle);
 }
 
-std::optional<Extent> ExtentOf(const GEVrsSeat& seat) {
+std::optional<Extent> ExtentOf(const ViewSeat& seat) {
   const auto minX = seat.SmallestX();
   if (!minX) return std::nullopt;
   return Extent{*minX, *seat.LargestX(), *seat.SmallestY(), *seat.LargestY()};
@@ -157,9 +157,9 @@ long long LeadingNumber(const std::string& text) {
   return negative ? -value : value;
 }
 
-bool AddSeat(SeatMap& seats, unsigned number, GEVrsSeat* templ, SeatCanvas* canvas) {
+bool AddSeat(SeatMap& seats, unsigned number, ViewSeat* templ, SeatCanvas* canvas) {
   if (seats.count(number) != 0) return false;
-  GEVrsSeat seat(canvas, true);
+  ViewSeat seat(canvas, true);
   if (templ) {
     for (int k = 0; k < kObjectCount; ++k) seat.SetProperties(k, templ->Object(k));
     // The copy lies on top of its template; the template goes dark.
@@ -170,7 +170,7 @@ bool AddSeat(SeatMap& seats, unsigned number, GEVrsSeat* templ, SeatCanvas* canv
   return true;
 }
 
-bool ToggleAsYes(GEVrsSeat& seat, int k) {
+bool ToggleAsYes(ViewSeat& seat, int k) {
   if (k != kNoObject && k != kAbstainObject) return false;
   return seat.SetShape(k, ~static_cast<int>(seat.Object(k).shape));
 }
@@ -179,14 +179,14 @@ bool CopyToAll(SeatMap& seats, unsigned source, const CopyChoice& c,
                const std::function<bool(unsigned seat)>& ask) {
   const auto from = seats.find(source);
   if (from == seats.end()) return false;
-  const GEVrsSeat& src = from->second;
+  const ViewSeat& src = from->second;
   bool copied = false;
   for (auto& [number, seat] : seats) {
     if (number == source) continue;
     if (c.prompt && ask && !ask(number)) continue;
     for (int k = 0; k < kObjectCount; ++k) {
       if (!c.objects[static_cast<std::size_t>(k)]) continue;
-      const VrsObject& o = src.Object(k);
+      const SeatObject& o = src.Object(k);
       if (c.shape) seat.SetShape(k, o.shape);
       if (c.size) {
         seat.SetXSize(k, o.xSize);

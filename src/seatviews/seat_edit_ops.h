@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "seatviews/ge_vrs_seat.h"
+#include "seatviews/view_seat.h"
 
 namespace seatviews::edit {
 
@@ -18,16 +18,16 @@ enum class Direction { Left, Up, Right, Down };
 // Moves object k (or, with k = kWholeSeat, all four objects, used or not) one step: right and down
 // add step, left and up take it away but not below 0. True when a position changed.
 inline constexpr int kWholeSeat = -1;
-bool StepPosition(GEVrsSeat& seat, int k, Direction direction, int step);
+bool StepPosition(ViewSeat& seat, int k, Direction direction, int step);
 
 // Changes a size of object k: up and right grow Y and X size, down and left shrink them
 // (a decrease below 0 is taken as 0). A size the setter refuses changes nothing.
-bool StepSize(GEVrsSeat& seat, int k, Direction direction, int step);
+bool StepSize(ViewSeat& seat, int k, Direction direction, int step);
 
 // The angle brought into 0 to 359 (the remainder of division by 360, made non-negative).
 int NormalizeAngle(long long angle);
 // Adds delta to the angle of object k, normalized. True when the angle changed.
-bool TurnAngle(GEVrsSeat& seat, int k, int delta);
+bool TurnAngle(ViewSeat& seat, int k, int delta);
 
 // The smallest and largest anchor positions over every defined object of the seats.
 struct Extent {
@@ -35,7 +35,7 @@ struct Extent {
   bool operator==(const Extent&) const = default;
 };
 std::optional<Extent> ExtentOf(const SeatMap& seats);
-std::optional<Extent> ExtentOf(const GEVrsSeat& seat);
+std::optional<Extent> ExtentOf(const ViewSeat& seat);
 
 // Moves every defined object of every seat so that the extent is centred in a box of the
 // size; true when anything moved.
@@ -61,10 +61,10 @@ long long LeadingNumber(const std::string& text);
 
 // A new seat with the defaults, or with every object copied from the template (whose
 // objects are then switched off); marked visible. False when the number exists.
-bool AddSeat(SeatMap& seats, unsigned number, GEVrsSeat* templ, SeatCanvas* canvas);
+bool AddSeat(SeatMap& seats, unsigned number, ViewSeat* templ, SeatCanvas* canvas);
 
 // The as-yes mark of object k swapped (the stored shape replaced by its complement).
-bool ToggleAsYes(GEVrsSeat& seat, int k);
+bool ToggleAsYes(ViewSeat& seat, int k);
 
 // Which objects and properties "copy to all seats" copies.
 struct CopyChoice {

@@ -9,16 +9,16 @@ namespace seatviews {
 namespace {
 
 // The object whose shape and place object k is drawn with, or none when it is not drawn.
-const VrsObject* Geometry(const GEVrsSeat& seat, int k) {
-  const VrsObject& o = seat.Object(k);
+const SeatObject* Geometry(const ViewSeat& seat, int k) {
+  const SeatObject& o = seat.Object(k);
   if (!seat.Visible() || o.shape == kNotInUse) return nullptr;
   if (!o.AsYes()) return &o;
   if (seat.IndependentObjects()) return nullptr;
-  const VrsObject& yes = seat.Object(kYesObject);
+  const SeatObject& yes = seat.Object(kYesObject);
   return yes.BaseShape() == kNotInUse ? nullptr : &yes;
 }
 
-QRectF ShapeRect(const VrsObject& g) {
+QRectF ShapeRect(const SeatObject& g) {
   if (g.BaseShape() == kCircle) return QRectF(g.xPos, g.yPos, g.xSize, g.ySize);
   double left = g.exactPoints[0].x, right = left, top = g.exactPoints[0].y, bottom = top;
   for (const PointF& p : g.exactPoints) {
@@ -32,18 +32,18 @@ QRectF ShapeRect(const VrsObject& g) {
 
 }  // namespace
 
-QColor VrsColor(std::int32_t color) { return colors::ToQColor(color); }
+QColor SeatColor(std::int32_t color) { return colors::ToQColor(color); }
 
-std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on) {
-  const VrsObject* g = Geometry(seat, k);
+std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on) {
+  const SeatObject* g = Geometry(seat, k);
   if (!g) return std::nullopt;
-  const VrsObject& o = seat.Object(k);
+  const SeatObject& o = seat.Object(k);
   if (o.AsYes() && !on && seat.AnyVoteObjectOn()) return std::nullopt;
   ObjectLook look;
   look.geometry = g;
-  look.fill = VrsColor(on ? o.onColor : g->offColor);
+  look.fill = SeatColor(on ? o.onColor : g->offColor);
   look.penWidth = on ? o.onOutlineWidth : g->offOutlineWidth;
-  look.pen = VrsColor(on ? o.onOutlineColor : g->offOutlineColor);
+  look.pen = SeatColor(on ? o.onOutlineColor : g->offOutlineColor);
   return look;
 }
 
@@ -53,7 +53,7 @@ void PaintLook(QPainter& painter, const ObjectLook& look) {
   else
     painter.setPen(QPen(look.pen, look.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
   painter.setBrush(look.fill);
-  const VrsObject& g = *look.geometry;
+  const SeatObject& g = *look.geometry;
   if (g.BaseShape() == kCircle) {
     painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
     return;
@@ -71,32 +71,32 @@ QRectF LookBounds(const ObjectLook& look) {
   return ShapeRect(*look.geometry).adjusted(-reach, -reach, reach, reach);
 }
 
-QPointF Anchor(const VrsObject& geometry) {
+QPointF Anchor(const SeatObject& geometry) {
   if (geometry.BaseShape() == kCircle) return QPointF(geometry.xPos, geometry.yPos);
   return QPointF(geometry.exactPoints[0].x, geometry.exactPoints[0].y);
 }
 
-void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on) {
+void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on) {
   if (const auto look = LookOf(seat, k, on)) PaintLook(painter, *look);
 }
 
-void DrawSeat(QPainter& painter, const GEVrsSeat& seat, bool blinkPhase) {
+void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase) {
   for (int k = 0; k < kObjectCount; ++k) {
-    const VrsObject& o = seat.Object(k);
+    const SeatObject& o = seat.Object(k);
     DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on);
   }
 }
 
-QRectF ObjectPaintBounds(const GEVrsSeat& seat, int k) {
-  const VrsObject* g = Geometry(seat, k);
+QRectF ObjectPaintBounds(const ViewSeat& seat, int k) {
+  const SeatObject* g = Geometry(seat, k);
   if (!g) return {};
-  const VrsObject& o = seat.Object(k);
+  const SeatObject& o = seat.Object(k);
   // A mitred corner of a turned shape reaches out up to the pen width.
   const double reach = std::max({o.onOutlineWidth, o.offOutlineWidth, g->offOutlineWidth}) + 1.0;
   return ShapeRect(*g).adjusted(-reach, -reach, reach, reach);
 }
 
-QRectF SeatPaintBounds(const GEVrsSeat& seat) {
+QRectF SeatPaintBounds(const ViewSeat& seat) {
   QRectF bounds;
   for (int k = 0; k < kObjectCount; ++k) bounds |= ObjectPaintBounds(seat, k);
   return bounds;

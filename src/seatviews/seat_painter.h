@@ -6,7 +6,7 @@
 #include <QRectF>
 #include <optional>
 
-#include "seatviews/ge_vrs_seat.h"
+#include "seatviews/view_seat.h"
 
 class QPainter;
 
@@ -14,36 +14,36 @@ namespace seatviews {
 
 // A stored colour: 0x00BBGGRR, or a system colour (top bit set) taken from the palette
 // (colors::ToQColor).
-QColor VrsColor(std::int32_t color);
+QColor SeatColor(std::int32_t color);
 
 // Draws object k of the seat in the on or off state. Nothing for an invisible seat, an
 // object not in use, or an as-yes object in the editor. On the display an as-yes object
 // is drawn in the yes object's shape and place: on with its own on colours, off with the
 // yes object's off colours, and not at all while off when a vote object of the seat is on.
-void DrawObject(QPainter& painter, const GEVrsSeat& seat, int k, bool on);
+void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on);
 
 // How an object shows in one state: the object whose shape and place it is drawn with,
 // and its colours and outline.
 struct ObjectLook {
-  const VrsObject* geometry = nullptr;
+  const SeatObject* geometry = nullptr;
   QColor fill, pen;
   int penWidth = 0;
 };
 // The look of object k of the seat in the on or off state; none when it is not drawn.
-std::optional<ObjectLook> LookOf(const GEVrsSeat& seat, int k, bool on);
+std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on);
 void PaintLook(QPainter& painter, const ObjectLook& look);
 // Where a look draws, outline included, in view coordinates.
 QRectF LookBounds(const ObjectLook& look);
 // The point the shape of a look turns about: its first outline point, or the corner of a
 // circle's box.
-QPointF Anchor(const VrsObject& geometry);
+QPointF Anchor(const SeatObject& geometry);
 
 // Draws the four objects in order, each in its state; a blinking one by the blink phase.
-void DrawSeat(QPainter& painter, const GEVrsSeat& seat, bool blinkPhase);
+void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase);
 
 // Where object k can draw, outline included, in view coordinates (empty when nowhere).
-QRectF ObjectPaintBounds(const GEVrsSeat& seat, int k);
+QRectF ObjectPaintBounds(const ViewSeat& seat, int k);
 // The same for the whole seat.
-QRectF SeatPaintBounds(const GEVrsSeat& seat);
+QRectF SeatPaintBounds(const ViewSeat& seat);
 
 }  // namespace seatviews

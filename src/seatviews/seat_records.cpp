@@ -30,7 +30,7 @@ std::string Line(int number, std::initializer_list<long long> args) {
 }
 
 // The object's values from record position, or the fault found in them.
-std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::int64_t seat,
+std::optional<SeatObject> ReadObject(const db::Table& table, int position, std::int64_t seat,
                                     std::int64_t k, std::vector<std::string>& faults) {
   ObjectValues values{};
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -42,7 +42,7 @@ std::optional<VrsObject> ReadObject(const db::Table& table, int position, std::i
     }
     values[i] = *v;
   }
-  const VrsObject object = ObjectOf(values);
+  const SeatObject object = ObjectOf(values);
   // The shape is checked on the stored value: a byte cut from it could look valid.
   const std::int64_t shape = values[5];
   if (shape < kLowestShape || shape > kCircle) {
@@ -69,7 +69,7 @@ void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, Se
     return;
   }
   const std::size_t faultsBefore = faults.size();
-  std::array<std::optional<VrsObject>, kObjectCount> objects;
+  std::array<std::optional<SeatObject>, kObjectCount> objects;
   std::array<bool, kObjectCount> seen{};
   for (int position = first; position <= last; ++position) {
     const auto k = IntegerOf(table.ValueAt(position, "Object"));
@@ -88,7 +88,7 @@ void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, Se
   for (std::size_t k = 0; k < seen.size(); ++k)
     if (!seen[k]) faults.push_back(Line(kObjectMissing, {seat, static_cast<long long>(k)}));
   if (faults.size() != faultsBefore) return;
-  GEVrsSeat loaded(canvas, independentObjects);
+  ViewSeat loaded(canvas, independentObjects);
   for (std::size_t k = 0; k < objects.size(); ++k)
     loaded.SetProperties(static_cast<int>(k), *objects[k]);
   loaded.SetVisible(true);
@@ -97,15 +97,15 @@ void ReadSeat(const db::Table& table, int first, int last, std::int64_t seat, Se
 
 }  // namespace
 
-ObjectValues ValuesOf(const VrsObject& o) {
+ObjectValues ValuesOf(const SeatObject& o) {
   return {o.xSize,          o.ySize,           o.xPos,           o.yPos,
           o.angle,          o.shape,           o.onColor,        o.offColor,
           o.onOutlineWidth, o.offOutlineWidth, o.onOutlineColor, o.offOutlineColor};
 }
 
-VrsObject ObjectOf(const ObjectValues& v) {
+SeatObject ObjectOf(const ObjectValues& v) {
   const auto i = [&v](std::size_t n) { return static_cast<int>(v[n]); };
-  VrsObject o;
+  SeatObject o;
   o.xSize = i(0);
   o.ySize = i(1);
   o.xPos = i(2);

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "database/table.h"
-#include "seatviews/ge_vrs_seat.h"
+#include "seatviews/view_seat.h"
 
 namespace seatviews {
 
 // The twelve stored values of an object, in the order of schema::kObjectFields.
 using ObjectValues = std::array<std::int64_t, 12>;
-ObjectValues ValuesOf(const VrsObject& object);
-VrsObject ObjectOf(const ObjectValues& values);
+ObjectValues ValuesOf(const SeatObject& object);
+SeatObject ObjectOf(const ObjectValues& values);
 
 // Four rows per seat of the map, in ascending seat and object order, for the view.
 std::vector<db::Row> SeatRows(const db::TableDef& def, std::int64_t viewId, const SeatMap& seats);

@@ -15,7 +15,7 @@ void SeatViewCanvas::SetViewSize(const QSize& size) {
 }
 
 void SeatViewCanvas::SetBackgroundColor(std::int32_t color) {
-  background_ = VrsColor(color);
+  background_ = SeatColor(color);
   baseDirty_ = true;
 }
 
@@ -88,7 +88,7 @@ void SeatViewCanvas::Paint(QPainter& painter, const QRegion& exposed) {
         continue;
       }
       for (int k = 0; k < kObjectCount; ++k) {
-        const VrsObject& o = seat.Object(k);
+        const SeatObject& o = seat.Object(k);
         if (const auto look = LookOf(seat, k, o.blink ? phase_ : o.on))
           sprites_.Draw(painter, viewToDevice, *look);
       }
@@ -112,7 +112,7 @@ std::optional<SeatHit> SeatViewCanvas::HitTest(const QPointF& targetPoint) const
   return seatviews::HitTest(*seats_, p.x(), p.y());
 }
 
-void SeatViewCanvas::DrawObject(const GEVrsSeat& seat, int object, bool) {
+void SeatViewCanvas::DrawObject(const ViewSeat& seat, int object, bool) {
   if (!repaint_) return;
   const QRectF bounds = ObjectPaintBounds(seat, object);
   if (bounds.isEmpty()) return;

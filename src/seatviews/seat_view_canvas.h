@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "seatviews/background_picture.h"
-#include "seatviews/ge_vrs_seat.h"
+#include "seatviews/view_seat.h"
 #include "seatviews/sprite_cache.h"
 
 class QPainter;
@@ -55,7 +55,7 @@ class SeatViewCanvas : public SeatCanvas {
   std::optional<SeatHit> HitTest(const QPointF& targetPoint) const;
 
   // SeatCanvas: repaints the place of the object.
-  void DrawObject(const GEVrsSeat& seat, int object, bool on) override;
+  void DrawObject(const ViewSeat& seat, int object, bool on) override;
 
  private:
   void PrepareBase(qreal devicePixelRatio);

@@ -26,7 +26,7 @@ void SeatViewEdit::ClearHistory() {
   revision_ = savedRevision_ = 0;
 }
 
-GEVrsSeat* SeatViewEdit::Current() {
+ViewSeat* SeatViewEdit::Current() {
   const auto it = state_.seats.find(current_);
   return it == state_.seats.end() ? nullptr : &it->second;
 }
@@ -127,23 +127,23 @@ bool SeatViewEdit::StepPosition(edit::Direction direction, int step, bool group)
   });
 }
 
-bool SeatViewEdit::SetObjectValue(const std::function<bool(GEVrsSeat&, int)>& set) {
+bool SeatViewEdit::SetObjectValue(const std::function<bool(ViewSeat&, int)>& set) {
   if (!Current()) return false;
   return Edit([&](State& s) { return set(s.seats.at(current_), object_); });
 }
 
 bool SeatViewEdit::StepSize(edit::Direction direction, int step) {
-  return SetObjectValue([&](GEVrsSeat& seat, int k) { return edit::StepSize(seat, k, direction, step); });
+  return SetObjectValue([&](ViewSeat& seat, int k) { return edit::StepSize(seat, k, direction, step); });
 }
 
 bool SeatViewEdit::SetAngle(long long typed) {
   const int angle = edit::NormalizeAngle(typed);
   return SetObjectValue(
-      [&](GEVrsSeat& seat, int k) { return seat.Object(k).angle != angle && seat.SetAngle(k, angle); });
+      [&](ViewSeat& seat, int k) { return seat.Object(k).angle != angle && seat.SetAngle(k, angle); });
 }
 
 bool SeatViewEdit::TurnAngle(int delta) {
-  return SetObjectValue([&](GEVrsSeat& seat, int k) { return edit::TurnAngle(seat, k, delta); });
+  return SetObjectValue([&](ViewSeat& seat, int k) { return edit::TurnAngle(seat, k, delta); });
 }
 
 bool SeatViewEdit::TurnSelection(int delta) {
@@ -151,8 +151,8 @@ bool SeatViewEdit::TurnSelection(int delta) {
   return Edit([&](State& s) {
     bool changed = false;
     for (const unsigned n : seats) {
-      GEVrsSeat& seat = s.seats.at(n);
-      const VrsObject& o = seat.Object(object_);
+      ViewSeat& seat = s.seats.at(n);
+      const SeatObject& o = seat.Object(object_);
       if (o.shape > kNotInUse && o.shape != kCircle) changed |= edit::TurnAngle(seat, object_, delta);
     }
     return changed;
@@ -161,7 +161,7 @@ bool SeatViewEdit::TurnSelection(int delta) {
 
 bool SeatViewEdit::SetShape(int shape) {
   // Choosing a shape is an edit even when the object had it already.
-  return SetObjectValue([&](GEVrsSeat& seat, int k) {
+  return SetObjectValue([&](ViewSeat& seat, int k) {
     if (seat.Object(k).AsYes() || !ValidShape(shape)) return false;
     seat.SetShape(k, shape);
     return true;
@@ -169,7 +169,7 @@ bool SeatViewEdit::SetShape(int shape) {
 }
 
 bool SeatViewEdit::ToggleAsYes() {
-  return SetObjectValue([](GEVrsSeat& seat, int k) { return edit::ToggleAsYes(seat, k); });
+  return SetObjectValue([](ViewSeat& seat, int k) { return edit::ToggleAsYes(seat, k); });
 }
 
 bool SeatViewEdit::Align(edit::Align align) {

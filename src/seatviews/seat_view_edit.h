@@ -44,7 +44,7 @@ class SeatViewEdit {
 
   // The current seat (0: none), object and selection.
   unsigned CurrentSeat() const { return current_; }
-  GEVrsSeat* Current();
+  ViewSeat* Current();
   int CurrentObject() const { return object_; }
   void SetCurrentObject(int k) { object_ = k; }
   // Makes the seat current and the only one selected.
@@ -87,7 +87,7 @@ class SeatViewEdit {
   bool TurnSelection(int delta);
   bool SetShape(int shape);
   bool ToggleAsYes();
-  bool SetObjectValue(const std::function<bool(GEVrsSeat&, int)>& set);
+  bool SetObjectValue(const std::function<bool(ViewSeat&, int)>& set);
   bool Align(edit::Align align);
   bool MoveSelection(int dx, int dy);
   bool SetBackgroundColor(std::int32_t color);

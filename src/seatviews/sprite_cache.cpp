@@ -51,7 +51,7 @@ void SpriteCache::Draw(QPainter& devicePainter, const QTransform& viewToDevice,
     scaleX_ = viewToDevice.m11();
     scaleY_ = viewToDevice.m22();
   }
-  const VrsObject& g = *look.geometry;
+  const SeatObject& g = *look.geometry;
   const QPointF at = viewToDevice.map(Anchor(g));
   // Far beyond any screen (and beyond whole pixel numbers): nothing to copy.
   if (std::abs(at.x()) > kFarthestPixel || std::abs(at.y()) > kFarthestPixel) return;

@@ -4,7 +4,7 @@
 // those counts are all the record keeps of its voters).
 
 #include "common/seat_snapshot.h"
-#include "database/vote_journal.h"
+#include "vote/vote_journal.h"
 #include "record/record_entries.h"
 
 namespace vote {

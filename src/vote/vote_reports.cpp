@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "common/string_table.h"
-#include "database/dm1.h"
-#include "vote/vote_dash_rules.h"
+#include "database/participant_data.h"
+#include "vote/vote_dashboard_rules.h"
 
 namespace vote {
 
-report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in) {
+report::Report VoteResultReport(db::ParticipantData& dm, const VoteReportInput& in) {
   using strings::Str;
   report::Report r;
   r.heading = report::Heading(in.reportHeader, Str(12205));

@@ -9,7 +9,7 @@
 #include "reports/report_model.h"
 
 namespace db {
-class TDM1;
+class ParticipantData;
 }
 
 namespace vote {
@@ -30,7 +30,7 @@ struct VoteReportInput {
   std::string rule, outcome, reasoning;
 };
 
-report::Report VoteResultReport(db::TDM1& dm, const VoteReportInput& in);
+report::Report VoteResultReport(db::ParticipantData& dm, const VoteReportInput& in);
 
 // The automatic export's file: ExportFileName in folder, with " (2)", " (3)"... before
 // the extension while a file of that name exists, so no earlier vote's file is replaced.

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "cusim/simulator.h"
-#include "link/sercomm.h"
+#include "link/serial_link.h"
 #include "platform/serial_port.h"
 
 namespace cusim {
@@ -65,7 +65,7 @@ class SimulatorFixture : public testing::Test {
 
   std::unique_ptr<Simulator> sim_;
   serialport::SerialPort port_;
-  seriallink::Sercomm link_;  // declared last: stops first
+  seriallink::SerialLink link_;  // declared last: stops first
 };
 
 }  // namespace cusim

@@ -3,10 +3,10 @@
 #include <QAbstractItemDelegate>
 #include <QLineEdit>
 
-#include "database/db_grid.h"
-#include "database/table_model.h"
+#include "widgets/db_grid.h"
+#include "widgets/table_model.h"
 #include "dialogs/message_box.h"
-#include "dm1_fixture.h"
+#include "participant_data_fixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(DataModuleTest, ARefusalIsShownOnceWhenTheWindowPostsAgainMeanwhile) {
     }
   };
   Reposting host;
-  db::TDM1 dm(host);
+  db::ParticipantData dm(host);
   dm_->CloseTables();
   dm.DataModuleCreate(folder_);
   db::TableModel seats(dm.SeatingTable);

@@ -15,7 +15,7 @@
 #include "common/string_table.h"
 #include "cusim/commands.h"
 #include "cusim/simulator.h"
-#include "diagnostics/delegate_unit_test_form.h"
+#include "diagnostics/unit_test_window.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "meeting/report_output.h"
@@ -27,7 +27,7 @@
 namespace {
 
 // Seats 1..count on the simulator's units 1001 on.
-void AddSeats(db::TDM1& dm, int count) {
+void AddSeats(db::ParticipantData& dm, int count) {
   dm.SeatingTable.EmptyTable();
   for (int seat = 1; seat <= count; ++seat) {
     dm.SeatingTable.Insert();
@@ -38,7 +38,7 @@ void AddSeats(db::TDM1& dm, int count) {
   }
 }
 
-const unittest::testunit* Find(const TDelegateUnitTestForm& form, std::uint32_t unit) {
+const unittest::testunit* Find(const UnitTestWindow& form, std::uint32_t unit) {
   for (const auto& u : form.Run().Units())
     if (u.unit == unit) return &u;
   return nullptr;
@@ -52,20 +52,20 @@ class UnitTestSimTest : public QObject {
   ConsoleOverSimulator run_;
 
   // Opens the window from its menu entry and runs body in it; the window is closed after.
-  void InWindow(const std::function<void(TDelegateUnitTestForm&)>& body) {
+  void InWindow(const std::function<void(UnitTestWindow&)>& body) {
     run_.console->UpdateCommands();  // as the main window's tick does
     auto* entry = run_.console->Form().findChild<QAction*>(QStringLiteral("TestDelegateUnitsMenu"));
     QVERIFY(entry && entry->isEnabled());
     bool ran = false;
     WhenShown::Next(QStringLiteral("TDelegateUnitTestForm"), [&](QWidget* window) {
       ran = true;
-      body(*static_cast<TDelegateUnitTestForm*>(window));
+      body(*static_cast<UnitTestWindow*>(window));
       window->hide();
     });
     entry->trigger();
     QVERIFY(ran);
   }
-  static void Set(TDelegateUnitTestForm& form, int retries, int timeout, const char* testTime) {
+  static void Set(UnitTestWindow& form, int retries, int timeout, const char* testTime) {
     form.findChild<QSpinBox*>(QStringLiteral("ShowRetryCountRzEdit"))->setValue(retries);
     form.findChild<QSpinBox*>(QStringLiteral("ShowTryTimeoutRzEdit"))->setValue(timeout);
     if (testTime) {
@@ -96,7 +96,7 @@ class UnitTestSimTest : public QObject {
     QCOMPARE(cusim::RunCommand(*run_.sim, "testcall 1040 late"), std::string("ok\n"));
     QCOMPARE(cusim::RunCommand(*run_.sim, "battery 1033 150"), std::string("ok\n"));
     QTemporaryDir folder;
-    InWindow([&](TDelegateUnitTestForm& form) {
+    InWindow([&](UnitTestWindow& form) {
       Set(form, 1, 3, "00:00:05");  // one round: every unit is called once
       form.StartButtonClick();
       QTRY_VERIFY_WITH_TIMEOUT(form.Run().State() == unittest::TestState::kDone, 180000);
@@ -137,7 +137,7 @@ class UnitTestSimTest : public QObject {
   void stoppingMidRunFinishesTheRoundAndKeepsWhatWasRecorded() {
     AddSeats(run_.console->Tables(), 5);
     run_.console->RebuildSeatSnapshot();
-    InWindow([&](TDelegateUnitTestForm& form) {
+    InWindow([&](UnitTestWindow& form) {
       form.findChild<QRadioButton*>(QStringLiteral("TestHowRadioGroup1"))->click();  // endurance
       Set(form, 3, 4, nullptr);
       form.StartButtonClick();

@@ -18,12 +18,12 @@
 #include "app/console_app.h"
 #include "../gui/console_over_simulator.h"
 #include "cusim/simulator.h"
-#include "diagnostics/batt_stat_form.h"
-#include "diagnostics/delegate_setting_form.h"
-#include "diagnostics/status_box.h"
+#include "diagnostics/battery_status_window.h"
+#include "diagnostics/unit_settings_window.h"
+#include "diagnostics/system_status_window.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
-#include "meeting/conference_dash_form.h"
+#include "meeting/meeting_dashboard.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
@@ -112,7 +112,7 @@ class UnitWindowsSimTest : public QObject {
   }
 
   void delegateUnitSettingsGoOutWhileOpenAndAreCommittedWhenTheWindowHides() {
-    auto* w = qobject_cast<TDelegateSettingForm*>(Open("DelegateUnitSettingsMenu", "DelegateSettingForm"));
+    auto* w = qobject_cast<UnitSettingsWindow*>(Open("DelegateUnitSettingsMenu", "DelegateSettingForm"));
     QVERIFY(w);
     // The simulator's allowed range is 0..255: a step of 8 per position.
     QCOMPARE(Child<QSlider>(w, "DelSpeakLowLevelSlider")->value(), 160 / 8);
@@ -166,7 +166,7 @@ class UnitWindowsSimTest : public QObject {
   }
 
   void batteryWindowListsEachUnitOnceInTheOrderSeenAndEmptiesAtAMeeting() {
-    auto* w = qobject_cast<TBattStatForm*>(Open("DelegateBattStatusMenu", "BattStatForm"));
+    auto* w = qobject_cast<BatteryStatusWindow*>(Open("DelegateBattStatusMenu", "BattStatForm"));
     QVERIFY(w);
     QAbstractItemModel* table = w->Table()->model();
     const auto cell = [table](int row, int column) { return table->index(row, column).data().toString(); };
@@ -213,13 +213,13 @@ class UnitWindowsSimTest : public QObject {
   }
 
   void statusWindowKeepsALinkErrorUntilItIsDoubleClicked() {
-    auto* w = qobject_cast<TStatusBox*>(Open("SoftwareStatusMenu", "StatusBox"));
+    auto* w = qobject_cast<SystemStatusWindow*>(Open("SoftwareStatusMenu", "StatusBox"));
     QVERIFY(w);
     QCOMPARE(Child<QLabel>(w, "ShowCentSerNum")->text(), QStringLiteral("%1").arg(0x0A1B2C, 8, 10, QLatin1Char('0')));
     QCOMPARE(Child<QLabel>(w, "ShowCentProgVer")->text(), QStringLiteral("2.06"));
     QCOMPARE(Child<QLabel>(w, "DataChannelMuteLevelLabel")->text(), QStringLiteral("1.00") + QStr(18329));
     QCOMPARE(Child<QLabel>(w, "ChannelOneMuteLevelLabel")->text(), QStringLiteral("2.00") + QStr(18329));
-    QCOMPARE(TStatusBox::VoltText(255), QStringLiteral("5.00") + QStr(18329));
+    QCOMPARE(SystemStatusWindow::VoltText(255), QStringLiteral("5.00") + QStr(18329));
     auto* error = Child<QLabel>(w, "ShowSerComErr");
     QCOMPARE(error->text(), QStr(9650));
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "dialogs/message_box.h"
-#include "dialogs/message_box_form.h"
+#include "dialogs/message_box_dialog.h"
 #include "dialogs/modal.h"
 #include "dialogs/when_shown.h"
 #include "platform/qt_strings.h"
@@ -29,7 +29,7 @@ class MessageBoxTest : public QObject {
  private slots:
   void oneLineTextIsCentredOnTheIcon() {
     dialogs::MessageBoxSeam seam;
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     form.ShowMessageBox(QStringLiteral("Yksi rivi"), 2, QString(), 0, 0);
     const QWidget* label = Child(&form, "MessageLabel");
     const QWidget* icon = Child(&form, "InformationImage");
@@ -45,7 +45,7 @@ class MessageBoxTest : public QObject {
 
   void aLineWiderThanTheScreenIsWrapped() {
     dialogs::MessageBoxSeam seam;
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     form.ShowMessageBox(QStringLiteral("sana ").repeated(200), 5, QString(), 0, 0);
     const int screen = form.screen()->availableGeometry().width();
     QVERIFY2(form.width() <= screen * 2 / 3 + 100, qPrintable(QString::number(form.width())));
@@ -54,7 +54,7 @@ class MessageBoxTest : public QObject {
 
   void tallTextStartsAtTheIconTop() {
     dialogs::MessageBoxSeam seam;
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     form.ShowMessageBox(QStringLiteral("1\n2\n3\n4\n5\n6"), 5, QString(), 0, 1);
     const QWidget* label = Child(&form, "MessageLabel");
     QVERIFY(label->height() > 40);
@@ -66,7 +66,7 @@ class MessageBoxTest : public QObject {
 
   void threeButtonsWithShortTextSetTheWidth() {
     dialogs::MessageBoxSeam seam;
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     form.ShowMessageBox(QStringLiteral("Ok?"), 4, QString(), 0, 3);
     QCOMPARE(form.width(), 3 * 75 + 2 * 5 + 16);
     QCOMPARE(Child(&form, "Button1")->x(), 8);
@@ -77,7 +77,7 @@ class MessageBoxTest : public QObject {
 
   void unknownIconOrSetKeepsThePreviousOne() {
     dialogs::MessageBoxSeam seam;
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     form.ShowMessageBox(QStringLiteral("a"), 4, QString(), 0, 3);
     form.ShowMessageBox(QStringLiteral("b"), 8, QString(), 0, 4);
     QVERIFY(!Child(&form, "QuestionImage")->isHidden());
@@ -98,7 +98,7 @@ class MessageBoxTest : public QObject {
     QFETCH(int, buttonSet);
     QFETCH(int, index);
     QFETCH(QString, focused);
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     QString seen;
     WhenShown::Next(QStringLiteral("MessageBoxForm"), [&](QWidget* window) {
       if (QTest::qWaitForWindowActive(window)) seen = FocusedName();
@@ -119,7 +119,7 @@ class MessageBoxTest : public QObject {
   void escapeClosesEveryBoxWithTheSafeAnswer() {
     QFETCH(int, buttonSet);
     QFETCH(int, expected);
-    TMessageBoxForm form;
+    MessageBoxDialog form;
     bool active = false;
     bool closedByEscape = false;
     WhenShown::Next(QStringLiteral("MessageBoxForm"), [&](QWidget* window) {
@@ -138,7 +138,7 @@ class MessageBoxTest : public QObject {
   }
 
   void seamRecordsEveryMessageAndGivesPresetAnswers() {
-    TMessageBoxForm program;
+    MessageBoxDialog program;
     dialogs::MessageBoxSeam seam;
     seam.PresetAnswer(modal::kNo);
     QCOMPARE(dialogs::AskWarningQuestion(QStringLiteral("Poistetaanko?"), 1), modal::kNo);
@@ -159,7 +159,7 @@ class MessageBoxTest : public QObject {
   }
 
   void messageRaisedWhileTheBoxIsOpenGetsItsOwnBox() {
-    TMessageBoxForm program;
+    MessageBoxDialog program;
     int inner = modal::kNone;
     bool ownBox = false;
     WhenShown::Next(QStringLiteral("MessageBoxForm"), [&](QWidget* outer) {

@@ -7,13 +7,13 @@
 #include <QTest>
 #include <QTimeEdit>
 
-#include "dialogs/advice_form.h"
-#include "dialogs/input_string_form.h"
+#include "dialogs/advice_dialog.h"
+#include "dialogs/input_string_dialog.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
-#include "dialogs/print_progress_form.h"
-#include "dialogs/progress_bar_form.h"
-#include "dialogs/prompt_time_form.h"
+#include "dialogs/print_progress_dialog.h"
+#include "dialogs/progress_dialog.h"
+#include "dialogs/time_prompt_dialog.h"
 #include "dialogs/when_shown.h"
 #include "platform/qt_strings.h"
 #include "support/qtest_main.h"
@@ -47,7 +47,7 @@ class SmallDialogsTest : public QObject {
 
  private slots:
   void textInputWidensForItsPromptButNeverBelowItsMinimum() {
-    TInputStringForm form;
+    InputStringDialog form;
     QCOMPARE(form.minimumWidth(), 75 + 75 + 32);
     form.SetPrompt(QStringLiteral("a"));
     QCOMPARE(form.width(), form.minimumWidth());
@@ -94,7 +94,7 @@ class SmallDialogsTest : public QObject {
 
   void timePromptTakesTheTimeAtOKNotAtOpening() {
     QTime now(10, 0, 0);
-    TDialogPromptTimeForm form;
+    TimePromptDialog form;
     form.SetClock([&now] { return now; });
     form.show();
     auto* edit = Child<QTimeEdit>(&form, "TimeEdit");
@@ -106,7 +106,7 @@ class SmallDialogsTest : public QObject {
     QCOMPARE(form.result(), modal::kOk);
     QCOMPARE(form.ChosenTime(), QTime(10, 5, 30));
 
-    TDialogPromptTimeForm custom;
+    TimePromptDialog custom;
     custom.SetClock([&now] { return now; });
     custom.show();
     Child<QRadioButton>(&custom, "SelectCustomRadioButton")->click();
@@ -119,7 +119,7 @@ class SmallDialogsTest : public QObject {
 
     // The edit shows no seconds, so the custom time carries none from the opening time.
     now = QTime(10, 5, 30);
-    TDialogPromptTimeForm untouched;
+    TimePromptDialog untouched;
     untouched.SetClock([&now] { return now; });
     untouched.show();
     Child<QRadioButton>(&untouched, "SelectCustomRadioButton")->click();
@@ -128,38 +128,38 @@ class SmallDialogsTest : public QObject {
   }
 
   void progressWindowIsNamedProcessWideUntilClosed() {
-    QPointer<TProgressBarForm> form = new TProgressBarForm;
-    QCOMPARE(TProgressBarForm::Current(), form.data());
+    QPointer<ProgressDialog> form = new ProgressDialog;
+    QCOMPARE(ProgressDialog::Current(), form.data());
     QCOMPARE(form->windowTitle(), QStr(12800));
     form->ProgressBar().setMaximum(3);
     form->show();
-    for (int i = 0; i < 4; ++i) TProgressBarForm::Current()->StepIt();
+    for (int i = 0; i < 4; ++i) ProgressDialog::Current()->StepIt();
     QCOMPARE(form->ProgressBar().value(), 3);
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(form.isNull());
-    QCOMPARE(TProgressBarForm::Current(), nullptr);
+    QCOMPARE(ProgressDialog::Current(), nullptr);
   }
 
   void printProgressShowsThePercentageAndCancelsTheReport() {
     FakeReport report;
     {
-      TQRPrintProgressForm form(report);
-      QCOMPARE(TQRPrintProgressForm::Current(), &form);
+      PrintProgressDialog form(report);
+      QCOMPARE(PrintProgressDialog::Current(), &form);
       auto* label = Child<QLabel>(&form, "ProgressLabel");
       QCOMPARE(label->text(), QStringLiteral("0% ") + QStr(7011));
       report.percent = 42;
-      TQRPrintProgressForm::Current()->UpdateProgress();
+      PrintProgressDialog::Current()->UpdateProgress();
       QCOMPARE(Child<QProgressBar>(&form, "Gague")->value(), 42);
       QCOMPARE(label->text(), QStringLiteral("42% ") + QStr(7011));
       Click(&form, "CancelButton");
       QVERIFY(report.cancelled);
     }
-    QCOMPARE(TQRPrintProgressForm::Current(), nullptr);
+    QCOMPARE(PrintProgressDialog::Current(), nullptr);
   }
 
   void adviceWindowJoinsItsThreeTexts() {
-    TMainAdviceAndHelp form;
+    AdviceDialog form;
     QCOMPARE(form.windowTitle(), QStr(1700));
     QString expected = QStr(1705) + QStr(1710) + QStr(1715);
     expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -10,10 +10,10 @@
 #include <memory>
 
 #include "common/string_table.h"
-#include "database/db_grid.h"
-#include "database/dm1.h"
+#include "widgets/db_grid.h"
+#include "database/participant_data.h"
 #include "database/participant_schema.h"
-#include "database/qt_data_module_host.h"
+#include "dialogs/qt_data_module_host.h"
 #include "dialogs/message_box.h"
 #include "support/isolated_env.h"
 
@@ -23,7 +23,7 @@ struct EditorSet {
                name.toStdString()) {
     std::filesystem::remove_all(folder);
     db::schema::CreateSetTables(folder);
-    dm = std::make_unique<db::TDM1>(host);
+    dm = std::make_unique<db::ParticipantData>(host);
     dm->DataModuleCreate(folder);
     host.SetMeetingStateSource([this] { return meetingState; });
   }
@@ -64,7 +64,7 @@ struct EditorSet {
 
   std::filesystem::path folder;
   db::QtDataModuleHost host;
-  std::unique_ptr<db::TDM1> dm;
+  std::unique_ptr<db::ParticipantData> dm;
   int meetingState = 0;
 };
 

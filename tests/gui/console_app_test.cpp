@@ -7,23 +7,23 @@
 #include <QToolBar>
 #include <QTest>
 
-#include "app/about_form.h"
+#include "app/about_dialog.h"
 #include "app/console_app.h"
 #include "app/program_entry.h"
 #include "platform/single_instance.h"
-#include "editors/edit_delegate_form.h"
-#include "editors/edit_seating_form.h"
-#include "meeting/conference_dash_form.h"
+#include "editors/delegate_list_editor.h"
+#include "editors/seating_list_editor.h"
+#include "meeting/meeting_dashboard.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "platform/paths.h"
 #include "common/string_table.h"
-#include "seatviews/dm2.h"
+#include "seatviews/seat_view_store.h"
 #include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
-#include "dialogs/input_string_form.h"
+#include "dialogs/input_string_dialog.h"
 #include "../dialogs/when_shown.h"
 #include "support/qtest_main.h"
 
@@ -41,7 +41,7 @@ class ConsoleAppTest : public QObject {
  private slots:
   void aboutBoxNamesTheProgramItsVersionAndLibrariesAndCloses() {
     QApplication::setApplicationVersion(QStringLiteral("9.8.7"));
-    TAboutForm about;
+    AboutDialog about;
     WhenShown::Next(QStringLiteral("AboutForm"), [](QWidget* w) {
       w->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
     });
@@ -150,7 +150,7 @@ class ConsoleAppTest : public QObject {
     console.FormCreate(nullptr);  // the password is read at start
     const auto type = [](const QString& text) {
       WhenShown::Next(QStringLiteral("InputStringForm"), [text](QWidget* w) {
-        auto* form = static_cast<TInputStringForm*>(w);
+        auto* form = static_cast<InputStringDialog*>(w);
         form->SetInputText(text);
         form->accept();
       });
@@ -254,7 +254,7 @@ class ConsoleAppTest : public QObject {
     // One message, naming the port and what is wrong with it; the status bar keeps saying so.
     QCOMPARE(seam.Shown().at(0).text,
              QStringLiteral("Ei yhteyttä keskusyksikköön!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port"));
-    QCOMPARE(console.Form().StatusText(TMainForm::kLinkPanel),
+    QCOMPARE(console.Form().StatusText(MainWindow::kLinkPanel),
              QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port"));
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all

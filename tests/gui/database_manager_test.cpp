@@ -11,12 +11,12 @@
 #include "../dialogs/when_shown.h"
 #include "app/console_app.h"
 #include "cusim/simulator.h"
-#include "database/manage_database_form.h"
-#include "dialogs/input_string_form.h"
+#include "editors/database_manager.h"
+#include "dialogs/input_string_dialog.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
-#include "editors/edit_delegate_form.h"
-#include "mainwindow/main_form.h"
+#include "editors/delegate_list_editor.h"
+#include "mainwindow/main_window.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "console_over_simulator.h"
@@ -27,13 +27,13 @@ class DatabaseManagerTest : public QObject {
 
   ConsoleOverSimulator run_;
 
-  db::TDM1& Dm() { return run_.console->Tables(); }
+  db::ParticipantData& Dm() { return run_.console->Tables(); }
   QAction* Menu() { return run_.console->Form().findChild<QAction*>(QStringLiteral("ManageDatabaseMenu")); }
   // Opens the manager; in it, action runs and then the set in row is chosen by double click.
-  void Manage(std::function<void(TManageDatabaseForm&)> action, int row) {
+  void Manage(std::function<void(DatabaseManager&)> action, int row) {
     bool tablesClosed = false;
     WhenShown::Next(QStringLiteral("ManageDatabaseForm"), [&, action, row](QWidget* w) {
-      auto& form = *static_cast<TManageDatabaseForm*>(w);
+      auto& form = *static_cast<DatabaseManager*>(w);
       tablesClosed = !Dm().DelegateTable.Active();
       if (action) action(form);
       form.AvailableDatabasesListBoxDblClick(row);
@@ -41,10 +41,10 @@ class DatabaseManagerTest : public QObject {
     Menu()->trigger();
     QVERIFY(tablesClosed);
   }
-  static void AddSet(TManageDatabaseForm& form, const QString& name) {
+  static void AddSet(DatabaseManager& form, const QString& name) {
     WhenShown::Next(QStringLiteral("InputStringForm"), [name](QWidget* w) {
-      static_cast<TInputStringForm*>(w)->SetInputText(name);
-      static_cast<TInputStringForm*>(w)->accept();
+      static_cast<InputStringDialog*>(w)->SetInputText(name);
+      static_cast<InputStringDialog*>(w)->accept();
     });
     form.findChild<QToolButton*>(QStringLiteral("AddButton"))->click();
   }
@@ -65,7 +65,7 @@ class DatabaseManagerTest : public QObject {
     const auto standard = Dm().DatabaseFolder();
     run_.console->DelegateEditor().show();
     QVERIFY(Menu()->isEnabled());
-    Manage([](TManageDatabaseForm& form) { AddSet(form, QStringLiteral("Toinen")); }, 1);
+    Manage([](DatabaseManager& form) { AddSet(form, QStringLiteral("Toinen")); }, 1);
     QCOMPARE(Dm().DatabaseFolder(), standard.parent_path() / "DB_1");
     QVERIFY(Dm().DelegateTable.Active());
     QCOMPARE(Dm().DelegateCount(), 0);
@@ -89,7 +89,7 @@ class DatabaseManagerTest : public QObject {
     run_.console->FormDestroy();
     run_.console = std::make_unique<app::ConsoleApp>();
     run_.console->FormCreate(nullptr);
-    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<TInputStringForm*>(w)->reject(); });
+    WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) { static_cast<InputStringDialog*>(w)->reject(); });
     const auto shown = std::make_shared<bool>(false);
     WhenShown::Next(QStringLiteral("ManageDatabaseForm"), [shown](QWidget* w) {
       *shown = true;

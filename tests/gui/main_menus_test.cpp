@@ -8,9 +8,9 @@
 #include "app/console_app.h"
 #include "controller/conference_controller.h"
 #include "cusim/simulator.h"
-#include "dialogs/input_string_form.h"
+#include "dialogs/input_string_dialog.h"
 #include "dialogs/message_box.h"
-#include "display/display_form.h"
+#include "display/audience_display.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
@@ -25,7 +25,7 @@ class MainMenusTest : public QObject {
   }
   static void Type(const QString& text) {
     WhenShown::Next(QStringLiteral("InputStringForm"), [text](QWidget* w) {
-      auto* form = static_cast<TInputStringForm*>(w);
+      auto* form = static_cast<InputStringDialog*>(w);
       form->SetInputText(text);
       form->accept();
     });
@@ -131,7 +131,7 @@ class MainMenusTest : public QObject {
       auto* entry = console.Form().findChild<QAction*>(QStringLiteral("UserInformationMenu"));
       auto* button = console.Form().findChild<QAction*>(QStringLiteral("ShowUserInformationToolbarButton"));
       QVERIFY(entry && entry->isCheckable() && entry->isEnabled() && button->isEnabled());
-      TDisplayForm& display = console.Display();
+      AudienceDisplay& display = console.Display();
       QVERIFY(!display.isVisible());
       button->trigger();
       QVERIFY(entry->isChecked());
@@ -165,7 +165,7 @@ class MainMenusTest : public QObject {
     // Each answer is typed when the dialog shows again after the message about the last.
     std::function<void(int)> answerFrom = [&](int k) {
       WhenShown::Next(QStringLiteral("InputStringForm"), [&, k](QWidget* w) {
-        auto* form = static_cast<TInputStringForm*>(w);
+        auto* form = static_cast<InputStringDialog*>(w);
         if (k + 1 < answers.size()) {
           answerFrom(k + 1);
         } else {

@@ -10,9 +10,9 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "mainwindow/list_panel.h"
-#include "mainwindow/main_form.h"
+#include "mainwindow/main_window.h"
 #include "support/qtest_main.h"
-#include "uiqueue/vcl_synch_thread.h"
+#include "uiqueue/ui_call_thread.h"
 
 using controller::Notice;
 
@@ -25,8 +25,8 @@ struct Console {
   testlink::FakeLink link;
   seats::SeatSnapshot seats;
   controller::central_unit_information mirror;
-  TMainForm form;
-  VCLSynchThread queue;
+  MainWindow form;
+  UiCallThread queue;
   controller::QueuedNoticeSink sink{queue, form};
   controller::ConferenceController controller{link, sink, seats, mirror, {false, false, false}};
   std::mutex mutex;  // the test thread adds presses while the controller polls
@@ -131,7 +131,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void emptyListDisablesEveryActionButLock() {
-    TMainForm form;
+    MainWindow form;
     form.setWindowTitle(app::kApplicationTitle);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -280,7 +280,7 @@ class MainWindowTest : public QObject {
   // Every button says what it does, to the eye and to a screen reader, and the padlock
   // shows whether its list is locked.
   void buttonsAreNamedAndTheLockShowsItsState() {
-    TMainForm form;
+    MainWindow form;
     QStringList names;
     for (QToolButton* button : form.findChildren<QToolButton*>()) {
       QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
@@ -333,7 +333,7 @@ class MainWindowTest : public QObject {
   }
 
   void channelTextsAndTimeOver() {
-    TMainForm form;
+    MainWindow form;
     form.ShowChannelOccupant(0, 12345);
     form.ShowChannelOccupant(3, 777);
     QCOMPARE(form.CurrentSpeakers(), QStringLiteral("00012345, 00000777"));

@@ -14,10 +14,10 @@
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
-#include "meeting/conference_dash_form.h"
+#include "meeting/meeting_dashboard.h"
 #include "platform/qt_strings.h"
-#include "rollcall/roll_call_dash_form.h"
-#include "dialogs/input_string_form.h"
+#include "rollcall/roll_call_dashboard.h"
+#include "dialogs/input_string_dialog.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "../dialogs/when_shown.h"
@@ -28,7 +28,7 @@ namespace {
 
 // Seat 1: a delegate on unit 1005; seat 2: a delegate on unit 1006; seat 3: unit 1007
 // without a delegate.
-void AddSeats(db::TDM1& dm) {
+void AddSeats(db::ParticipantData& dm) {
   const struct {
     std::int64_t seat, unit;
     const char* name;
@@ -49,7 +49,7 @@ void AddSeats(db::TDM1& dm) {
   }
 }
 
-std::string PresentAt(db::TDM1& dm, int position) { return dm.SeatingTable.DisplayAt(position, "Present"); }
+std::string PresentAt(db::ParticipantData& dm, int position) { return dm.SeatingTable.DisplayAt(position, "Present"); }
 
 }  // namespace
 
@@ -58,8 +58,8 @@ class RollCallSimTest : public QObject {
 
   ConsoleOverSimulator run_;
 
-  TRollCallDashForm& Dash() { return run_.console->RollCallDash(); }
-  db::TDM1& Dm() { return run_.console->Tables(); }
+  RollCallDashboard& Dash() { return run_.console->RollCallDash(); }
+  db::ParticipantData& Dm() { return run_.console->Tables(); }
   void Press(std::initializer_list<std::uint32_t> units) {
     run_.sim->WithCentralUnit([units](cusim::CentralUnit& u) {
       for (auto unit : units) u.PressKey(unit, cusim::KeyKind::kSpeak);
@@ -180,7 +180,7 @@ class RollCallSimTest : public QObject {
     QCOMPARE(Dash().Mode(), rollcall::Mode::Idle);
     QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
     WhenShown::Next(QStringLiteral("InputStringForm"), [](QWidget* w) {
-      auto* form = static_cast<TInputStringForm*>(w);
+      auto* form = static_cast<InputStringDialog*>(w);
       form->SetInputText(QStringLiteral("Salainen"));
       form->accept();
     });

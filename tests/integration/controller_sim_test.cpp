@@ -28,7 +28,7 @@ class OverSimulator : public cusim::SimulatorFixture {
   void Firmware(std::uint16_t cu, std::uint16_t du) {
     sim_->WithCentralUnit([&](cusim::CentralUnit& unit) { unit.SetFirmware(cu, du); });
   }
-  SercommPort port_{link_};
+  SerialLinkPort port_{link_};
   central_unit_information mirror_;
   Settings settings_;
 };

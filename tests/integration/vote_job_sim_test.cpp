@@ -96,7 +96,7 @@ class VoteOverSimulator : public cusim::SimulatorFixture {
   }
   std::string Result(std::size_t voter) const { return controller_.Vote().Results().Current()->at(voter); }
 
-  SercommPort port_{link_};
+  SerialLinkPort port_{link_};
   central_unit_information mirror_;
   Settings settings_;
   Notices notices_;

@@ -7,7 +7,7 @@
 #include <random>
 #include <thread>
 
-#include "link/sercomm.h"
+#include "link/serial_link.h"
 #include "link_peer.h"
 #include "platform/pseudo_terminal.h"
 #include "platform/serial_port.h"
@@ -41,7 +41,7 @@ TEST(PtyLink, FramesCrossBothWaysThroughNoise) {
   ASSERT_TRUE(pty) << error;
   serialport::SerialPort port;
   ASSERT_TRUE(port.Open(pty->SlavePath())) << port.LastError();
-  Sercomm link;
+  SerialLink link;
   link.Resume(port.Fd());
   link.SetLinkOpen(true);
 

@@ -5,7 +5,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "dialogs/message_box_form.h"
+#include "dialogs/message_box_dialog.h"
 #include "dialogs/modal.h"
 #include "meeting/agenda_table_model.h"
 #include "meeting_windows_fixture.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-class AgendaEditor : public MeetingWindows {
+class AgendaEditorTest : public MeetingWindows {
  protected:
   QTableView* Grid() { return Control<QTableView>(*agenda_, "AgendaDBGrid"); }
   QAction* Action(const char* name) { return Control<QAction>(*agenda_, name); }
@@ -44,7 +44,7 @@ void RecordWarning(QtMsgType type, const QMessageLogContext&, const QString& tex
   if (type == QtWarningMsg && text.contains(QLatin1String("editor"))) warnings.push_back(text);
 }
 
-TEST_F(AgendaEditor, WhatWasTypedIsStoredHoweverTheCellIsLeft) {
+TEST_F(AgendaEditorTest, WhatWasTypedIsStoredHoweverTheCellIsLeft) {
   enum class Leave { Return, ShiftTabAndClose, ClickOnAnotherItem, Close };
   for (const Leave leave : {Leave::Return, Leave::ShiftTabAndClose, Leave::ClickOnAnotherItem, Leave::Close}) {
     SCOPED_TRACE(static_cast<int>(leave));
@@ -80,7 +80,7 @@ TEST_F(AgendaEditor, WhatWasTypedIsStoredHoweverTheCellIsLeft) {
   }
 }
 
-TEST_F(AgendaEditor, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
+TEST_F(AgendaEditorTest, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
   struct Case {
     int meetingState;
     int answer;  // 0: no question expected
@@ -107,12 +107,12 @@ TEST_F(AgendaEditor, ClosingOnAnotherMatterAsksOnlyDuringAMeeting) {
     ASSERT_EQ(seam.Shown().size(), c.answer != 0 ? 1u : 0u);
     if (c.answer != 0) {
       EXPECT_EQ(seam.Shown()[0].text, QStr(11040));
-      EXPECT_EQ(seam.Shown()[0].iconKind, TMessageBoxForm::kIconWarning);
+      EXPECT_EQ(seam.Shown()[0].iconKind, MessageBoxDialog::kIconWarning);
     }
   }
 }
 
-TEST_F(AgendaEditor, OpeningAgainKeepsTheCurrentMatter) {
+TEST_F(AgendaEditorTest, OpeningAgainKeepsTheCurrentMatter) {
   std::vector<std::int64_t> ids;
   for (const char* number : {"1", "2", "3"}) ids.push_back(AddMatter(number, std::string("Asia ") + number));
   host_.meetingState = 1;
@@ -125,7 +125,7 @@ TEST_F(AgendaEditor, OpeningAgainKeepsTheCurrentMatter) {
   EXPECT_TRUE(seam_.Shown().empty());
 }
 
-TEST_F(AgendaEditor, ANewItemLeftEmptyOrSavedByMovingKeepsTheRightRows) {
+TEST_F(AgendaEditorTest, ANewItemLeftEmptyOrSavedByMovingKeepsTheRightRows) {
   const auto one = AddMatter("1", "Yksi");
   AddMatter("3", "Kolme");
   const auto five = AddMatter("5", "Viisi");
@@ -146,7 +146,7 @@ TEST_F(AgendaEditor, ANewItemLeftEmptyOrSavedByMovingKeepsTheRightRows) {
   (void)one;
 }
 
-TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
+TEST_F(AgendaEditorTest, NewItemIsSavedWithEnterAndEraseAsksFirst) {
   agenda_->show();
   EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());  // nothing to erase
   agenda_->NewMatterMenuClick();
@@ -180,11 +180,11 @@ TEST_F(AgendaEditor, NewItemIsSavedWithEnterAndEraseAsksFirst) {
   agenda_->EraseMatterMenuClick();
   EXPECT_EQ(dm_->AgendaCount(), 0);
   EXPECT_EQ(seam_.Shown().back().text, QStr(42));
-  EXPECT_EQ(seam_.Shown().back().iconKind, TMessageBoxForm::kIconQuestion);
+  EXPECT_EQ(seam_.Shown().back().iconKind, MessageBoxDialog::kIconQuestion);
   EXPECT_FALSE(Action("EraseMatterMenu")->isEnabled());
 }
 
-TEST_F(AgendaEditor, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
+TEST_F(AgendaEditorTest, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
   AddMatter("1", "Avaus");
   const QLocale was;
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -201,7 +201,7 @@ TEST_F(AgendaEditor, TheReportIsDatedInFinnishWhateverTheSystemLocale) {
       << heading;
 }
 
-TEST_F(AgendaEditor, OffersPrintPreviewAndEveryExportFormat) {
+TEST_F(AgendaEditorTest, OffersPrintPreviewAndEveryExportFormat) {
   AddMatter("1", "Avaus");
   agenda_->show();
   for (const char* item : {"PrintAgendaMenu", "PreviewAgendaMenu", "ExportAgendaMenu",

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "database/dm1_fixture.h"
+#include "database/participant_data_fixture.h"
 
 namespace {
 
 using meeting::SeatedDelegate;
-using Record = db::TDM1::LogRecord;
+using Record = db::ParticipantData::LogRecord;
 
 TEST_F(DataModuleTest, TheLogTellsWhetherItsMeetingWasEnded) {
   struct Case {
@@ -54,7 +54,7 @@ TEST(MeetingLogCrash, AKilledStartIsAllOrNothing) {
   for (int i = 1; i <= kSeats; ++i) seats.push_back({i, i});
   const int rounds = KillAfterRounds(20, [&](const auto& report) {
     FakeHost host;
-    db::TDM1 dm(host);
+    db::ParticipantData dm(host);
     dm.DataModuleCreate(folder);
     for (int round = 0;; ++round) {
       dm.EmptyDelegateLog();
@@ -65,7 +65,7 @@ TEST(MeetingLogCrash, AKilledStartIsAllOrNothing) {
   ASSERT_EQ(rounds, 20);
 
   FakeHost host;
-  db::TDM1 dm(host);
+  db::ParticipantData dm(host);
   dm.DataModuleCreate(folder);
   ASSERT_TRUE(dm.DelegateLogTable.Active());
   const int logged = static_cast<int>(dm.ReadLog().size());

@@ -8,11 +8,11 @@
 #include <QTimeEdit>
 #include <memory>
 
-#include "database/dm1_fixture.h"
+#include "database/participant_data_fixture.h"
 #include "dialogs/message_box.h"
 #include "dialogs/when_shown.h"
-#include "meeting/conference_dash_form.h"
-#include "meeting/edit_agenda_form.h"
+#include "meeting/meeting_dashboard.h"
+#include "meeting/agenda_editor.h"
 #include "settings/settings_store.h"
 
 class MeetingWindows : public DataModuleTest {
@@ -26,17 +26,17 @@ class MeetingWindows : public DataModuleTest {
         [] {
           return meeting::ReportContext{"", "1.1.2027", "Kokous"};
         }});
-    agenda_ = std::make_unique<TEditAgendaForm>(*services_);
+    agenda_ = std::make_unique<AgendaEditor>(*services_);
     MakeDashboard();
   }
   // A new dashboard, as the program creates at start.
   void MakeDashboard() {
     dash_.reset();
-    dash_ = std::make_unique<TConferenceDashForm>(*services_, *agenda_);
+    dash_ = std::make_unique<MeetingDashboard>(*services_, *agenda_);
     // The program keeps the dashboard's state where the data module reads it.
-    QObject::connect(dash_.get(), &TConferenceDashForm::meetingStateChanged,
+    QObject::connect(dash_.get(), &MeetingDashboard::meetingStateChanged,
                      [this](int state) { host_.meetingState = state; });
-    QObject::connect(dash_.get(), &TConferenceDashForm::matterForDisplay,
+    QObject::connect(dash_.get(), &MeetingDashboard::matterForDisplay,
                      [this](const QString& text) { display_.push_back(text); });
   }
   void TearDown() override {
@@ -97,7 +97,7 @@ class MeetingWindows : public DataModuleTest {
   dialogs::MessageBoxSeam seam_;
   std::unique_ptr<settings::SettingsStore> store_;
   std::unique_ptr<meeting::MeetingServices> services_;
-  std::unique_ptr<TEditAgendaForm> agenda_;
-  std::unique_ptr<TConferenceDashForm> dash_;
+  std::unique_ptr<AgendaEditor> agenda_;
+  std::unique_ptr<MeetingDashboard> dash_;
   std::vector<QString> display_;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "database/dm1_fixture.h"
+#include "database/participant_data_fixture.h"
 #include "meeting/participant_reports.h"
 
 namespace {

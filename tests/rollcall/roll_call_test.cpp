@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "database/dm1_fixture.h"
+#include "database/participant_data_fixture.h"
 #include "record/record_file.h"
 
 namespace {

@@ -30,7 +30,7 @@ constexpr std::int32_t kBlue = 0x00FF0000;
 constexpr std::int32_t kGray = 0x00808080;
 constexpr std::int32_t kYellow = 0x0000FFFF;
 
-VrsObject Colored(VrsObject o, std::int32_t on, std::int32_t off) {
+SeatObject Colored(SeatObject o, std::int32_t on, std::int32_t off) {
   o.onColor = on;
   o.offColor = off;
   return o;
@@ -82,19 +82,19 @@ TEST(SeatDrawingTest, AsYesObjectsOnTheDisplayAndInTheEditor) {
     SeatViewCanvas canvas;
     canvas.SetBackgroundColor(kWhite);
     const QImage image = Render(canvas, seats, {200, 120});
-    EXPECT_EQ(At(image, 60, 60), VrsColor(c.atYesPlace))
+    EXPECT_EQ(At(image, 60, 60), SeatColor(c.atYesPlace))
         << "editor " << c.independent << " on " << c.on;
-    EXPECT_EQ(At(image, 110, 60), VrsColor(c.on == kAbstainObject ? kYellow : kGray));
-    EXPECT_EQ(At(image, 5, 5), VrsColor(kWhite));
+    EXPECT_EQ(At(image, 110, 60), SeatColor(c.on == kAbstainObject ? kYellow : kGray));
+    EXPECT_EQ(At(image, 5, 5), SeatColor(kWhite));
   }
 }
 
 TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
-  VrsObject turned = Colored(TestObject(kRectangle, 100, 100, 40, 10, 90), kGreen, kGray);
-  VrsObject framed = Colored(TestObject(kRectangle, 20, 20, 40, 30), kGreen, kYellow);
+  SeatObject turned = Colored(TestObject(kRectangle, 100, 100, 40, 10, 90), kGreen, kGray);
+  SeatObject framed = Colored(TestObject(kRectangle, 20, 20, 40, 30), kGreen, kYellow);
   framed.offOutlineWidth = 6;
   framed.offOutlineColor = kBlue;
-  VrsObject circle = Colored(TestObject(kCircle, 140, 20, 40, 20, 45), kGreen, kRed);
+  SeatObject circle = Colored(TestObject(kCircle, 140, 20, 40, 20, 45), kGreen, kRed);
   SeatMap seats;
   seats.emplace(1, TestSeat(nullptr, true, {turned, framed, circle}));
 
@@ -119,13 +119,13 @@ TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
                 static_cast<int>(c.offset.y() + y * c.scale));
     };
     SCOPED_TRACE(c.scale);
-    EXPECT_EQ(px(95, 120), VrsColor(kGray));    // the rectangle turned down and left of its anchor
-    EXPECT_EQ(px(120, 104), VrsColor(kWhite));  // where it lay unturned
-    EXPECT_EQ(px(40, 35), VrsColor(kYellow));
-    EXPECT_EQ(px(21, 35), VrsColor(kBlue));  // the outline, centred on the edge
-    EXPECT_EQ(px(14, 35), VrsColor(kWhite));
-    EXPECT_EQ(px(160, 30), VrsColor(kRed));  // a circle is never turned
-    EXPECT_EQ(px(141, 21), VrsColor(kWhite));
+    EXPECT_EQ(px(95, 120), SeatColor(kGray));    // the rectangle turned down and left of its anchor
+    EXPECT_EQ(px(120, 104), SeatColor(kWhite));  // where it lay unturned
+    EXPECT_EQ(px(40, 35), SeatColor(kYellow));
+    EXPECT_EQ(px(21, 35), SeatColor(kBlue));  // the outline, centred on the edge
+    EXPECT_EQ(px(14, 35), SeatColor(kWhite));
+    EXPECT_EQ(px(160, 30), SeatColor(kRed));  // a circle is never turned
+    EXPECT_EQ(px(141, 21), SeatColor(kWhite));
     EXPECT_EQ(canvas.HitTest(QPointF(c.offset.x() + 40 * c.scale, c.offset.y() + 35 * c.scale)),
               (SeatHit{1, 1}));
   }
@@ -134,12 +134,12 @@ TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
 TEST(SeatDrawingTest, CopiedLooksMatchTheShapesDrawnDirectlyAtAnyScale) {
   SeatMap seats;
   for (int i = 0; i < 12; ++i) {
-    VrsObject present = Colored(TestObject(kCircle, 7 + i * 31, 5, 13 + i % 3, 11), kYellow, kGray);
+    SeatObject present = Colored(TestObject(kCircle, 7 + i * 31, 5, 13 + i % 3, 11), kYellow, kGray);
     present.onOutlineWidth = 1;
-    VrsObject yes = Colored(TestObject(kSquare, 9 + i * 31, 30, 12, 12, i * 29), kGreen, kGray);
+    SeatObject yes = Colored(TestObject(kSquare, 9 + i * 31, 30, 12, 12, i * 29), kGreen, kGray);
     yes.offOutlineWidth = i % 4;
     yes.offOutlineColor = kBlue;
-    VrsObject no =
+    SeatObject no =
         Colored(TestObject(i % 2 ? ~kRectangle : kRectangle, 9 + i * 31, 55, 17, 7, 359 - i * 13),
                 kRed, kGray);
     no.onOutlineWidth = 2;
@@ -177,11 +177,11 @@ TEST(SeatDrawingTest, CopiedLooksMatchTheShapesDrawnDirectlyAtAnyScale) {
 }
 
 TEST(SeatDrawingTest, StoredColoursAndSystemColours) {
-  EXPECT_EQ(VrsColor(0x000000FF), QColor(255, 0, 0));
-  EXPECT_EQ(VrsColor(0x00336699), QColor(0x99, 0x66, 0x33));
-  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0xFF00000Fu)),
+  EXPECT_EQ(SeatColor(0x000000FF), QColor(255, 0, 0));
+  EXPECT_EQ(SeatColor(0x00336699), QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(SeatColor(static_cast<std::int32_t>(0xFF00000Fu)),
             QGuiApplication::palette().color(QPalette::Button));
-  EXPECT_EQ(VrsColor(static_cast<std::int32_t>(0x8000000Du)),
+  EXPECT_EQ(SeatColor(static_cast<std::int32_t>(0x8000000Du)),
             QGuiApplication::palette().color(QPalette::Highlight));
 }
 
@@ -223,7 +223,7 @@ TEST_F(PictureTest, EveryReadableFormatIsDrawnAtItsNaturalSizeCentred) {
     EXPECT_LE(std::abs(middle.blue() - 200) + middle.red() + middle.green(), 12)
         << middle.name().toStdString();
     EXPECT_EQ(At(image, 31, 50).blue(), At(image, 50, 50).blue());
-    EXPECT_EQ(At(image, 28, 50), VrsColor(kWhite));
+    EXPECT_EQ(At(image, 28, 50), SeatColor(kWhite));
   }
 }
 
@@ -252,7 +252,7 @@ TEST_F(PictureTest, AMetafileOrAMissingOrUnreadableFileShowsTheColourAndNamesThe
               QStr(text).replace(QStringLiteral("%s"), QDir::toNativeSeparators(Path(name))));
     EXPECT_TRUE(canvas_.Picture().IsNull());
     EXPECT_TRUE(canvas_.Picture().File().isEmpty());
-    EXPECT_EQ(At(image, 50, 50), VrsColor(kWhite));
+    EXPECT_EQ(At(image, 50, 50), SeatColor(kWhite));
   }
 }
 
@@ -260,11 +260,11 @@ class SeatViewLoadTest : public SeatViewTablesTest {};
 
 TEST_F(SeatViewLoadTest, AViewWithAMissingPictureLoadsItsSeatsAndSaysOnce) {
   const QString missing = QDir::temp().filePath(QStringLiteral("no-such-hall.bmp"));
-  dm_->VRSViewTable.Set("BackgroundImage", missing.toStdString());
-  dm_->VRSViewTable.Set("BackgroundColor", std::int64_t{kYellow});
-  dm_->VRSViewTable.Set("Width", std::int64_t{100});
-  dm_->VRSViewTable.Set("Height", std::int64_t{50});
-  ASSERT_TRUE(dm_->VRSViewTable.Post());
+  dm_->ViewTable.Set("BackgroundImage", missing.toStdString());
+  dm_->ViewTable.Set("BackgroundColor", std::int64_t{kYellow});
+  dm_->ViewTable.Set("Width", std::int64_t{100});
+  dm_->ViewTable.Set("Height", std::int64_t{50});
+  ASSERT_TRUE(dm_->ViewTable.Post());
   SeatMap saved;
   saved.emplace(3, TestSeat(nullptr, true, {Colored(TestObject(kSquare, 10, 10), kGreen, kRed)}));
   dm_->SaveSeats(saved);
@@ -278,8 +278,8 @@ TEST_F(SeatViewLoadTest, AViewWithAMissingPictureLoadsItsSeatsAndSaysOnce) {
   EXPECT_EQ(seats.at(3).Canvas(), &canvas);
   EXPECT_EQ(canvas.ViewSize(), QSize(100, 50));
   const QImage image = Render(canvas, seats, {200, 100});
-  EXPECT_EQ(At(image, 40, 40), VrsColor(kRed));
-  EXPECT_EQ(At(image, 150, 80), VrsColor(kYellow));
+  EXPECT_EQ(At(image, 40, 40), SeatColor(kRed));
+  EXPECT_EQ(At(image, 150, 80), SeatColor(kYellow));
 }
 
 TEST(SeatBlinkTest, TheTickRepaintsOnlyTheBlinkingObjects) {
@@ -305,8 +305,8 @@ TEST(SeatBlinkTest, TheTickRepaintsOnlyTheBlinkingObjects) {
     QPainter painter(&image);
     canvas.Paint(painter, QRegion(repainted[0]));
     painter.end();
-    EXPECT_EQ(At(image, 40, 40), VrsColor(phase ? kGreen : kRed));
-    EXPECT_EQ(At(image, 140, 40), VrsColor(kGreen));
+    EXPECT_EQ(At(image, 40, 40), SeatColor(phase ? kGreen : kRed));
+    EXPECT_EQ(At(image, 140, 40), SeatColor(kGreen));
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "database/dm1_fixture.h"
+#include "database/participant_data_fixture.h"
 #include "seatviews/seat_view_edit.h"
 #include "seat_view_fixture.h"
 
@@ -24,7 +24,7 @@ struct Geometry {
   int xPos, yPos, xSize, ySize, angle;
   bool operator==(const Geometry&) const = default;
 };
-Geometry GeometryOf(const VrsObject& o) { return {o.xPos, o.yPos, o.xSize, o.ySize, o.angle}; }
+Geometry GeometryOf(const SeatObject& o) { return {o.xPos, o.yPos, o.xSize, o.ySize, o.angle}; }
 
 std::ostream& operator<<(std::ostream& os, const Geometry& g) {
   return os << "pos " << g.xPos << "," << g.yPos << " size " << g.xSize << "x" << g.ySize << " angle " << g.angle;
@@ -64,7 +64,7 @@ TEST(SeatEditStepsTest, MoveTurnResizeAndAlignAsTheRulesSay) {
       {"size 8 less 10 stays", [](auto& e) { return e.StepSize(Direction::Down, 10); }, 2, 0, {40, 50, 8, 8, 0}, false},
       {"size 256 plus 1 stays",
        [](auto& e) {
-         e.SetObjectValue([](GEVrsSeat& s, int k) { return s.SetXSize(k, 256); });
+         e.SetObjectValue([](ViewSeat& s, int k) { return s.SetXSize(k, 256); });
          return e.StepSize(Direction::Up, 1);
        }, 2, 0, {40, 50, 256, 256, 0}, false},
       {"angle 365 is 5", [](auto& e) { return e.SetAngle(365); }, 2, 0, {40, 50, 8, 8, 5}, true},
@@ -258,7 +258,7 @@ TEST(SeatEditSeatsTest, CopyToAllCopiesTheChosenPropertiesButNeverPositions) {
   e.Seats().emplace(3, TestSeat(nullptr, true, {TestObject(kCircle, 90, 90, 30, 30)}));
   e.Loaded(0, "");
   e.Choose(1);
-  e.SetObjectValue([](GEVrsSeat& s, int) { return s.SetOnColor(0, 0x00FF00) && s.SetAngle(1, 30); });
+  e.SetObjectValue([](ViewSeat& s, int) { return s.SetOnColor(0, 0x00FF00) && s.SetAngle(1, 30); });
   edit::CopyChoice choice;
   choice.prompt = true;
   std::vector<unsigned> asked;
@@ -267,7 +267,7 @@ TEST(SeatEditSeatsTest, CopyToAllCopiesTheChosenPropertiesButNeverPositions) {
     return seat != 2;
   }));
   EXPECT_EQ(asked, (std::vector<unsigned>{2, 3}));
-  const VrsObject& copied = e.Seats().at(3).Object(0);
+  const SeatObject& copied = e.Seats().at(3).Object(0);
   EXPECT_EQ(copied.shape, kSquare);
   EXPECT_EQ(copied.onColor, 0x00FF00);
   EXPECT_EQ(GeometryOf(copied), (Geometry{90, 90, 8, 8, 0})) << "positions stay, angle unticked";

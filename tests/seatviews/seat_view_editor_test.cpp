@@ -21,9 +21,9 @@
 #include "dialogs/modal.h"
 #include "platform/qt_strings.h"
 #include "seat_view_fixture.h"
-#include "seatviews/edit_vrs_paint_box.h"
-#include "seatviews/edit_vrs_seating_form.h"
-#include "seatviews/edit_vrs_seating_toolbar_form.h"
+#include "seatviews/seat_view_drawing.h"
+#include "seatviews/seat_view_editor.h"
+#include "seatviews/seat_view_editor_toolbar.h"
 #include "seatviews/outline_preview.h"
 #include "settings/settings_store.h"
 
@@ -49,7 +49,7 @@ class SeatViewEditorTest : public SeatViewTablesTest {
     dm_->LoadViewList(views_, standard_);
     store_ = std::make_unique<settings::SettingsStore>(QString::fromStdString((root_ / "settings.conf").string()));
     SeatViewEditorServices services{*dm_, views_, *store_, standard_, {}};
-    form_ = std::make_unique<TEditVRSeatingForm>(services);
+    form_ = std::make_unique<SeatViewEditor>(services);
     form_->show();
     ASSERT_NE(form_->Toolbar(), nullptr);
   }
@@ -72,12 +72,12 @@ class SeatViewEditorTest : public SeatViewTablesTest {
     return texts;
   }
   SeatViewEdit& Edit() { return form_->Edit(); }
-  const VrsObject& Object(unsigned seat, int k) { return Edit().Seats().at(seat).Object(k); }
+  const SeatObject& Object(unsigned seat, int k) { return Edit().Seats().at(seat).Object(k); }
 
   std::int64_t standard_ = 0, sali_ = 0;
   std::unique_ptr<settings::SettingsStore> store_;
   dialogs::MessageBoxSeam seam_;
-  std::unique_ptr<TEditVRSeatingForm> form_;
+  std::unique_ptr<SeatViewEditor> form_;
 };
 
 TEST_F(SeatViewEditorTest, SeatNumbersAreAskedAgainUntilValidAndFree) {
@@ -287,7 +287,7 @@ TEST_F(SeatViewEditorTest, CopyingASelectionAndTurningItByTheWheel) {
   EXPECT_EQ(Edit().SeatNumbers(), (std::vector<std::int64_t>{1, 5, 9, 20, 21}));
   EXPECT_EQ(Spin(), 20);
 
-  EditVrsPaintBox& box = form_->PaintBox();
+  SeatViewDrawing& box = form_->PaintBox();
   QWheelEvent wheel(QPointF(5, 5), box.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
                     Qt::AltModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&box, &wheel);
@@ -299,7 +299,7 @@ TEST_F(SeatViewEditorTest, CopyingASelectionAndTurningItByTheWheel) {
 
 TEST_F(SeatViewEditorTest, TheToolWindowFitsASmallScreen) {
   Open(700);  // no room beside a 700-pixel drawing on the test's 800-pixel screen
-  TEditVRSeatingToolbarForm& tools = *form_->Toolbar();
+  SeatViewEditorToolbar& tools = *form_->Toolbar();
   const QRect screen = tools.screen()->availableGeometry();
   const auto text = [](const QRect& r) {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();

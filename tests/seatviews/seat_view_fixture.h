@@ -7,14 +7,14 @@
 #include <memory>
 
 #include "common/string_table.h"
-#include "database/dm1_fixture.h"
-#include "seatviews/dm2.h"
+#include "database/participant_data_fixture.h"
+#include "seatviews/seat_view_store.h"
 #include "support/isolated_env.h"
 
 // Object k of a seat as the tests lay it out: a shape at a place, with distinct colours.
-inline seatviews::VrsObject TestObject(int shape, int x, int y, int xSize = 20, int ySize = 20,
+inline seatviews::SeatObject TestObject(int shape, int x, int y, int xSize = 20, int ySize = 20,
                                        int angle = 0) {
-  seatviews::VrsObject o;
+  seatviews::SeatObject o;
   o.shape = static_cast<std::int8_t>(shape);
   o.xPos = x;
   o.yPos = y;
@@ -24,9 +24,9 @@ inline seatviews::VrsObject TestObject(int shape, int x, int y, int xSize = 20, 
   return o;
 }
 
-inline seatviews::GEVrsSeat TestSeat(seatviews::SeatCanvas* canvas, bool independent,
-                                     std::initializer_list<seatviews::VrsObject> objects) {
-  seatviews::GEVrsSeat seat(canvas, independent);
+inline seatviews::ViewSeat TestSeat(seatviews::SeatCanvas* canvas, bool independent,
+                                     std::initializer_list<seatviews::SeatObject> objects) {
+  seatviews::ViewSeat seat(canvas, independent);
   int k = 0;
   for (const auto& o : objects) EXPECT_TRUE(seat.SetProperties(k++, o));
   seat.SetVisible(true);
@@ -46,13 +46,13 @@ class SeatViewTablesTest : public ::testing::Test {
   // A start of the program on the root: the tables opened, the view list loaded.
   void Start(std::int64_t selectedViewId = 0) {
     dm_.reset();
-    dm_ = std::make_unique<seatviews::TDM2>(host_);
+    dm_ = std::make_unique<seatviews::SeatViewStore>(host_);
     opened_ = dm_->DataModuleCreate(root_, strings::Str(6220), selectedViewId, views_);
   }
 
   FakeHost host_;
   std::filesystem::path root_;
-  std::unique_ptr<seatviews::TDM2> dm_;
+  std::unique_ptr<seatviews::SeatViewStore> dm_;
   seatviews::ViewList views_;
   bool opened_ = false;
 };

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../database/dm1_fixture.h"
+#include "../database/participant_data_fixture.h"
 #include "../reports/zip_reader.h"
 #include "reports/writers.h"
 #include "vote/vote_reports.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "common/string_table.h"
-#include "database/dm1.h"
+#include "database/participant_data.h"
 #include "database/set_list.h"
-#include "seatviews/dm2.h"
+#include "seatviews/seat_view_store.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ constexpr const char* kHallName = "Istuntosali";
 // One seat of the hall, its middle at (x, y), turned to face the chairman: a grey square
 // while present, a small dark disc in it that shows the vote (green yes; red no and yellow
 // abstain in the yes disc's place).
-seatviews::GEVrsSeat HallSeat(double x, double y, int angle) {
+seatviews::ViewSeat HallSeat(double x, double y, int angle) {
   constexpr int kSquare = 30, kDisc = 18;
   const double turn = angle * std::acos(-1.0) / 180;
   const double half = kSquare / 2.0;
-  seatviews::VrsObject present;
+  seatviews::SeatObject present;
   present.shape = seatviews::kSquare;
   present.xSize = present.ySize = kSquare;
   // The square turns about its anchor corner: the corner goes where the middle ends up.
@@ -54,18 +54,18 @@ seatviews::GEVrsSeat HallSeat(double x, double y, int angle) {
   present.offColor = 0x303030;
   present.onOutlineColor = present.offOutlineColor = 0x606060;
   present.onOutlineWidth = present.offOutlineWidth = 1;
-  seatviews::VrsObject yes;
+  seatviews::SeatObject yes;
   yes.shape = seatviews::kCircle;
   yes.xSize = yes.ySize = kDisc;
   yes.xPos = static_cast<int>(std::lround(x - kDisc / 2.0));
   yes.yPos = static_cast<int>(std::lround(y - kDisc / 2.0));
   yes.onColor = 0x00C000;
   yes.offColor = 0x505050;
-  seatviews::VrsObject no = yes, abstain = yes;
+  seatviews::SeatObject no = yes, abstain = yes;
   no.shape = abstain.shape = static_cast<std::int8_t>(~seatviews::kCircle);
   no.onColor = 0x0000E0;
   abstain.onColor = 0x00E0E0;
-  seatviews::GEVrsSeat seat(nullptr, true);
+  seatviews::ViewSeat seat(nullptr, true);
   int k = 0;
   for (const auto& o : {present, yes, no, abstain}) seat.SetProperties(k++, o);
   seat.SetVisible(true);
@@ -76,7 +76,7 @@ seatviews::GEVrsSeat HallSeat(double x, double y, int angle) {
 // row first, each row from left to right on an arc around the chairman's place.
 std::int64_t DrawHall(const std::string& root) {
   Host host;
-  seatviews::TDM2 views(host);
+  seatviews::SeatViewStore views(host);
   seatviews::ViewList list;
   if (!views.DataModuleCreate(root, strings::Str(6220), 0, list)) return 0;
   for (const auto& v : list)
@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   try {
     const auto sets = db::PrepareDatabaseSets(argv[1], 0, strings::Str(15000));
     Host host;
-    db::TDM1 dm(host);
+    db::ParticipantData dm(host);
     dm.SetNewSeatPresent(strings::Str(11200));
     dm.SetNewSeatVoting(strings::Str(11200));
     dm.DataModuleCreate(sets.currentFolder);

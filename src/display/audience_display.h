@@ -1,0 +1,145 @@
+#pragma once
+// AudienceDisplay, the audience display: a window for a second screen or a projector that
+// shows one page at a time - the speaker queue, the vote result (table, bar graph or seat
+// view under the vote header), the vote time in large type, the welcome (or goodbye)
+// picture with a line of text, or the vote summary. Other windows feed it through the
+// operations below; its own logic is the page choice, the layout, the column widths and
+// the stored looks. With a second screen it opens full-screen there and follows screens
+// plugged in or out; with one screen it is a normal window whose place is kept.
+
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "controller/notices.h"
+#include "controller/vote_job.h"
+#include "display/display_looks.h"
+
+class QAbstractItemModel;
+class QLabel;
+class QStackedWidget;
+
+namespace settings {
+class SettingsStore;
+}
+
+namespace display {
+class SpeakerQueuePage;
+class VoteResultPage;
+class VoteTimePage;
+class WelcomePage;
+class VoteSummaryPage;
+class SeatViewBox;
+
+// The screen the audience sees among count screens: the first that is not the operator's;
+// -1 when there is no other.
+int AudienceScreenIndex(int count, int operatorIndex);
+}  // namespace display
+
+class AudienceDisplay : public QWidget {
+  Q_OBJECT
+
+ public:
+  enum Page { kSpeakerQueuePage = 0, kVoteResultPage = 1, kVoteTimePage = 2, kWelcomePage = 3, kVoteSummaryPage = 4 };
+  enum class Greeting { Welcome, Goodbye };
+
+  explicit AudienceDisplay(settings::SettingsStore& store, QWidget* parent = nullptr);
+  ~AudienceDisplay() override;
+
+  void ShowPage(int page);
+  int CurrentPage() const;
+  // The vote dashboard's views: 0 table, 1 bar graph, 2 time, 3 summary, 4 seat view;
+  // other values do nothing.
+  void ShowVoteView(int view);
+
+  // ---- The main window: the speaker and reply lists and the current speakers.
+  void SetListSources(const controller::ListSnapshot* speakers, const controller::ListSnapshot* replies);
+  void SpeakerListChanged(int count);
+  void ReplyListChanged(int count);
+  void SetCurrentSpeakers(const QString& speakers);
+  // Replies allowed (ReplyFunction is not 1), and ShowReplyList.
+  void SetReplyFunction(bool on, bool showReplyList);
+
+  // ---- The meeting dashboard and the roll call.
+  // The matter on the speaker page and over the vote.
+  void SetMatter(const QString& matter);
+  void ShowGreetingPicture(Greeting greeting);
+  void SetWelcomeText(const QString& text);
+  // Says which greeting picture cannot be shown, once per file (the message box).
+  void SetPictureProblemHandler(std::function<void(const QString&)> handler);
+
+  // ---- The vote dashboard.
+  // The job whose seat list and result texts fill the vote table; absentText is the
+  // result text of a voter who is not present.
+  void SetVoteSource(const controller::VoteJob* job, const QString& absentText);
+  // The job's voters become the vote table's rows (at every new vote list).
+  void RebuildVoteList();
+  void SetVoteMatter(const QString& matter);
+  void SetVoteDescriptions(const QString& yes, const QString& no);
+  void SetVoteTimeLeft(int seconds);
+  // The counts: weights, meters, summary, total and the vote table's result column.
+  // absent is the number shown as absent; wholeWeights formats the weights without decimals.
+  void ShowVoteTally(const controller::VoteTally& tally, int absent, bool wholeWeights);
+  // The outcome by the vote's majority rule on the summary page (empty: none).
+  void SetVoteOutcome(const QString& outcome, const QString& reasoning);
+  // Back to no figures, with the vote time shown as time left.
+  void ResetVotePage(int voteSeconds);
+  display::SeatViewBox& SeatView();
+
+  // ---- Looks.
+  const display::DisplayProperties& Properties() const { return properties_; }
+  display::DisplayProperties CaptureDisplayProperties() const { return properties_; }
+  // Applies the group's record; with save writes the group's values to the settings.
+  void ApplyDisplayProperties(display::DisplayGroup group, const display::DisplayProperties& properties,
+                              bool save);
+  void RelayoutDisplay();
+
+  // ---- The configuration dialog's preview.
+  // The three tables show the sample rows and the texts sample texts; what they showed is
+  // kept. Clearing gives the tables their lists and the texts what they showed back.
+  void SetPreviewMode(QAbstractItemModel* speakerSamples, QAbstractItemModel* voteSamples);
+  void ClearPreviewMode();
+  bool PreviewMode() const { return preview_; }
+
+  // ---- Showing.
+  // Shows the window: full-screen on the audience's screen when there is one.
+  void Present();
+  // The operator's window: the display keeps off its screen.
+  void SetOperatorWindow(QWidget* window) { operatorWindow_ = window; }
+  // While the program closes, hiding keeps the shown state for the next start.
+  void SetProgramClosing(bool closing) { closing_ = closing; }
+
+  display::SpeakerQueuePage& SpeakerPage() { return *speakerPage_; }
+  display::VoteResultPage& VotePage() { return *votePage_; }
+  display::WelcomePage& GreetingPage() { return *welcomePage_; }
+
+ signals:
+  // The operator closed the window by hand (the menu entry loses its mark).
+  void closedByHand();
+  void shownChanged(bool shown);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  // Full-screen on the audience's screen when there is one, else a normal window.
+  void FollowScreens();
+  QScreen* AudienceScreen() const;
+
+  settings::SettingsStore& store_;
+  display::DisplayProperties properties_;
+  QStackedWidget* notebook_ = nullptr;
+  display::SpeakerQueuePage* speakerPage_ = nullptr;
+  display::VoteResultPage* votePage_ = nullptr;
+  display::VoteTimePage* timePage_ = nullptr;
+  display::WelcomePage* welcomePage_ = nullptr;
+  display::VoteSummaryPage* summaryPage_ = nullptr;
+  QWidget* operatorWindow_ = nullptr;
+  bool closing_ = false;
+  bool onAudienceScreen_ = false;
+  bool preview_ = false;
+  std::vector<std::pair<QLabel*, QString>> textsBeforePreview_;
+};

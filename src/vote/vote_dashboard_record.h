@@ -1,0 +1,23 @@
+#pragma once
+// The vote dashboard's side of the vote record (see record/record_file.h): each finished
+// vote appended as it ends, and the export menu's items that check the record and export
+// the finished vote as JSON and, when open, as CSV with its individual votes.
+
+#include <functional>
+
+#include "vote/vote_dashboard.h"
+
+class QMenu;
+
+namespace vote {
+
+// Appends the finished vote (as the journal holds it) to the set's record, synced before
+// it returns. A failure is told to the operator, the journal still holding the vote.
+bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote);
+
+// finishedVote: the vote whose result is on show, or null; exported runs after the vote
+// was written to a JSON or CSV file (it then counts as exported).
+void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
+                    std::function<const db::JournalVote*()> finishedVote, std::function<void()> exported);
+
+}  // namespace vote

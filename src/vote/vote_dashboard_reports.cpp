@@ -1,0 +1,97 @@
+// The vote dashboard's result reports: printed, previewed and exported by hand, and
+// printed and exported automatically after each vote as the print and export menus'
+// ticks say. A failed automatic export is told; the vote is stored before it either way.
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "dialogs/message_box.h"
+#include "display/vote_figures.h"
+#include "meeting/report_output.h"
+#include "platform/finnish.h"
+#include "platform/qt_strings.h"
+#include "reports/qt_render.h"
+#include "settings/settings_store.h"
+#include "vote/vote_dashboard.h"
+#include "vote/vote_reports.h"
+
+report::Report VoteDashboard::ResultReport(bool full) const {
+  const controller::VoteTally t = s_.controller.Vote().GetVoteTally();
+  const auto list = s_.controller.Vote().Seats();
+  const bool whole = s_.seats.wholeWeights.load(std::memory_order_acquire);
+  vote::VoteReportInput in;
+  in.full = full;
+  in.closed = typeGroup_->checkedId() == 1;
+  in.reportHeader = s_.store.Read(settings::kReportHeader).toStdString();
+  const QDateTime now = QDateTime::currentDateTime();
+  in.dateText = (finnish::DateText(now.date()) + QLatin1Char(' ') + QLocale().toString(now.time(), QLocale::ShortFormat))
+                    .toStdString();
+  in.yesText = yesEdit_->text().toStdString();
+  in.noText = noEdit_->text().toStdString();
+  in.matter = (s_.matterText ? s_.matterText() : matterEdit_->text()).toStdString();
+  in.serial = voteSerial_;
+  in.yesWeight = display::FormatWeight(t.yesWeight, whole).toStdString();
+  in.noWeight = display::FormatWeight(t.noWeight, whole).toStdString();
+  in.abstainWeight = display::FormatWeight(t.abstainWeight, whole).toStdString();
+  in.absent = vote::AbsentShown(list ? list->absentVoterCount : 0, t.notVoted,
+                                s_.store.Read(settings::kNonVotingVotersAreAbsent));
+  in.yesResult = s_.controller.VoteResultTexts(3);
+  in.noResult = s_.controller.VoteResultTexts(1);
+  if (!ruleResult_.outcomeText.empty()) {
+    in.rule = ruleName_;
+    in.outcome = ruleResult_.outcomeText;
+    in.reasoning = ruleResult_.reasoning;
+  }
+  return vote::VoteResultReport(s_.dm, in);
+}
+
+void VoteDashboard::PrintResults(bool full) {
+  QPrinter* printer = meeting::DefaultPrintDialog()(this);
+  if (!printer) return;
+  try {
+    if (meeting::PrintWithProgress(ResultReport(full), *printer, this)) resultsPrinted_ = true;
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void VoteDashboard::PreviewResults(bool full) {
+  try {
+    report::PreviewReport(ResultReport(full), this);
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void VoteDashboard::ExportResults(bool full) {
+  meeting::ExportFormat format = meeting::ExportFormat::Rtf;
+  const QString file = meeting::ChooseExportFileAndFormat(this, s_.store, QStr(914), format);
+  if (file.isEmpty()) return;
+  try {
+    if (meeting::ExportWithProgress(ResultReport(full), format, file, s_.store, this)) resultsExported_ = true;
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void VoteDashboard::AutomaticOutput() {
+  for (bool full : {false, true})
+    if (automaticItems_[full ? 1 : 0]->isChecked()) PrintResults(full);
+  const std::string folder = settings::ExportFolder(s_.store).toStdString();
+  const std::string matter = (s_.matterText ? s_.matterText() : matterEdit_->text()).toStdString();
+  for (bool full : {false, true}) {
+    if (!automaticItems_[full ? 3 : 2]->isChecked()) continue;
+    const QString file = QString::fromStdString(vote::FreeExportFileName(matter, full, voteSerial_, folder));
+    try {
+      if (meeting::ExportWithProgress(ResultReport(full), meeting::ExportFormat::Rtf, file, s_.store, this))
+        resultsExported_ = true;
+      else
+        dialogs::ShowError(QStr(18508).arg(file));
+    } catch (const std::exception& e) {
+      dialogs::ShowError(QStr(18508).arg(file) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    }
+  }
+}

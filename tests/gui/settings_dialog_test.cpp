@@ -1,0 +1,196 @@
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../controller/fake_link.h"
+#include "../dialogs/when_shown.h"
+#include "app/console_app.h"
+#include "configure/settings_dialog.h"
+#include "controller/conference_controller.h"
+#include "cusim/simulator.h"
+#include "dialogs/message_box.h"
+#include "mainwindow/list_panel.h"
+#include "mainwindow/main_window.h"
+#include "settings/settings_store.h"
+#include "support/qtest_main.h"
+
+namespace {
+
+// The program around the dialog: a controller on a scripted link, the main window, and
+// a record of what the dialog asked of the port and the central unit.
+struct Host : ConfigureHost {
+  testlink::FakeLink link;
+  testlink::NoticeRecorder notices;
+  seats::SeatSnapshot seats;
+  controller::central_unit_information mirror;
+  controller::ConferenceController controller{link, notices, seats, mirror, {false, false, false}};
+  MainWindow form;
+  std::vector<bool> powerSwitch;
+  int shutDownMode = 2;
+  bool protection = false;
+
+  controller::ConferenceController& Controller() override { return controller; }
+  MainWindow& MainForm() override { return form; }
+  int WaveDevices() const override { return 0; }
+  QString PortName() const override { return QStringLiteral("/dev/ttyS0"); }
+  bool PortOpen() const override { return true; }
+  QString ChangePort(const QString&) override { return {}; }
+  bool SendPowerSwitch(bool unitsMaySwitchOff) override {
+    powerSwitch.push_back(unitsMaySwitchOff);
+    return true;
+  }
+  void SetShutDownMode(int mode) override { shutDownMode = mode; }
+  void SetProtection(bool on) override { protection = on; }
+};
+
+template <class T>
+T* Find(QWidget& parent, const char* name) {
+  auto* found = parent.findChild<T*>(QString::fromLatin1(name));
+  if (found == nullptr) qFatal("no %s", name);
+  return found;
+}
+
+// Types into an edit as the operator does: the edit's modified mark is set.
+void Type(QWidget& dialog, const char* name, const QString& text) {
+  auto* edit = Find<QLineEdit>(dialog, name);
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class ConfigureFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // One change at a time → what the controller holds, what is stored, and the message
+  // when it is refused (the dialog then stays open and the old value stays in force).
+  void eachChangeReachesItsOwnerOrIsRefused() {
+    struct Case {
+      const char* what;
+      std::function<void(SettingsDialog&)> change;
+      QString refusal;  // empty: accepted
+      std::function<bool(Host&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {"chairman unit", [](SettingsDialog& d) { Type(d, "ChairmanUnitEdit", "1234"); }, QString(),
+         [](Host& h) { return h.controller.GetChairmanUnit() == 1234 && settings::Store().Read(settings::kChairmanUnit) == 1234; }},
+        {"chairman unit too large", [](SettingsDialog& d) { Type(d, "ChairmanUnitEdit", "16777216"); },
+         QStringLiteral("Virheellinen PJ-koje!"), [](Host& h) { return h.controller.GetChairmanUnit() == 0; }},
+        {"speaker list size too large", [](SettingsDialog& d) { Type(d, "SpeakerListSizeEdit", "512"); },
+         QStringLiteral("Virheellinen puhujalistan koko!"), [](Host& h) { return h.controller.GetSpeakerListSize() != 512; }},
+        {"own channel with one speaker",
+         [](SettingsDialog& d) {
+           Find<QComboBox>(d, "NumberOfConcurrentSpeakersOvcComboBox")->setCurrentIndex(0);
+           Find<QComboBox>(d, "ChairmanModeComboBox")->setCurrentIndex(2);
+         },
+         QStringLiteral("Puh.joht ei voi omata ainoaa puhekanavaa. vaihda puhujien määrää!"),
+         [](Host& h) { return h.controller.GetChairmanMode() == 0; }},
+        {"vote time 30:00", [](SettingsDialog& d) { Type(d, "VoteTimeEdit", "30:00"); }, QString(),
+         [](Host& h) { return h.controller.GetVoteTime() == 1800; }},
+        {"vote time 30:01", [](SettingsDialog& d) { Type(d, "VoteTimeEdit", "30:01"); },
+         QStringLiteral("Virheellinen äänestysaika!"), [](Host& h) { return h.controller.GetVoteTime() != 1801; }},
+        {"replies on",
+         [](SettingsDialog& d) { Find<QComboBox>(d, "ReplicateControlComboBox")->setCurrentIndex(0); }, QString(),
+         [](Host& h) { return h.controller.GetReplyFunction() == 0 && h.form.ReplyPanel()->isVisibleTo(&h.form); }},
+        {"closed votes", [](SettingsDialog& d) { Find<QRadioButton>(d, "VoteTypeButton1")->click(); }, QString(),
+         [](Host& h) { return h.controller.GetVoteType() == 1 && settings::Store().Read(settings::kVoteType) == 1; }},
+        {"units may not switch off",
+         [](SettingsDialog& d) { Find<QCheckBox>(d, "DisableDelegateUnitPowerSwitchCheckBox")->click(); }, QString(),
+         [](Host& h) { return h.powerSwitch == std::vector<bool>{false}; }},
+        {"password not confirmed",
+         [](SettingsDialog& d) {
+           Type(d, "PasswordEdit", "uusi");
+           Type(d, "ConfirmPasswordEdit", "toinen");
+         },
+         QStringLiteral("Virheellinen salasanan vaihto!"), [](Host& h) { return !h.protection; }},
+        {"shut-down mode always", [](SettingsDialog& d) { Find<QRadioButton>(d, "ShutDownModeButton0")->click(); }, QString(),
+         [](Host& h) { return h.shutDownMode == 0; }},
+    };
+    for (const Case& c : cases) {
+      Host host;
+      host.controller.SetReplyFunction(1);
+      host.form.SetReplyListShown(false);
+      dialogs::MessageBoxSeam seam;
+      SettingsDialog dialog(host);
+      dialog.show();
+      c.change(dialog);
+      dialog.OKClick();
+      QVERIFY2(c.holds(host), c.what);
+      QVERIFY2(dialog.CannotClose() == !c.refusal.isEmpty(), c.what);
+      QVERIFY2(dialog.isVisible() == !c.refusal.isEmpty(), c.what);
+      if (!c.refusal.isEmpty()) QCOMPARE(seam.Shown().back().text, c.refusal);
+      settings::Store().Write(settings::kChairmanUnit, 0);
+    }
+  }
+
+  // Cancel leaves every value as it was.
+  void cancelChangesNothing() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    Type(dialog, "ChairmanUnitEdit", "77");
+    Type(dialog, "SpeakerListSizeEdit", "12");
+    Find<QComboBox>(dialog, "ChairmanModeComboBox")->setCurrentIndex(1);
+    Find<QRadioButton>(dialog, "VoteModeButton1")->click();
+    dialog.CancelClick();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(host.controller.GetChairmanUnit(), 0u);
+    QCOMPARE(host.controller.GetSpeakerListSize(), std::uint16_t{511});
+    QCOMPARE(host.controller.GetChairmanMode(), std::uint8_t{0});
+    QCOMPARE(host.controller.GetVoteMode(), std::uint8_t{0});
+    QCOMPARE(settings::Store().Read(settings::kChairmanUnit), 0);
+  }
+
+  // Letters are dropped from a time box as they are typed; a malformed time is refused
+  // when the box is left.
+  void timeBoxesTakeOnlyTimes() {
+    Host host;
+    dialogs::MessageBoxSeam seam;
+    SettingsDialog dialog(host);
+    dialog.show();
+    auto* box = Find<QLineEdit>(dialog, "VoteTimeEdit");
+    box->clear();
+    QTest::keyClicks(box, "1a:75");
+    QCOMPARE(box->text(), QStringLiteral("1:75"));
+    dialog.OKClick();
+    QCOMPARE(seam.Shown().back().text, QStringLiteral("Väärä aika. Käytä Esc-näppäintä peruuttaaksesi"));
+    QVERIFY(dialog.isVisible());
+  }
+
+  // The port is changed to the simulator's link from the menu: the console takes the
+  // central unit over on it at once. A port that does not open keeps the dialog open and
+  // says why; Cancel then opens the port in force again.
+  void portChangeReconnectsAndABadPortSaysWhy() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QCOMPARE(console.ConnectionState(), std::uint8_t{1});
+    const QString link = QString::fromStdString(sim.ConsolePath());
+    WhenShown::Next(QStringLiteral("TConfigure"), [&](QWidget* w) {
+      auto* dialog = static_cast<SettingsDialog*>(w);
+      dialog->PortBox()->setEditText(QStringLiteral("/dev/no-such-port-2"));
+      dialog->OKClick();
+      QVERIFY(dialog->isVisible());
+      QVERIFY(seam.Shown().back().text.startsWith(QStringLiteral("Virheellinen sarjaportti!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port-2")));
+      dialog->PortBox()->setEditText(link);
+      dialog->OKClick();
+    });
+    console.ConfigureMenuClick();
+    QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+    QVERIFY(console.Controller().Running());
+    QCOMPARE(settings::Store().Read(settings::kComPort), link);
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+};
+
+CONSOLE_QTEST_MAIN(ConfigureFormTest)
+#include "settings_dialog_test.moc"

@@ -1,0 +1,360 @@
+// The vote dashboard in the whole console against the simulator: votes with weights in
+// both arming modes, a bad reading settled by hand, a closed vote, a cancelled vote, a
+// failed arming, the opening checks, and what each leaves in the delegate table, the
+// vote journal and the vote record.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <fstream>
+
+#include "../dialogs/when_shown.h"
+#include "app/console_app.h"
+#include "display/audience_display.h"
+#include "display/vote_result_page.h"
+#include "common/string_table.h"
+#include "cusim/simulator.h"
+#include "vote/vote_journal.h"
+#include "record/record_file.h"
+#include "dialogs/message_box.h"
+#include "dialogs/modal.h"
+#include "dialogs/progress_dialog.h"
+#include "platform/qt_strings.h"
+#include "settings/settings_store.h"
+#include "support/qtest_main.h"
+#include "console_over_simulator.h"
+#include "vote/bad_readings_dialog.h"
+#include "vote/vote_dashboard.h"
+
+namespace {
+
+// Voters on units 1001.. with these weights; a weight below 0 is an absent voter.
+void AddVoters(db::ParticipantData& dm, const std::vector<double>& weights) {
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    dm.DelegateTable.Insert();
+    dm.DelegateTable.Set("FirstName", std::string("Voter"));
+    dm.DelegateTable.Set("LastName", "V" + std::to_string(i));
+    dm.DelegateTable.Set("VoteWeight", weights[i] < 0 ? 1.0 : weights[i]);
+    QVERIFY(dm.DelegateTable.Post());
+    dm.SeatingTable.Insert();
+    dm.SeatingTable.Set("SeatNumber", static_cast<std::int64_t>(i + 1));
+    QVERIFY(dm.SeatingTable.Post());  // a new seat comes empty; its delegate and unit after
+    dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+    dm.SeatingTable.Set("DelegateUnitID", static_cast<std::int64_t>(1001 + i));
+    dm.SeatingTable.Set("Present", strings::Str(weights[i] < 0 ? 11201 : 11200));
+    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    QVERIFY(dm.SeatingTable.Post());
+  }
+}
+
+}  // namespace
+
+class VoteDashSimTest : public QObject {
+  Q_OBJECT
+
+  ConsoleOverSimulator run_;
+
+  VoteDashboard& Dash() { return run_.console->VoteDash(); }
+  db::ParticipantData& Dm() { return run_.console->Tables(); }
+  QString Field(const char* name) { return Dash().findChild<QLineEdit*>(QLatin1String(name))->text(); }
+  void Click(const char* name) { Dash().findChild<QPushButton*>(QLatin1String(name))->click(); }
+  bool Enabled(const char* name) { return Dash().findChild<QPushButton*>(QLatin1String(name))->isEnabled(); }
+  void Vote(std::uint32_t unit, std::uint8_t code) {
+    QTRY_VERIFY(run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, code); }));
+  }
+  // Opens the dashboard (not modally: the test drives it) and waits until the units are armed.
+  void Open() {
+    Dash().show();
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(!ProgressDialogOpen());
+  }
+  static bool ProgressDialogOpen() { return ProgressDialog::Current() != nullptr; }
+  void StartVote() {
+    Click("StartVoteButton");
+    QCOMPARE(Dash().Phase(), vote::DashPhase::Running);
+  }
+  void EndVote() {
+    Click("VoteDoneButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+  }
+  // The VoteResult of each voter, in seat order.
+  std::vector<std::string> StoredResults() {
+    std::vector<std::string> out;
+    const auto list = run_.console->Seats().Current();
+    for (int index : list->voters) {
+      const auto id = list->seats[static_cast<std::size_t>(index)].delegateId;
+      std::string text;
+      for (const auto& [rowId, row] : Dm().DelegateTable.Store().Rows()) {
+        const auto& def = Dm().DelegateTable.Def();
+        if (std::get<std::int64_t>(row[static_cast<std::size_t>(def.FieldIndex("DelegateID"))]) != id) continue;
+        const db::Value& v = row[static_cast<std::size_t>(def.FieldIndex("VoteResult"))];
+        if (const auto* s = std::get_if<std::string>(&v)) text = *s;
+      }
+      out.push_back(text);
+    }
+    return out;
+  }
+  // The last line of the set's vote record, after checking that the whole record verifies.
+  std::string LastRecordLine() {
+    const auto file = Dm().DatabaseFolder() / record::kFileName;
+    const record::VerifyResult verified = record::VerifyRecord(file);
+    if (!verified.Ok()) return "not verified: " + record::VerifyReport(verified);
+    std::ifstream in(file);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
+  }
+  static bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+  db::JournalVote LastJournalVote() {
+    const auto votes = db::VoteJournal(Dm().DatabaseFolder()).Votes();
+    return votes.empty() ? db::JournalVote{} : votes.back();
+  }
+  void Exit() {
+    // Stopping a running vote is asked with "no" focused; resetting unsaved results with "yes".
+    if (Enabled("CancelVoteButton")) run_.seam->PresetAnswer(modal::kYes);
+    Click("ExitVoteButton");
+    QTRY_VERIFY(!Dash().isVisible());
+    QVERIFY(!run_.console->Controller().Settings().voteDashOpen.load());
+  }
+
+ private slots:
+  void init() {
+    auto& s = settings::Store();
+    s.Write(settings::kVoteResultDisplayDelayTime, 0);
+    s.Write(settings::kVoteMode, 0);
+    s.Write(settings::kVoteType, 0);
+    QVERIFY(run_.Start());
+    QCOMPARE(run_.console->ConnectionState(), std::uint8_t{0});
+    Dm().SeatingTable.EmptyTable();
+    Dm().DelegateTable.EmptyTable();
+    AddVoters(Dm(), {1, 1, 2, 0.5, -1});
+    run_.console->RebuildSeatSnapshot();
+    run_.console->Controller().SetVoteType(0);
+  }
+
+  void cleanup() {
+    if (Dash().isVisible()) Exit();
+    run_.Quit();
+  }
+
+  void openVoteIsCountedWithWeightsAndStoredForEachVoter() {
+    Open();
+    QCOMPARE(Field("NumberOfVotersShow"), QStringLiteral("4"));
+    QCOMPARE(run_.console->Display().VotePage().VoteRows().rowCount(), 5);  // every voter, the first time too
+    StartVote();
+    Vote(1001, 3);
+    Vote(1002, 1);
+    Vote(1003, 3);
+    Vote(1004, 2);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("2"));
+    QTRY_COMPARE(Field("AbstainVotesShow"), QStringLiteral("1"));
+    EndVote();
+    QCOMPARE(Field("VoteInfoEdit"), QStr(1907));
+    QCOMPARE(Field("AbsentVotesShow"), QStringLiteral("1"));
+    QCOMPARE(Dash().VoteSerial(), 1);
+    const auto& c = run_.console->Controller();
+    QCOMPARE(StoredResults(), (std::vector<std::string>{c.VoteResultTexts(3), c.VoteResultTexts(1), c.VoteResultTexts(3),
+                                                         c.VoteResultTexts(2), c.VoteResultTexts(5)}));
+    const db::JournalVote v = LastJournalVote();
+    QCOMPARE(v.state, db::JournalState::Done);
+    QCOMPARE(v.serial, 1);
+    QCOMPARE(v.yes, 2);
+    QCOMPARE(v.yesWeight, 3.0);
+    QCOMPARE(v.abstainWeight, 0.5);
+    QCOMPARE(v.totalWeight, 4.5);
+    QCOMPARE(v.absent, 1);
+    QCOMPARE(v.voters.size(), std::size_t{5});
+    QCOMPARE(v.voters[2].code, std::uint8_t{3});
+    // The first built-in rule: more than half of the yes and no votes.
+    QCOMPARE(Field("VoteOutcomeEdit"), QStr(18520));
+    QCOMPARE(v.outcome, strings::Str(18520));
+    QCOMPARE(v.reasoning, std::string("Jaa 2 (paino 3,0) / annetut äänet 3 > 1/2 → hyväksytty"));
+    QCOMPARE(run_.console->Display().findChild<QLabel*>(QStringLiteral("SummaryOutcome"))->text(), QStr(18520));
+    // The vote is in the record, each voter with the code read.
+    const std::string line = LastRecordLine();
+    QVERIFY2(Holds(line, "\"kind\":\"vote\"") && Holds(line, "\"serial\":1,") && Holds(line, "\"type\":\"open\""),
+             line.c_str());
+    QVERIFY(Holds(line, "\"yes\":2,") && Holds(line, "\"yesWeight\":3,") && Holds(line, "\"totalWeight\":4.5}"));
+    QVERIFY(Holds(line, "\"seat\":3,") && Holds(line, "\"present\":true,\"code\":3,\"manual\":false"));
+    QVERIFY2(Holds(line, "\"outcome\":\"Hyväksytty: Jaa 2 (paino 3,0)"), line.c_str());
+    // The operator's check of the record, told in Finnish.
+    Dash().findChild<QAction*>(QStringLiteral("VerifyVoteRecord"))->trigger();
+    QCOMPARE(run_.seam->Shown().back().text, QStr(18821).arg(1));
+    Exit();
+    QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
+  }
+
+  void armingUsesTheVoteMode_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("armed");
+    QTest::newRow("simple") << 0 << 1;
+    QTest::newRow("confirmed") << 1 << 2;
+  }
+  void armingUsesTheVoteMode() {
+    QFETCH(int, mode);
+    QFETCH(int, armed);
+    run_.console->Controller().SetVoteMode(static_cast<std::uint8_t>(mode));
+    Open();
+    for (std::uint32_t unit = 1001; unit <= 1004; ++unit)
+      QCOMPARE(run_.sim->WithCentralUnit([unit](cusim::CentralUnit& u) { return u.FindUnit(unit)->armedMode; }),
+               static_cast<std::uint8_t>(armed));
+  }
+
+  void badReadingSettledByHandIsStoredAsManual() {
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_VERIFY(Enabled("HandleBadReadingsButton"));
+    Click("VoteDoneButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::FinalReading);
+    auto* dialog = Dash().findChild<BadReadingsDialog*>();
+    dialog->show();
+    QCOMPARE(dialog->EntryCount(), 1);
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
+    dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("BadReadingShowStringGrid"));
+    QTRY_COMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("KYLLÄ"));
+    // The buttons wait for the controller to have taken the entry in.
+    QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
+    run_.seam->PresetAnswer(modal::kYes);  // end the final count
+    dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->click();
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+    QCOMPARE(StoredResults()[1], std::string("KYLLÄ"));
+    const db::JournalVote v = LastJournalVote();
+    QVERIFY(v.voters[1].manual);
+    QCOMPARE(v.yes, 2);
+    const std::string line = LastRecordLine();
+    QVERIFY2(Holds(line, "\"manualVotes\":1,") && Holds(line, "\"code\":3,\"manual\":true,\"badReading\":true}"),
+             line.c_str());
+  }
+
+  void closedVoteStoresNoChoice() {
+    Open();
+    Dash().findChild<QRadioButton*>(QStringLiteral("VoteType1"))->click();
+    StartVote();
+    Vote(1001, 3);
+    Vote(1002, 1);
+    QTRY_COMPARE(Field("NumberOfVotesMadeShow"), QStringLiteral("2"));
+    EndVote();
+    const auto& c = run_.console->Controller();
+    QCOMPARE(StoredResults()[0], c.VoteResultTexts(4));
+    QCOMPARE(StoredResults()[1], c.VoteResultTexts(4));
+    QCOMPARE(StoredResults()[2], c.VoteResultTexts(0));
+    const db::JournalVote v = LastJournalVote();
+    QCOMPARE(v.yes, 1);
+    QVERIFY(v.voters.empty());
+    // Written to a JSON file, the result counts as exported: a reset asks nothing.
+    const QString json = QDir::tempPath() + QStringLiteral("/closed-vote.json");
+    QFile::remove(json);
+    WhenShown::Next(QStringLiteral("ExportSaveDialog"), [json](QWidget* w) {
+      static_cast<QFileDialog*>(w)->selectFile(json);
+      static_cast<QDialog*>(w)->accept();
+    });
+    Dash().findChild<QAction*>(QStringLiteral("ExportVoteJson"))->trigger();
+    QVERIFY(QFileInfo::exists(json));
+    const auto shown = run_.seam->Shown().size();
+    Click("ClearVoteSystemButton");
+    QCOMPARE(run_.seam->Shown().size(), shown);
+    const std::string line = LastRecordLine();  // totals only
+    QVERIFY2(Holds(line, "\"type\":\"closed\"") && Holds(line, "\"yes\":1,\"no\":1,"), line.c_str());
+    QVERIFY(!Holds(line, "voters") && !Holds(line, "\"code\""));
+  }
+
+  void cancelledVoteIsJournalledAndTheNextVoteCanStart() {
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    Click("CancelVoteButton");
+    QTRY_COMPARE(LastJournalVote().state, db::JournalState::Cancelled);
+    QCOMPARE(LastJournalVote().yes, 1);
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QCOMPARE(Field("YesVotesShow"), QStringLiteral("0"));
+    QCOMPARE(StoredResults()[0], std::string());
+    QCOMPARE(Dash().VoteSerial(), 0);
+    QTRY_VERIFY(!ProgressDialogOpen());
+    StartVote();
+    EndVote();
+    QCOMPARE(Dash().VoteSerial(), 1);
+  }
+
+  void failedArmingIsToldAndAResetArmsAgain() {
+    // Unit 1003 is off: its arming command goes unanswered, which ends the arming.
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, false); }));
+    Dash().show();
+    QTRY_COMPARE_WITH_TIMEOUT(Dash().Phase(), vote::DashPhase::ArmingFailed, 10000);
+    QCOMPARE(run_.seam->Shown().back().text, QStr(18507));
+    QCOMPARE(Field("VoteInfoEdit"), QStr(1906));
+    QVERIFY(!Enabled("StartVoteButton"));
+    QVERIFY(!ProgressDialogOpen());
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetUnitOn(1003, true); }));
+    Click("ClearVoteSystemButton");  // no question: nothing to save
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    StartVote();
+    EndVote();
+  }
+
+  void automaticExportWritesBothReportsAndAFailureIsTold() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/vote-exports");
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    settings::Store().Write(settings::kReportExportDir, folder);
+    Open();
+    for (const char* item : {"ExportShortResultsAutomatically", "ExportFullResultsAutomatically"})
+      Dash().findChild<QAction*>(QLatin1String(item))->setChecked(true);
+    StartVote();
+    Vote(1001, 3);
+    EndVote();
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Short_1.rtf")));
+    QVERIFY(QFileInfo::exists(folder + QStringLiteral("/Zazuded Aradoza - Full_1.rtf")));
+    const auto shown = run_.seam->Shown().size();
+    Click("ClearVoteSystemButton");  // exported: no question
+    QCOMPARE(run_.seam->Shown().size(), shown);
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(!ProgressDialogOpen());
+    settings::Store().Write(settings::kReportExportDir, QStringLiteral("/proc"));  // no file can be made there
+    StartVote();
+    EndVote();
+    QCOMPARE(run_.seam->Shown().back().text.left(20), QStr(18508).left(20));
+    QCOMPARE(LastJournalVote().state, db::JournalState::Done);  // stored all the same
+    QCOMPARE(LastJournalVote().serial, 2);
+  }
+
+  void openingChecksTheSeatingList_data() {
+    QTest::addColumn<bool>("withoutUnit");
+    QTest::addColumn<int>("voters");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<int>("message");
+    QTest::newRow("present voter without a unit") << true << 1 << true << 1903;
+    QTest::newRow("no voters") << false << 0 << false << 165;
+    QTest::newRow("nobody present") << false << 1 << false << 166;
+  }
+  void openingChecksTheSeatingList() {
+    QFETCH(bool, withoutUnit);
+    QFETCH(int, voters);
+    QFETCH(bool, present);
+    QFETCH(int, message);
+    seats::SeatList list;
+    list.presentVoterWithoutUnit = withoutUnit;
+    list.voterCount = voters;
+    list.somePresentAndVoting = present;
+    run_.console->Seats().Publish(list);
+    run_.console->SetMeetingState(1);
+    run_.console->Form().findChild<QAction*>(QStringLiteral("ControlVoteMenu"))->trigger();
+    QVERIFY(!Dash().isVisible());
+    QCOMPARE(run_.seam->Shown().back().text, QStr(message));
+    run_.console->SetMeetingState(0);
+  }
+};
+
+CONSOLE_QTEST_MAIN(VoteDashSimTest)
+#include "vote_dashboard_sim_test.moc"
