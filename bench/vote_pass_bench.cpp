@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "controller/conference_controller.h"
 #include "controller/queued_notices.h"
@@ -30,8 +31,15 @@ struct Ignore : NoticeSink {
   void Post(Notice, std::int32_t, std::int32_t) override {}
 };
 
-// The time of one pass: from the first reading's arrival to the 500th reading's answer.
-std::optional<double> PassMs(unsigned baud) {
+struct Pass {
+  double ms = 0;          // from the first reading's arrival to the 500th reading's answer
+  double readingsMs = 0;  // the wire time of the readings' bytes, both ways
+  double othersMs = 0;    // the wire time of every other message in the pass (polls, settings)
+};
+
+double WireMs(std::size_t bytes, unsigned baud) { return baud == 0 ? 0.0 : static_cast<double>(bytes) * 10.0 * 1000.0 / baud; }
+
+std::optional<Pass> RunPass(unsigned baud) {
   cusim::SimulatorOptions options;
   options.units.clear();
   for (std::uint32_t i = 0; i < kVoters; ++i) options.units.push_back(kFirstUnit + i);
@@ -56,7 +64,6 @@ std::optional<double> PassMs(unsigned baud) {
     seat.voteWeight = 1;
     list.seats.push_back(seat);
     list.presentVoters.push_back({static_cast<int>(i), static_cast<int>(i)});
-    sim.WithCentralUnit([&](cusim::CentralUnit& u) { u.SetVoteCode(seat.unitId, static_cast<std::uint8_t>(1 + i % 3)); });
   }
   seats.Publish(std::move(list));
   Ignore notices;
@@ -66,6 +73,11 @@ std::optional<double> PassMs(unsigned baud) {
   controller.StartPolling();
   controller.Resume();
   controller.StartTicking();
+  // Armed as the dashboard arms them, then every voter votes.
+  controller.Vote().PrepareVoteUnits(true);
+  while (controller.Vote().GetVoteJobState() != kVoteIdle) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (std::uint32_t i = 0; i < kVoters; ++i)
+    sim.WithCentralUnit([&](cusim::CentralUnit& u) { u.SetVoteCode(kFirstUnit + i, static_cast<std::uint8_t>(1 + i % 3)); });
   const std::size_t from = sim.TranscriptSize();
   controller.Vote().StartVote();
 
@@ -87,22 +99,35 @@ std::optional<double> PassMs(unsigned baud) {
   link.SetLinkOpen(false);
   link.Suspend();
   if (!first || !last) return std::nullopt;
-  return std::chrono::duration<double, std::milli>(*last - *first).count();
+  Pass pass;
+  pass.ms = std::chrono::duration<double, std::milli>(*last - *first).count();
+  for (const auto& e : sim.Transcript(from)) {
+    if (e.time < *first || e.time > *last) continue;
+    const std::size_t bytes = e.bytes.empty() ? 0 : e.bytes.size();
+    (e.type == 17 ? pass.readingsMs : pass.othersMs) += WireMs(bytes, baud);
+  }
+  return pass;
 }
 
 }  // namespace
 
 int main() {
   const double wireMs = kVoters * (7 + 8) * 10.0 / 9600.0 * 1000.0;
-  const auto paced = PassMs(9600);
-  const auto unpaced = PassMs(0);
+  const auto paced = RunPass(9600);
+  const auto unpaced = RunPass(0);
   if (!paced || !unpaced) {
     std::fprintf(stderr, "the pass did not complete\n");
     return 1;
   }
-  std::printf("voters: %u, pass at 9600 baud: %.0f ms, wire time of its readings: %.0f ms\n", kVoters, *paced,
+  // The line's use over the pass: every byte's wire time, readings and the rest apart; the
+  // remainder is time the line carried nothing (turnarounds on either side).
+  const double idle = std::max(0.0, paced->ms - paced->readingsMs - paced->othersMs);
+  std::printf("voters: %u, pass at 9600 baud: %.0f ms, wire time of its readings: %.0f ms\n", kVoters, paced->ms,
               wireMs);
-  std::printf("vote pass unpaced: %.4f ms\n", *unpaced / kVoters);
-  std::printf("vote pass: %.3f\n", *paced / wireMs);
+  std::printf("vote pass shares: readings %.1f %%, polls and settings %.1f %%, idle %.1f %%\n",
+              100.0 * paced->readingsMs / paced->ms, 100.0 * paced->othersMs / paced->ms, 100.0 * idle / paced->ms);
+  std::printf("vote pass line busy: %.1f %%\n", 100.0 * (paced->readingsMs + paced->othersMs) / paced->ms);
+  std::printf("vote pass unpaced: %.4f ms\n", unpaced->ms / kVoters);
+  std::printf("vote pass: %.3f\n", paced->ms / wireMs);
   return 0;
 }

@@ -81,8 +81,9 @@ class SeatSnapshot {
   // Sets the four vote bytes of every seat to 0.
   void ClearSeatVoteState() const;
 
-  // Set by the vote count when the total vote weight is a whole number.
-  mutable std::atomic<bool> wholeWeights{false};
+  // Set by the vote count: the decimals the present voters' weights have (0 when every one
+  // is whole, at most 2). Every weight figure of the vote is shown with these decimals.
+  mutable std::atomic<int> weightDecimals{0};
 
  private:
   Published<SeatList> current_;

@@ -131,8 +131,9 @@ void TakeRange(UnitRange& r, const LinkMessage& m, OperatorSettings& s, const ch
 
 }  // namespace
 
-std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s,
-                                bool powerOffEnabled) {
+namespace {
+
+std::uint8_t Handshake(LinkPort& link, central_unit_information& info, OperatorSettings& s, bool powerOffEnabled) {
   info.cuVersion = info.duVersion = 0;
   info.serialNumber = 0;
   info.takenOver = true;
@@ -195,6 +196,17 @@ std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, 
   return kConnected;
 }
 
+}  // namespace
+
+std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s,
+                                bool powerOffEnabled) {
+  const std::uint8_t state = Handshake(link, info, s, powerOffEnabled);
+  // The vote keys may still be on from a vote that never ended (a crash, a lost link): off,
+  // so that nothing pressed before the next vote's start is read in it.
+  if (state == kConnected) SendCommand(link, kCentralUnit, {49});
+  return state;
+}
+
 std::string ConnectMessage(std::uint8_t state) {
   if (state == kNotConnected) return strings::Str(120);
   if (state != kFirmwareTooOld) return {};
@@ -247,6 +259,7 @@ void QuitCentralUnit(LinkPort& link, const central_unit_information& info, std::
   SendCommand(quit, kCentralUnit, {1, 0, 1});
   SendCommand(quit, kCentralUnit, {9});
   SendCommand(quit, kCentralUnit, {16, 0});
+  SendCommand(quit, kCentralUnit, {49});  // the vote keys off
   // After a refused connect (firmware too old) the mirror holds nothing the central unit
   // reported: sending it "back" would set every level to 0, so only the let-go is sent.
   RestoreCentralUnit(quit, info, state == kConnected && restoreAtQuit);

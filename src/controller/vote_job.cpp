@@ -11,7 +11,13 @@ namespace controller {
 namespace {
 
 constexpr int kReadingsPerPass = 5;
-constexpr std::uint8_t kReadingFailed = 4;
+constexpr std::uint8_t kReadingFailed = 4;  // and every code above it
+
+// The decimals a weight has, at most two (weights are kept to hundredths).
+int WeightDecimals(float weight) {
+  const long long hundredths = std::llround(static_cast<double>(weight) * 100.0);
+  return hundredths % 100 == 0 ? 0 : hundredths % 10 == 0 ? 1 : 2;
+}
 
 }  // namespace
 
@@ -90,6 +96,7 @@ bool VoteJob::StartVote() {
   badReadings_ = 0;
   finalPhase_ = false;
   extraPasses_ = 0;
+  armBeforeStart_ = true;
   counts_.Publish(VoteTally{});
   state_.store(kVoteRunning, std::memory_order_release);
   return ClearSeatVoteState();
@@ -120,11 +127,14 @@ bool VoteJob::LeaveVoteMode() {
 }
 
 bool VoteJob::CancelVote(const std::function<void()>& pump) {
-  if (!VoteMode() || GetVoteJobState() == kVoteIdle) return false;
+  const std::uint8_t from = GetVoteJobState();
+  if (!VoteMode() || from == kVoteIdle) return false;
   outcome_.store(kVoteCancelled, std::memory_order_release);
-  // The job sees the cancel between two exchanges and reads no more units.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs + 250);
-  while (GetVoteJobState() != kVoteIdle && std::chrono::steady_clock::now() < deadline) {
+  // The job sees the cancel between two exchanges, reads no more units and switches the keys
+  // off. It is over when it leaves the state it was cancelled in: a handler run by the pump
+  // may start the arming again at once, which this wait must not take for the vote.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kReplyTimeoutMs + 250);
+  while (GetVoteJobState() == from && std::chrono::steady_clock::now() < deadline) {
     if (pump) pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -213,16 +223,11 @@ bool VoteJob::StepPreparing() {
     Finish(kPreparing, kVoteDone);
     return false;
   }
-  LinkMessage m;
-  const bool answered = Request(link_, 0, 42, m);
-  const std::uint16_t freeSpace = answered ? static_cast<std::uint16_t>(m.payload[0] << 8 | m.payload[1]) : 0;
-  if (answered) bufferCapacity_ = static_cast<std::uint16_t>(m.payload[2] << 8 | m.payload[3]);
-  if (freeSpace <= bufferCapacity_ / 2) return false;
   std::uint32_t index = pollIndex_.load(std::memory_order_acquire);
   if (index >= count) index = 0;
-  const seats::seatinfo& seat = list->seats[static_cast<std::size_t>(list->presentVoters[index].seatIndex)];
-  const auto mode = static_cast<std::uint8_t>(settings_.voteMode.load(std::memory_order_acquire) + 1);
-  if (!Command(seat.unitId, {16, mode})) {
+  const Arming armed = ArmVoter(*list, index);
+  if (armed == Arming::kBufferFull) return false;
+  if (armed == Arming::kFailed) {
     Finish(kPreparing, kVoteFailed);
     return false;
   }
@@ -242,15 +247,84 @@ bool VoteJob::StepPreparing() {
   return more;
 }
 
+VoteJob::Arming VoteJob::ArmVoter(const seats::SeatList& list, std::uint32_t index) {
+  LinkMessage m;
+  const bool answered = Request(link_, 0, 42, m);
+  const std::uint16_t freeSpace = answered ? static_cast<std::uint16_t>(m.payload[0] << 8 | m.payload[1]) : 0;
+  if (answered) bufferCapacity_ = static_cast<std::uint16_t>(m.payload[2] << 8 | m.payload[3]);
+  if (freeSpace <= bufferCapacity_ / 2) return Arming::kBufferFull;
+  const seats::presentvoters& voter = list.presentVoters[index];
+  const seats::seatinfo& seat = list.seats[static_cast<std::size_t>(voter.seatIndex)];
+  const auto mode = static_cast<std::uint8_t>(settings_.voteMode.load(std::memory_order_acquire) + 1);
+  if (!Command(seat.unitId, {16, mode})) return Arming::kFailed;
+  // Arming clears the unit's vote: count the voters armed in order since the keys were on.
+  if (index == armedInOrder_) {
+    armedSeats_.push_back(voter.seatIndex);
+    ++armedInOrder_;
+  }
+  return Arming::kArmed;
+}
+
+int VoteJob::ArmLeftBeforeKeys(const seats::SeatList& list) {
+  // Armed from another list (the present voters changed): every voter is armed again.
+  const auto count = static_cast<std::uint32_t>(list.presentVoters.size());
+  for (std::uint32_t i = 0; i < armedInOrder_ && i < count; ++i) {
+    if (armedSeats_[i] != list.presentVoters[i].seatIndex) {
+      armedInOrder_ = 0;
+      armedSeats_.clear();
+      break;
+    }
+  }
+  int armed = 0;
+  while (armedInOrder_ < count && armed < kReadingsPerPass) {
+    const Arming result = ArmVoter(list, armedInOrder_);
+    if (result == Arming::kBufferFull) return -1;
+    if (result == Arming::kFailed) return -2;
+    ++armed;
+  }
+  return armedInOrder_ < count ? std::max(armed, 1) : 0;
+}
+
+void VoteJob::KeysOffAfterFailure() {
+  // One try, its failure already told by the command that failed before.
+  SendCommand(link_, 0, {49});
+  keysOn_.store(false, std::memory_order_release);
+}
+
+bool VoteJob::KeysOff() {
+  if (!keysOn_.load(std::memory_order_acquire)) return true;
+  keysOn_.store(false, std::memory_order_release);
+  return Command(0, {49});
+}
+
 int VoteJob::StepVote() {
   const auto list = Seats();
   const auto count = static_cast<std::uint32_t>(list->presentVoters.size());
   const std::int32_t timeLeft = timeLeft_.load(std::memory_order_acquire);
+  // 0. Before the keys go on or a unit is read, every unit holds no vote: those not armed
+  // since the keys were last on are armed now. The vote time starts after that.
+  if (armBeforeStart_.load(std::memory_order_acquire) && outcome_.load(std::memory_order_acquire) != kVoteCancelled) {
+    const int arming = ArmLeftBeforeKeys(*list);
+    if (arming == -2) {
+      Finish(kVoteRunning, kVoteFailed);
+      notices_.Post(Notice::VoteJobFinished, 0, 0);
+      return 0;
+    }
+    if (arming != 0) return arming > 0 ? arming : 0;
+    armBeforeStart_.store(false, std::memory_order_release);
+  }
   // 1. The vote keys.
   const bool keysOn = keysOn_.load(std::memory_order_acquire);
   if ((timeLeft > 0 && !keysOn) || (timeLeft <= 0 && keysOn)) {
     keysOn_.store(!keysOn, std::memory_order_release);
+    if (!keysOn) {
+      // The units armed before are armed no more once a key may be pressed.
+      armedInOrder_ = 0;
+      armedSeats_.clear();
+    }
     if (!Command(0, {static_cast<std::uint8_t>(keysOn ? 49 : 48)})) {
+      // The keys may be on in the central unit although its answer was lost.
+      KeysOffAfterFailure();
       Finish(kVoteRunning, kVoteFailed);
       notices_.Post(Notice::VoteJobFinished, 0, 0);
       return 0;
@@ -277,9 +351,10 @@ int VoteJob::StepVote() {
     pollIndex_.store(++index, std::memory_order_release);
     if (index < count) continue;
     if (finalPhase_.load(std::memory_order_acquire)) {
+      // A voter retried behind the read position is read in one more pass, whatever else.
       const std::int32_t extra = extraPasses_.load(std::memory_order_acquire);
-      if (badReadings_.load(std::memory_order_acquire) == 0 || extra == 2) break;
-      if (extra != 0) extraPasses_.store(extra + 1, std::memory_order_release);
+      if (!VoterLeftToRead(*list) && (badReadings_.load(std::memory_order_acquire) == 0 || extra == 2)) break;
+      if (extra == 1) extraPasses_.store(2, std::memory_order_release);
     }
     pollIndex_.store(0, std::memory_order_release);
   }
@@ -291,6 +366,8 @@ int VoteJob::StepVote() {
   const std::uint8_t outcome = outcome_.load(std::memory_order_acquire);
   if ((finalPhase_.load(std::memory_order_acquire) && pollIndex_.load(std::memory_order_acquire) >= count) ||
       outcome == kVoteCancelled) {
+    // A cancelled vote's keys go off: nothing pressed from now on may count in the next.
+    if (outcome == kVoteCancelled) KeysOff();
     std::uint8_t final = outcome;
     if (final == kVoteUnderWay)
       final = badReadings_.load(std::memory_order_acquire) == 0 || extraPasses_.load(std::memory_order_acquire) != 0
@@ -307,7 +384,9 @@ bool VoteJob::ReadVoter(const seats::SeatList& list, std::uint32_t index) {
   if (seat.badReading.Get() != 0 || seat.finalRead.Get() != 0) return false;
   LinkMessage m;
   // A reading that fails marks the voter only: no link error, no flush.
-  if (!Request(link_, seat.unitId, 17, m) || m.payload[0] == kReadingFailed) {
+  // Codes above yes (4 is the unit's own failure; others come from a faulty unit or a line
+  // error the checksum let through) are bad readings too: never a vote.
+  if (!Request(link_, seat.unitId, 17, m) || m.payload[0] >= kReadingFailed) {
     const std::int32_t bad = badReadings_.fetch_add(1, std::memory_order_acq_rel) + 1;
     seat.badReading.Set(1);
     seat.manualVote.Set(0);
@@ -320,6 +399,14 @@ bool VoteJob::ReadVoter(const seats::SeatList& list, std::uint32_t index) {
   }
   WriteResult(list, index);
   return true;
+}
+
+bool VoteJob::VoterLeftToRead(const seats::SeatList& list) const {
+  for (const seats::presentvoters& voter : list.presentVoters) {
+    const seats::seatinfo& seat = list.seats[static_cast<std::size_t>(voter.seatIndex)];
+    if (seat.badReading.Get() == 0 && seat.finalRead.Get() == 0) return true;
+  }
+  return false;
 }
 
 void VoteJob::WriteResult(const seats::SeatList& list, std::uint32_t index) {
@@ -338,9 +425,11 @@ void VoteJob::WriteResult(const seats::SeatList& list, std::uint32_t index) {
 
 void VoteJob::Count(const seats::SeatList& list) {
   VoteTally t;
+  int decimals = 0;
   for (const seats::presentvoters& voter : list.presentVoters) {
     const seats::seatinfo& seat = list.seats[static_cast<std::size_t>(voter.seatIndex)];
     t.totalWeight += seat.voteWeight;
+    decimals = std::max(decimals, WeightDecimals(seat.voteWeight));
     const std::uint8_t code = seat.voteCode.Get();
     if (code == 0) {
       ++t.notVoted;
@@ -358,7 +447,7 @@ void VoteJob::Count(const seats::SeatList& list) {
       t.yesWeight += seat.voteWeight;
     }
   }
-  seats_.wholeWeights.store(std::trunc(t.totalWeight) == t.totalWeight, std::memory_order_release);
+  seats_.weightDecimals.store(decimals, std::memory_order_release);
   counts_.Publish(t);
 }
 
@@ -398,6 +487,8 @@ void VoteJob::ServeRequests() {
 }
 
 void VoteJob::Tick() {
+  // The vote time runs once the units are armed for the start.
+  if (GetVoteJobState() == kVoteRunning && armBeforeStart_.load(std::memory_order_acquire)) return;
   const std::uint32_t sub = subSecond_.load(std::memory_order_acquire);
   std::int32_t left = timeLeft_.load(std::memory_order_acquire);
   if (sub == 0 && left > 0) {

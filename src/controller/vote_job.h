@@ -94,7 +94,7 @@ class VoteJob {
   bool Step();
   // The queued requests (manual votes, retries, the final reading's end).
   void ServeRequests();
-  // ---- The 100 ms tick: the vote time.
+  // ---- The 100 ms tick: the vote time, counted from the moment the keys are on.
   void Tick();
 
  private:
@@ -109,6 +109,17 @@ class VoteJob {
   // Each returns whether it talked to a unit (armed one; how many it read).
   bool StepPreparing();
   int StepVote();
+  // Arms the present voter at index when the central unit's command buffer has room.
+  enum class Arming { kArmed, kBufferFull, kFailed };
+  Arming ArmVoter(const seats::SeatList& list, std::uint32_t index);
+  // Before the keys go on: arms, a few at a time, the present voters not armed since the
+  // keys were last on, so that no vote pressed before the start is read. 0 when all are.
+  int ArmLeftBeforeKeys(const seats::SeatList& list);
+  // Switches the vote keys off (type 49) when they are on; true when they are off.
+  bool KeysOff();
+  void KeysOffAfterFailure();
+  // In the final phase: a voter retried after the pass went by is still to be read.
+  bool VoterLeftToRead(const seats::SeatList& list) const;
   bool ReadVoter(const seats::SeatList& list, std::uint32_t index);
   void Count(const seats::SeatList& list);
   void WriteResult(const seats::SeatList& list, std::uint32_t index);
@@ -131,6 +142,11 @@ class VoteJob {
   std::atomic<std::uint8_t> outcome_{kVoteUnderWay};
   std::atomic<std::uint16_t> bufferCapacity_{0};
   std::atomic<bool> finishRequested_{false};
+  std::atomic<bool> armBeforeStart_{false};  // set by StartVote until every unit holds no vote
+  // How many present voters, from the first on, were armed since the keys were last on
+  // (their units then hold no vote), and of which list. Controller thread only.
+  std::uint32_t armedInOrder_ = 0;
+  std::vector<int> armedSeats_;
 
   // The counts of the last count, published whole.
   Published<VoteTally> counts_;

@@ -152,16 +152,15 @@ void AudienceDisplay::SetVoteTimeLeft(int seconds) {
   timePage_->SetTimeLeft(text);
 }
 
-void AudienceDisplay::ShowVoteTally(const controller::VoteTally& tally, int absent, bool wholeWeights) {
-  const QString yes = FormatWeight(tally.yesWeight, wholeWeights);
-  const QString no = FormatWeight(tally.noWeight, wholeWeights);
-  const QString abstain = FormatWeight(tally.abstainWeight, wholeWeights);
+void AudienceDisplay::ShowVoteTally(const controller::VoteTally& tally, int absent, int weightDecimals) {
+  const QString yes = FormatWeight(tally.yesWeight, weightDecimals);
+  const QString no = FormatWeight(tally.noWeight, weightDecimals);
+  const QString abstain = FormatWeight(tally.abstainWeight, weightDecimals);
   votePage_->SetWeights(yes, abstain, no);
   summaryPage_->SetValues(yes, no, abstain, QString::number(absent));
-  votePage_->BarGraph().SetTotalWeight(FormatWeight(tally.totalWeight, wholeWeights));
-  votePage_->BarGraph().SetPercents(MeterPercent(tally.yesWeight, tally.totalWeight),
-                                    MeterPercent(tally.abstainWeight, tally.totalWeight),
-                                    MeterPercent(tally.noWeight, tally.totalWeight));
+  votePage_->BarGraph().SetTotalWeight(FormatWeight(tally.totalWeight, weightDecimals));
+  const auto percents = MeterPercents(tally.yesWeight, tally.abstainWeight, tally.noWeight, tally.totalWeight);
+  votePage_->BarGraph().SetPercents(percents[0], percents[1], percents[2]);
   votePage_->VoteRows().RefreshResults();
 }
 

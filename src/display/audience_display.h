@@ -79,8 +79,8 @@ class AudienceDisplay : public QWidget {
   void SetVoteDescriptions(const QString& yes, const QString& no);
   void SetVoteTimeLeft(int seconds);
   // The counts: weights, meters, summary, total and the vote table's result column.
-  // absent is the number shown as absent; wholeWeights formats the weights without decimals.
-  void ShowVoteTally(const controller::VoteTally& tally, int absent, bool wholeWeights);
+  // absent is the number shown as absent; the weights are shown with weightDecimals.
+  void ShowVoteTally(const controller::VoteTally& tally, int absent, int weightDecimals);
   // The outcome by the vote's majority rule on the summary page (empty: none).
   void SetVoteOutcome(const QString& outcome, const QString& reasoning);
   // Back to no figures, with the vote time shown as time left.

@@ -49,13 +49,23 @@ void SeatViewBox::SetPresentVoters(const seats::SeatList& list) {
   }
 }
 
-void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent) {
+void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent, bool closed) {
   const std::size_t count = std::min(voterSeats_.size(), list.presentVoters.size());
   for (std::size_t i = 0; i < count; ++i) {
     ViewSeat* seat = voterSeats_[i];
     if (!seat) continue;
     const auto& info = list.seats[static_cast<std::size_t>(list.presentVoters[i].seatIndex)];
     const std::uint8_t code = info.voteCode.Get();
+    if (closed) {
+      // Switching the no object on and off leaves all three vote objects off.
+      seat->SetState(seatviews::kNoObject, true);
+      seat->SetState(seatviews::kNoObject, false);
+      if (info.badReading.Get() != 0)
+        seat->SetBlink(seatviews::kPresentObject, true);
+      else
+        seat->SetState(seatviews::kPresentObject, code != 0);
+      continue;
+    }
     switch (code) {
       case 0: seat->SetState(seatviews::kNoObject, false); break;
       case 1: seat->SetState(seatviews::kNoObject, true); break;

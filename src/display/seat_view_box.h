@@ -35,8 +35,10 @@ class SeatViewBox : public QWidget {
   void SetPresentVoters(const seats::SeatList& list);
   // Every present voter's seat shows the vote: the vote object of its code on (none for
   // "not voted"), the present object blinking for a bad reading, else on, or off when
-  // voters who did not vote count as absent and this one did not.
-  void ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent);
+  // voters who did not vote count as absent and this one did not. In a closed vote no seat
+  // shows a choice: the present object is on for a voter who has voted and off for one who
+  // has not, and a bad reading blinks as in an open vote.
+  void ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent, bool closed = false);
   // Every present voter's seat back to no vote and not present.
   void ResetSeatVotes();
   void BlinkTick(bool phase);

@@ -3,15 +3,18 @@
 // whole percents.
 
 #include <QString>
+#include <array>
 
 namespace display {
 
 // "m min s s" (text 170) for a time in seconds; a negative time shows as 0.
 QString FormatMinSec(int seconds);
-// A vote weight in the system's number format: no decimals when every weight of the vote
-// is a whole number, else three.
-QString FormatWeight(double weight, bool wholeWeights);
-// The weight as a whole percent of the total, cut toward zero; 0 without a total.
-int MeterPercent(double weight, double totalWeight);
+// A vote weight in the system's number format with the vote's weight decimals (0 when
+// every present voter's weight is whole, else as many as the weights have, at most 2).
+QString FormatWeight(double weight, int decimals);
+// Yes, abstain and no as whole percents of the total weight, rounded together by the largest
+// remainder (with the weight not cast as a fourth part), so that parts making up the whole
+// sum to exactly 100 and each is within one of its exact share. All 0 without a total.
+std::array<int, 3> MeterPercents(double yes, double abstain, double no, double totalWeight);
 
 }  // namespace display

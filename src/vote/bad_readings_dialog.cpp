@@ -97,6 +97,7 @@ void BadReadingsDialog::Redraw() {
   const int selected = SelectedEntry();
   const auto list = controller_.Vote().Seats();
   const bool emphasize = settings::Store().Read(settings::kEmphasizeManualVoteResult);
+  const bool closed = controller_.GetVoteType() == 1;
   // With no entries the grid keeps one empty row under its heading.
   const int rows = std::max<int>(1, static_cast<int>(entries_.size()));
   if (model_->rowCount() != rows) model_->setRowCount(rows);
@@ -109,6 +110,8 @@ void BadReadingsDialog::Redraw() {
       const std::uint8_t code = seat.voteCode.Get();
       std::string state = code < 4 ? controller_.VoteResultTexts(code) : std::string();
       if (seat.manualVote.Get() != 0 && emphasize) state = strings::UpperText(state);
+      // A closed vote shows how the reading stands, never the choice: set by hand, failed or read.
+      if (closed) state = strings::Str(seat.manualVote.Get() != 0 ? 18579 : seat.badReading.Get() != 0 ? 18577 : 18578);
       cells[0] = QString::number(seat.seatNumber);
       cells[1] = QString::fromStdString(seat.name);
       cells[2] = QString::fromStdString(state);

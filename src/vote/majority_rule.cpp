@@ -92,6 +92,7 @@ RuleResult ApplyRule(const MajorityRule& rule, const RuleFigures& f) {
   const std::int64_t yes = Measure(f.yes, rule.count), no = Measure(f.no, rule.count), all = Measure(base, rule.count);
   std::string reasoning = Figure(18523, f.yes) + " / " + Str(baseName) + " " + MeasureText(base, rule.count);
   bool carried = false;
+  bool onThreshold = false;  // yes sits exactly on the threshold, which a strict rule leaves open
   if (all <= 0) {
     carried = false;  // nothing to decide on: no threshold can be reached
   } else if (rule.unanimity) {
@@ -100,16 +101,27 @@ RuleResult ApplyRule(const MajorityRule& rule, const RuleFigures& f) {
   } else {
     const std::int64_t left = yes * rule.denominator, right = all * rule.numerator;
     carried = rule.strict ? left > right : left >= right;
+    onThreshold = left == right;
     const char* sign = rule.strict ? (carried ? " > " : " \u2264 ") : (carried ? " \u2265 " : " < ");
     reasoning += sign + std::to_string(rule.numerator) + "/" + std::to_string(rule.denominator);
   }
   if (!carried && yes == no && yes > 0 && rule.tie == TieRule::ChairmanDecides) {
-    const std::uint8_t vote = f.chairmanVote;
-    carried = vote == 3;
-    const std::string said = vote == 3 ? Str(18523) : vote == 1 ? Str(18534) : vote == 2 ? Str(18535) : "-";
-    reasoning += ", " + Str(18530) + ": " + said;
+    // The casting vote decides only a tie the rule itself leaves open; any other tie is
+    // decided by the rule's own test, and the reasoning says so.
+    if (onThreshold) {
+      const std::uint8_t vote = f.chairmanVote;
+      carried = vote == 3;
+      const std::string said = vote == 3 ? Str(18523) : vote == 1 ? Str(18534) : vote == 2 ? Str(18535) : "-";
+      reasoning += ", " + Str(18530) + ": " + said;
+    } else {
+      reasoning += ", " + Str(18575);
+    }
   }
   return Result(carried ? Outcome::Carried : Outcome::Rejected, reasoning);
+}
+
+bool UsableInVote(const MajorityRule& rule, bool closedVote) {
+  return !closedVote || rule.tie != TieRule::ChairmanDecides;
 }
 
 std::vector<MajorityRule> ParseRules(const std::string& text) {

@@ -58,6 +58,9 @@ std::int64_t Milli(double weight);
 // weight); chairmanUnit's seat gives the chairman's vote.
 RuleFigures FiguresOf(const seats::SeatList& list, std::uint32_t chairmanUnit);
 RuleResult ApplyRule(const MajorityRule& rule, const RuleFigures& figures);
+// Whether the rule may decide a vote of this type: a closed vote takes no rule whose tie
+// the chairman's casting vote decides, since that would tell how the chairman voted.
+bool UsableInVote(const MajorityRule& rule, bool closedVote);
 
 // The rule list as the settings keep it: one rule a line, fields separated by ";":
 // name;base;count;numerator;denominator;strict;unanimity;tie;quorum;quorumValue.

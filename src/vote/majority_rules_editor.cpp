@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,7 +91,14 @@ MajorityRulesEditor::MajorityRulesEditor(std::vector<vote::MajorityRule> rules, 
   form->addRow(QStr(18555), count_);
   form->addRow(QStr(18556), threshold_);
   form->addRow(QStr(18557), fraction);
-  form->addRow(QStr(18558), tie_);
+  // The casting vote would tell how the chairman voted: such a rule is no rule for a
+  // closed vote, which the start refuses.
+  auto* tieRow = new QHBoxLayout;
+  tieRow->addWidget(tie_);
+  auto* tieNote = new QLabel(QStr(18581), this);
+  tieNote->setObjectName(QStringLiteral("RuleTieClosedNote"));
+  tieRow->addWidget(tieNote);
+  form->addRow(QStr(18558), tieRow);
   form->addRow(QStr(18559), quorum_);
   form->addRow(QString(), quorumValue_);
   right->addLayout(form);

@@ -104,6 +104,9 @@ class VoteDashboard : public QDialog {
   void StoreVoteResults();
   void ClearVoteResults();
   void VoteFinished(int outcome);
+  void TellVoteFailed();
+  // False, told, when the chosen rule cannot decide a vote of the chosen type.
+  bool RuleFitsVoteType() const;
   void EnterWaitingState();
 
  protected:

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "common/string_table.h"
 #include "common/time_text.h"
 #include "database/participant_data.h"
 #include "dialogs/message_box.h"
@@ -246,8 +247,18 @@ void VoteDashboard::ProgressClose() {
 
 // ---- Start, done, counts -----------------------------------------------------------------
 
+bool VoteDashboard::RuleFitsVoteType() const {
+  const int index = ruleCombo_->currentIndex();
+  if (typeGroup_->checkedId() != 1 || index < 0 || index >= static_cast<int>(rules_.size())) return true;
+  const vote::MajorityRule& rule = rules_[static_cast<std::size_t>(index)];
+  if (vote::UsableInVote(rule, true)) return true;
+  dialogs::ShowError(QStr(18580).arg(QString::fromStdString(rule.name)));
+  return false;
+}
+
 void VoteDashboard::StartVoteButtonClick() {
   if (progress_) return;
+  if (!RuleFitsVoteType()) return;
   controller::VoteJob& job = s_.controller.Vote();
   job.StopPreparing();
   if (executeButton_->isEnabled()) VoteExecuteButtonClick();
@@ -329,8 +340,8 @@ void VoteDashboard::ShowCounts() {
   const bool nonVotingAbsent = s_.store.Read(settings::kNonVotingVotersAreAbsent);
   const int absent = vote::AbsentShown(list->absentVoterCount, t.notVoted, nonVotingAbsent);
   SetNumber(absentShow_, QString::number(absent));
-  s_.display.ShowVoteTally(t, absent, s_.seats.wholeWeights.load(std::memory_order_acquire));
-  if (seatViewLoaded_) s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent);
+  s_.display.ShowVoteTally(t, absent, s_.seats.weightDecimals.load(std::memory_order_acquire));
+  if (seatViewLoaded_) s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent, s_.controller.GetVoteType() == 1);
 }
 
 void VoteDashboard::PeriodicTick() {
@@ -356,6 +367,7 @@ void VoteDashboard::VoteFinished(int outcome) {
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
       vote::AppendVoteRecord(s_, journalVote_);  // synced before the vote counts as stored
+      SetPhase(DashPhase::Ending);  // the counted vote stands: no cancel during the delay
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {
         auto* wait = new ProgressDialog(this);
@@ -389,6 +401,7 @@ void VoteDashboard::VoteFinished(int outcome) {
       voteInfoEdit_->setText(QStr(outcome == controller::kVoteFailed ? 1906 : 1905));
       resultsPrinted_ = resultsExported_ = true;
       cancelButton_->setEnabled(false);
+      if (outcome == controller::kVoteFailed) TellVoteFailed();
       Reset(false);
       return;
     default:
@@ -396,9 +409,20 @@ void VoteDashboard::VoteFinished(int outcome) {
   }
 }
 
+void VoteDashboard::TellVoteFailed() {
+  // The keys could not be switched: the central unit fell silent. The operator hears of it
+  // here with what was read, not only in the status bar; the journal keeps it as failed.
+  const controller::VoteTally t = s_.controller.Vote().GetVoteTally();
+  const std::string read = strings::Format(strings::Str(18505), {static_cast<int>(t.yesCount), t.noCount,
+                                                                  t.abstainCount, t.notVoted});
+  dialogs::ShowError(QStr(18576) + QLatin1Char('\n') + QString::fromStdString(read));
+}
+
 // ---- Cancel, reset, exit -----------------------------------------------------------------
 
 void VoteDashboard::CancelVoteButtonClick() {
+  // A counted vote is never cancelled: its seats hold the votes its results are taken from.
+  if (phase_ == DashPhase::Ending) return;
   controller::VoteJob& job = s_.controller.Vote();
   job.StopPreparing();
   cancelButton_->setEnabled(false);

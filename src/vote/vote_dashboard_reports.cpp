@@ -21,7 +21,7 @@
 report::Report VoteDashboard::ResultReport(bool full) const {
   const controller::VoteTally t = s_.controller.Vote().GetVoteTally();
   const auto list = s_.controller.Vote().Seats();
-  const bool whole = s_.seats.wholeWeights.load(std::memory_order_acquire);
+  const int whole = s_.seats.weightDecimals.load(std::memory_order_acquire);
   vote::VoteReportInput in;
   in.full = full;
   in.closed = typeGroup_->checkedId() == 1;
@@ -84,8 +84,10 @@ void VoteDashboard::AutomaticOutput() {
   const std::string matter = (s_.matterText ? s_.matterText() : matterEdit_->text()).toStdString();
   for (bool full : {false, true}) {
     if (!automaticItems_[full ? 3 : 2]->isChecked()) continue;
-    const QString file = QString::fromStdString(vote::FreeExportFileName(matter, full, voteSerial_, folder));
+    QString file = QString::fromStdString(vote::ExportFileName(matter, full, voteSerial_, folder));
+    // No failure of an export ends the program or the vote: it is told, and the vote stays.
     try {
+      file = QString::fromStdString(vote::FreeExportFileName(matter, full, voteSerial_, folder));
       if (meeting::ExportWithProgress(ResultReport(full), meeting::ExportFormat::Rtf, file, s_.store, this))
         resultsExported_ = true;
       else

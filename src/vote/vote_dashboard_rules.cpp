@@ -19,6 +19,8 @@ DashControls ControlsFor(DashPhase phase, int badReadings) {
       c.cancel = true;
       c.handle = badReadings != 0;
       break;
+    case DashPhase::Ending:
+      break;
     case DashPhase::Done:
       c.reset = c.results = true;
       break;
@@ -42,11 +44,34 @@ std::string StoredResultText(const seats::seatinfo& seat, int voteType, bool non
   return seat.manualVote.Get() != 0 && emphasize ? strings::UpperText(text) : text;
 }
 
+namespace {
+
+// The first words of text within limit characters (a single longer word is cut), whole
+// UTF-8 characters only; any white space or control character parts words.
+std::string FirstWords(const std::string& text, std::size_t limit) {
+  std::size_t end = 0, chars = 0, lastSpace = 0;
+  while (end < text.size() && chars < limit) {
+    std::size_t next = end + 1;
+    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+    if (static_cast<unsigned char>(text[end]) <= ' ') lastSpace = end;
+    end = next;
+    ++chars;
+  }
+  if (end < text.size() && static_cast<unsigned char>(text[end]) > ' ' && lastSpace > 0) end = lastSpace;
+  std::string out = text.substr(0, end);
+  while (!out.empty() && static_cast<unsigned char>(out.back()) <= ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 std::string ExportFileName(const std::string& matter, bool full, int serial, const std::string& folder) {
-  std::string name = (matter.empty() ? std::string("Zazuded Aradoza") : matter) + (full ? " - Full_" : " - Short_") +
+  const std::string words = FirstWords(matter, kExportNameWords);
+  std::string name = (words.empty() ? std::string("Zazuded Aradoza") : words) + (full ? " - Full_" : " - Short_") +
                      std::to_string(serial) + ".rtf";
   for (char& c : name)
-    if (std::string_view("\\/:*?<>|").find(c) != std::string_view::npos) c = '_';
+    if (std::string_view("\\/:*?<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20)
+      c = '_';
   // The folder is kept without a closing separator: one is put between.
   return folder.empty() || folder.back() == '/' ? folder + name : folder + '/' + name;
 }

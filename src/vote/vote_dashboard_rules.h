@@ -14,8 +14,10 @@ namespace vote {
 
 // Preparing: the units are being armed; Waiting: ready to start; Running: the vote time
 // runs; FinalReading: every voter is read once more; Done: the result is on show;
-// ArmingFailed: a unit could not be armed, so no vote may start before a reset arms again.
-enum class DashPhase { Preparing, Waiting, Running, FinalReading, Done, ArmingFailed };
+// Ending: the vote is counted and its result waits for the display delay, when nothing may
+// change it; ArmingFailed: a unit could not be armed, so no vote may start before a reset
+// arms again.
+enum class DashPhase { Preparing, Waiting, Running, FinalReading, Ending, Done, ArmingFailed };
 
 struct DashControls {
   bool settings = false;  // vote type, time and the yes and no descriptions
@@ -34,8 +36,10 @@ int AbsentShown(int absentVoters, int notVoted, bool nonVotingAbsent);
 std::string StoredResultText(const seats::seatinfo& seat, int voteType, bool nonVotingAbsent, bool emphasize,
                              const std::vector<std::string>& texts);
 
-// matter (or "Zazuded Aradoza" when empty) + " - Short_" / " - Full_" + serial + ".rtf",
-// with \ / : * ? < > | made "_", in folder.
+// The matter's first words (at most kExportNameWords characters; "Zazuded Aradoza" when
+// empty) + " - Short_" / " - Full_" + the vote's identifier + ".rtf", with \ / : * ? < > |
+// and control characters made "_", in folder: short enough for any file system.
+inline constexpr std::size_t kExportNameWords = 40;
 std::string ExportFileName(const std::string& matter, bool full, int serial, const std::string& folder);
 
 // The journal's picture of the vote: its voters from the seat list, its counts from the

@@ -57,8 +57,9 @@ TEST(Connect, FirmwareThresholds) {
 }
 
 TEST(Connect, RequestsFollowTheFirmwareBranch) {
-  const std::vector<std::uint8_t> before206 = {40, 5, 22, 24, 28, 30, 32, 34, 43, 44, 45, 50};
-  std::vector<std::uint8_t> from206 = {40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76};
+  // Either branch ends with the vote keys off (49).
+  const std::vector<std::uint8_t> before206 = {40, 5, 22, 24, 28, 30, 32, 34, 43, 44, 45, 50, 49};
+  std::vector<std::uint8_t> from206 = {40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76, 49};
   for (const auto& [version, expected] : std::map<std::uint16_t, std::vector<std::uint8_t>>{{205, before206}, {206, from206}}) {
     FakeLink link;
     link.responder = Unit(version, 130);

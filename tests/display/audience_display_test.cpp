@@ -117,12 +117,12 @@ TEST_F(DisplayTest, VoteFiguresFillHeaderMetersAndSummary) {
   tally.noWeight = 5;
   tally.abstainWeight = 0.5f;
   tally.totalWeight = 12.5f;
-  form_->ShowVoteTally(tally, 3, false);
-  EXPECT_EQ(Text("YesVoteWeightLabel"), "7.000");
-  EXPECT_EQ(Text("NoVoteWeightLabel"), "5.000");
-  EXPECT_EQ(Text("AbstainVoteWeightLabel"), "0.500");
-  EXPECT_EQ(Text("TotalVoteWeightLabel"), "12.500");
-  EXPECT_EQ(Text("SummaryYesVoteResult"), "7.000");
+  form_->ShowVoteTally(tally, 3, 1);  // the weights have one decimal: every figure has one
+  EXPECT_EQ(Text("YesVoteWeightLabel"), "7.0");
+  EXPECT_EQ(Text("NoVoteWeightLabel"), "5.0");
+  EXPECT_EQ(Text("AbstainVoteWeightLabel"), "0.5");
+  EXPECT_EQ(Text("TotalVoteWeightLabel"), "12.5");
+  EXPECT_EQ(Text("SummaryYesVoteResult"), "7.0");
   EXPECT_EQ(Text("SummaryAbsentVoteResult"), "3");
   const auto percent = [this](const char* name) {
     return form_->findChild<display::VoteMeter*>(QString::fromLatin1(name))->Percent();
@@ -130,13 +130,19 @@ TEST_F(DisplayTest, VoteFiguresFillHeaderMetersAndSummary) {
   EXPECT_EQ(percent("YesVoteOvcMeter"), 56);
   EXPECT_EQ(percent("NoVoteOvcMeter"), 40);
   EXPECT_EQ(percent("AbstainVoteOvcMeter"), 4);
-  // Whole weights: no decimals; two of three: 66 %.
+  // Whole weights: no decimals; two of three rounds to 67 %, as a table shows it.
   tally = {};
   tally.yesWeight = 2;
   tally.totalWeight = 3;
-  form_->ShowVoteTally(tally, 0, true);
+  form_->ShowVoteTally(tally, 0, 0);
   EXPECT_EQ(Text("YesVoteWeightLabel"), "2");
-  EXPECT_EQ(percent("YesVoteOvcMeter"), 66);
+  EXPECT_EQ(percent("YesVoteOvcMeter"), 67);
+  // Thirds cast whole: the three meters sum to 100, each within one of its share.
+  tally = {};
+  tally.yesWeight = tally.abstainWeight = tally.noWeight = 1;
+  tally.totalWeight = 3;
+  form_->ShowVoteTally(tally, 0, 0);
+  EXPECT_EQ(percent("YesVoteOvcMeter") + percent("AbstainVoteOvcMeter") + percent("NoVoteOvcMeter"), 100);
   form_->ResetVotePage(90);
   EXPECT_EQ(Text("YesVoteWeightLabel"), "0");
   EXPECT_EQ(Text("TotalVoteWeightLabel"), "");

@@ -130,8 +130,8 @@ class ConsoleAppTest : public QObject {
     }
     const auto types = ConsoleTypes(sim);
     QVERIFY(std::find(types.begin(), types.end(), 38) == types.end());  // units stay on
-    const std::vector<std::uint8_t> tail(types.end() - 14, types.end());
-    QCOMPARE(tail, (std::vector<std::uint8_t>{1, 9, 16, 23, 25, 29, 78, 33, 35, 75, 11, 12, 14, 40}));
+    const std::vector<std::uint8_t> tail(types.end() - 15, types.end());
+    QCOMPARE(tail, (std::vector<std::uint8_t>{1, 9, 16, 49, 23, 25, 29, 78, 33, 35, 75, 11, 12, 14, 40}));
     QCOMPARE(sim.Transcript().back().type, std::uint8_t{2});
   }
 

@@ -4,6 +4,7 @@
 // vote journal and the vote record.
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "../dialogs/when_shown.h"
@@ -117,6 +119,18 @@ class VoteDashSimTest : public QObject {
     const auto votes = db::VoteJournal(Dm().DatabaseFolder()).Votes();
     return votes.empty() ? db::JournalVote{} : votes.back();
   }
+  // Starts, 1001 votes yes, and once 1002's reading failed ends the time: the bad-readings
+  // dialog is shown in the final reading.
+  BadReadingsDialog* StartToABadReading() {
+    StartVote();
+    Vote(1001, 3);
+    [&] { QTRY_VERIFY(Enabled("HandleBadReadingsButton")); }();
+    Click("VoteDoneButton");
+    [&] { QTRY_COMPARE(Dash().Phase(), vote::DashPhase::FinalReading); }();
+    auto* dialog = Dash().findChild<BadReadingsDialog*>();
+    dialog->show();
+    return dialog;
+  }
   void Exit() {
     // Stopping a running vote is asked with "no" focused; resetting unsaved results with "yes".
     if (Enabled("CancelVoteButton")) run_.seam->PresetAnswer(modal::kYes);
@@ -211,13 +225,7 @@ class VoteDashSimTest : public QObject {
   void badReadingSettledByHandIsStoredAsManual() {
     QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
     Open();
-    StartVote();
-    Vote(1001, 3);
-    QTRY_VERIFY(Enabled("HandleBadReadingsButton"));
-    Click("VoteDoneButton");
-    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::FinalReading);
-    auto* dialog = Dash().findChild<BadReadingsDialog*>();
-    dialog->show();
+    BadReadingsDialog* dialog = StartToABadReading();
     QCOMPARE(dialog->EntryCount(), 1);
     QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
     dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
@@ -267,6 +275,79 @@ class VoteDashSimTest : public QObject {
     const std::string line = LastRecordLine();  // totals only
     QVERIFY2(Holds(line, "\"type\":\"closed\"") && Holds(line, "\"yes\":1,\"no\":1,"), line.c_str());
     QVERIFY(!Holds(line, "voters") && !Holds(line, "\"code\""));
+  }
+
+  // A closed vote shows no one's choice: a rule whose tie the chairman decides is refused at
+  // the start, and the bad-readings dialog tells only how a reading stands.
+  void closedVoteShowsNoChoiceInTheBadReadings() {
+    QVERIFY(run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SetReadingFault(1002, cusim::ReadingFault::kFails); }));
+    Open();
+    Dash().findChild<QRadioButton*>(QStringLiteral("VoteType1"))->click();
+    auto* rules = Dash().findChild<QComboBox*>(QStringLiteral("MajorityRuleCombo"));
+    rules->setCurrentIndex(1);  // simple majority, the chairman's vote decides a tie
+    const auto shown = run_.seam->Shown().size();
+    Click("StartVoteButton");
+    QCOMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QCOMPARE(run_.seam->Shown().size(), shown + 1);
+    QVERIFY(run_.seam->Shown().back().text.contains(rules->currentText()));
+    rules->setCurrentIndex(0);
+    BadReadingsDialog* dialog = StartToABadReading();
+    auto* grid = dialog->findChild<QTableView*>(QStringLiteral("BadReadingShowStringGrid"));
+    QCOMPARE(grid->model()->index(0, 2).data().toString(), QStr(18577));
+    dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
+    QTRY_COMPARE(grid->model()->index(0, 2).data().toString(), QStr(18579));
+    QTRY_VERIFY(dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->isEnabled());
+    run_.seam->PresetAnswer(modal::kYes);
+    dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"))->click();
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+    QCOMPARE(Field("YesVotesShow"), QStringLiteral("2"));  // the hand-set yes counts
+    QCOMPARE(StoredResults()[1], run_.console->Controller().VoteResultTexts(4));
+    dialog->hide();
+  }
+
+  // While a counted vote's result waits for the display delay, nothing cancels it: its stored
+  // results are its count.
+  void finishedVoteCannotBeCancelledDuringTheResultDelay() {
+    settings::Store().Write(settings::kVoteResultDisplayDelayTime, 1);
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    // The delay runs inside the end's handler: the operator's click comes from a timer.
+    bool sawEnding = false, cancelEnabled = true;
+    QTimer during;
+    connect(&during, &QTimer::timeout, this, [&] {
+      if (Dash().Phase() != vote::DashPhase::Ending || sawEnding) return;
+      sawEnding = true;
+      cancelEnabled = Enabled("CancelVoteButton");
+      Click("CancelVoteButton");
+    });
+    during.start(50);
+    Click("VoteDoneButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+    QVERIFY(sawEnding);
+    QVERIFY(!cancelEnabled);
+    QCOMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    QCOMPARE(StoredResults()[0], run_.console->Controller().VoteResultTexts(3));
+    QCOMPARE(LastJournalVote().state, db::JournalState::Done);
+  }
+
+  // A central unit falling silent at the end fails the vote, and the operator is told so
+  // with what was read, not only in the status bar.
+  void silentCentralUnitAtTheEndIsTold() {
+    Open();
+    StartVote();
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    const auto shown = run_.seam->Shown().size();
+    run_.sim->SetAnswering(false);
+    Click("VoteDoneButton");
+    // Each unanswered command is waited for to its limit first.
+    QTRY_COMPARE_WITH_TIMEOUT(LastJournalVote().state, db::JournalState::Failed, 30000);
+    QTRY_VERIFY(run_.seam->Shown().size() > shown);
+    const QString told = run_.seam->Shown()[shown].text;
+    QVERIFY2(told.startsWith(QStr(18576)) && told.contains(QStringLiteral("jaa 1")), qPrintable(told));
+    run_.sim->SetAnswering(true);
   }
 
   void cancelledVoteIsJournalledAndTheNextVoteCanStart() {

@@ -41,9 +41,10 @@ TEST_F(OverSimulator, ConnectAndRestoreOnBothSidesOf206) {
     ASSERT_EQ(ConnectCentralUnit(port_, mirror_, settings_, false), kConnected);
     RestoreCentralUnit(port_, mirror_, true);
     const std::vector<std::uint8_t> expected =
-        version < 206 ? std::vector<std::uint8_t>{40, 5, 22, 24, 28, 30, 32, 34, 43, 44, 45, 50,
+        // The handshake ends with the vote keys off (49).
+        version < 206 ? std::vector<std::uint8_t>{40, 5, 22, 24, 28, 30, 32, 34, 43, 44, 45, 50, 49,
                                                   23, 25, 29, 31, 33, 35, 51, 11, 12, 14, 40}
-                      : std::vector<std::uint8_t>{40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76,
+                      : std::vector<std::uint8_t>{40, 5, 22, 24, 28, 77, 32, 34, 43, 44, 45, 50, 76, 49,
                                                   23, 25, 29, 78, 33, 35, 75, 11, 12, 14, 40};
     EXPECT_EQ(ConsoleTypes(start), expected);
     EXPECT_EQ(sim_->Transcript().back().type, 2);
@@ -224,8 +225,8 @@ TEST_F(OverSimulator, QuitWaitsForASilentCentralUnitAtMostOnce) {
     CountingPort counting(port_);
     QuitCentralUnit(counting, mirror_, kConnected, true, true, !knownSilent);
     EXPECT_EQ(counting.waits, knownSilent ? 0 : 1);
-    ASSERT_TRUE(sim_->WaitForTranscript(start + 6, std::chrono::milliseconds(2000)));
-    EXPECT_EQ(ConsoleTypes(start), (std::vector<std::uint8_t>{38, 1, 9, 16, 23, 40}));
+    ASSERT_TRUE(sim_->WaitForTranscript(start + 7, std::chrono::milliseconds(2000)));
+    EXPECT_EQ(ConsoleTypes(start), (std::vector<std::uint8_t>{38, 1, 9, 16, 49, 23, 40}));
   }
 }
 

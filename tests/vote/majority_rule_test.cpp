@@ -37,6 +37,11 @@ TEST(MajorityRule, OutcomeAndReasoningForRulesAndTallies) {
   weightQuorum.quorumValue = Milli(10.5);
   MajorityRule unanimous = Rule(RuleBase::CastYesNo, RuleCount::Heads, 1, 1, false);
   unanimous.unanimity = true;
+  // The casting vote decides only a tie sitting exactly on the threshold.
+  MajorityRule twoThirdsChairman = twoThirds;
+  twoThirdsChairman.tie = TieRule::ChairmanDecides;
+  MajorityRule halfOfAllChairman = halfOfAll;
+  halfOfAllChairman.tie = TieRule::ChairmanDecides;
 
   struct Case {
     const char* what;
@@ -76,6 +81,18 @@ TEST(MajorityRule, OutcomeAndReasoningForRulesAndTallies) {
        "Läsnä 11 (paino 10,25) < päätösvaltaisuus 10,5 → ei päätösvaltainen"},
       {"unanimous", unanimous, {P(12, 12), P(0, 0), P(1, 1), P(13, 13), P(13, 13), 0}, Outcome::Carried,
        "Jaa 12 (paino 12,0) / annetut äänet 12 = yksimielisyys → hyväksytty"},
+      {"two thirds: a tie below the threshold is the rule's", twoThirdsChairman,
+       {P(3, 3), P(3, 3), P(0, 0), P(6, 6), P(6, 6), 3}, Outcome::Rejected,
+       "Jaa 3 (paino 3,0) / annetut äänet 6 < 2/3, tasatilanne ei ole rajalla: sääntö ratkaisee → hylätty"},
+      {"two thirds reached with the chairman's rule", twoThirdsChairman,
+       {P(4, 4), P(2, 2), P(0, 0), P(6, 6), P(6, 6), 1}, Outcome::Carried,
+       "Jaa 4 (paino 4,0) / annetut äänet 6 ≥ 2/3 → hyväksytty"},
+      {"half of all members: 10 against 10 of 60", halfOfAllChairman,
+       {P(10, 10), P(10, 10), P(0, 0), P(20, 20), P(60, 60), 3}, Outcome::Rejected,
+       "Jaa 10 (paino 10,0) / kaikki jäsenet 60 ≤ 1/2, tasatilanne ei ole rajalla: sääntö ratkaisee → hylätty"},
+      {"half of all members: 30 against 30 of 60 is the chairman's", halfOfAllChairman,
+       {P(30, 30), P(30, 30), P(0, 0), P(60, 60), P(60, 60), 3}, Outcome::Carried,
+       "Jaa 30 (paino 30,0) / kaikki jäsenet 60 ≤ 1/2, tasatilanne, puheenjohtajan ääni: Jaa → hyväksytty"},
       {"one against breaks unanimity", unanimous, {P(12, 12), P(1, 1), P(0, 0), P(13, 13), P(13, 13), 0},
        Outcome::Rejected, "Jaa 12 (paino 12,0) / annetut äänet 13 ≠ yksimielisyys → hylätty"},
   };
@@ -85,6 +102,11 @@ TEST(MajorityRule, OutcomeAndReasoningForRulesAndTallies) {
     EXPECT_EQ(r.reasoning, c.reasoning) << c.what;
   }
   EXPECT_EQ(ApplyRule(quorum, cases[11].f).outcomeText, strings::Str(18522));
+  // A closed vote takes no rule whose tie the chairman's vote decides; an open one takes any.
+  for (const Case& c : cases) {
+    EXPECT_TRUE(UsableInVote(c.rule, false)) << c.what;
+    EXPECT_EQ(UsableInVote(c.rule, true), c.rule.tie != TieRule::ChairmanDecides) << c.what;
+  }
 }
 
 TEST(MajorityRule, FiguresComeFromThePresentVotersAndTheChairmansSeat) {

@@ -76,6 +76,14 @@ TEST(VoteDashExport, FileNameReplacesEveryForbiddenCharacter) {
   EXPECT_EQ(vote::ExportFileName("Budget 2/3", false, 4, "/tmp/out/"), "/tmp/out/Budget 2_3 - Short_4.rtf");
   EXPECT_EQ(vote::ExportFileName("", true, 1, "/tmp/out"), "/tmp/out/Zazuded Aradoza - Full_1.rtf");
   EXPECT_EQ(vote::ExportFileName("a\\b:c*d?e<f>g|h", false, 2, ""), "a_b_c_d_e_f_g_h - Short_2.rtf");
+  // A long matter gives its first whole words only, whatever its length, and a name any file
+  // system takes; a newline in it is no part of a name.
+  std::string matter = "Päätös äänestysjärjestyksestä\n";
+  while (matter.size() < 300) matter += "kunnanvaltuuston kokouksessa ";
+  const std::string name = vote::ExportFileName(matter, true, 7, "");
+  EXPECT_EQ(name, "Päätös äänestysjärjestyksestä - Full_7.rtf");
+  EXPECT_LT(name.size(), 100u);
+  EXPECT_EQ(vote::ExportFileName(std::string(300, 'x'), false, 3, "").size(), 40u + 14u);
 }
 
 class VoteJournalTest : public ::testing::Test {

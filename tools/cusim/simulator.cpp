@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,6 +74,11 @@ void Simulator::Wake() {
 }
 
 void Simulator::Run() {
+  // The simulator is the yardstick of every timing: its own wake-up latency must not lengthen
+  // the line. The kernel's timer slack (50 us by default) goes, and the last stretch before a
+  // paced byte is due is spun instead of slept.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  constexpr auto kSpin = std::chrono::microseconds(150);
   std::unique_lock lock(mutex_);
   while (!stop_) {
     const TimePoint now = Clock::now();
@@ -80,8 +86,11 @@ void Simulator::Run() {
     const bool blocked = !outbound_.empty() && outbound_.front().due <= now;
     // To the nanosecond: paced bytes go out when the line would have carried them, not at
     // the next whole millisecond.
-    const auto wait = std::clamp<std::chrono::nanoseconds>(next - now, std::chrono::nanoseconds(0),
-                                                           std::chrono::milliseconds(100));
+    auto wait = std::clamp<std::chrono::nanoseconds>(next - now, std::chrono::nanoseconds(0),
+                                                     std::chrono::milliseconds(100));
+    const bool lineDue = (!outbound_.empty() && outbound_.front().due - now < kSpin + wait) ||
+                         (!inbound_.empty() && inbound_.front().due - now < kSpin + wait);
+    if (baud_ != 0 && lineDue) wait = wait < kSpin ? std::chrono::nanoseconds(0) : wait - kSpin;
     const timespec timeout{static_cast<time_t>(wait.count() / 1'000'000'000),
                            static_cast<long>(wait.count() % 1'000'000'000)};
     std::array<pollfd, 2> fds{};
@@ -210,8 +219,9 @@ void Simulator::Process(const Inbound& in, TimePoint now) {
     late = faults_.delayBy;
     addNote("late by " + std::to_string(late.count()) + " ms");
   }
-  // Answers keep their order: none goes out before the one before it.
-  const TimePoint start = std::max(now + late, txLineFree_);
+  // Answers keep their order: none goes out before the one before it. A paced answer starts
+  // when the request's last byte crossed the line, not when this thread got round to it.
+  const TimePoint start = std::max((baud_ != 0 ? std::min(in.due, now) : now) + late, txLineFree_);
   txLineFree_ = start + WireTime(reply.bytes.size());
   outbound_.push_back({txLineFree_, std::move(reply), 0});
 }
