@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -132,8 +133,19 @@ QString ChooseExportFileAndFormat(QWidget* owner, settings::SettingsStore& store
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const auto index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
-  format = choices[index].format;
-  return dialog.selectedFiles().constFirst();
+  QString file = dialog.selectedFiles().constFirst();
+  format = ExportFileFormat(file, choices[index].format, QString::fromLatin1(choices[index].suffix));
+  return file;
+}
+
+ExportFormat ExportFileFormat(QString& file, ExportFormat filterFormat, const QString& filterSuffix) {
+  static const std::pair<const char*, ExportFormat> known[] = {
+      {"rtf", ExportFormat::Rtf}, {"csv", ExportFormat::Csv}, {"xlsx", ExportFormat::Xlsx}, {"pdf", ExportFormat::Pdf}};
+  const QString suffix = QFileInfo(file).suffix().toLower();
+  for (const auto& [name, format] : known)
+    if (suffix == QLatin1String(name)) return format;
+  file += QLatin1Char('.') + filterSuffix;
+  return filterFormat;
 }
 
 bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner) {

@@ -44,9 +44,15 @@ QString ChooseExportFile(QWidget* owner, settings::SettingsStore& store, const Q
                          ExportFormat format);
 
 // The save dialog of the vote results: RTF, CSV, Excel or PDF, the default extension
-// following the chosen filter. The chosen file and its format, or an empty name.
+// following the chosen filter. The chosen file and its format, or an empty name; the format
+// is the one the typed extension names (ExportFileFormat).
 QString ChooseExportFileAndFormat(QWidget* owner, settings::SettingsStore& store, const QString& title,
                                   ExportFormat& format);
+
+// What a typed name is written as: the format its extension names (.rtf, .csv, .xlsx, .pdf,
+// in any case), whatever filter was chosen; a name without such an extension gets the
+// filter's (filterSuffix) and is written in the filter's format.
+ExportFormat ExportFileFormat(QString& file, ExportFormat filterFormat, const QString& filterSuffix);
 
 // Prints behind the print-progress window. True when the report was printed.
 bool PrintWithProgress(const report::Report& report, QPrinter& printer, QWidget* owner);

@@ -222,3 +222,32 @@ TEST_F(AgendaEditorTest, OffersPrintPreviewAndEveryExportFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The typed extension decides an export's format; a name without a known one takes the
+// chosen filter's, and its extension.
+TEST(ExportFileFormat, TheTypedExtensionDecides) {
+  using meeting::ExportFormat;
+  struct Case {
+    const char* typed;
+    ExportFormat filter;
+    const char* filterSuffix;
+    const char* file;
+    ExportFormat written;
+  } cases[] = {
+      {"/tmp/v1.pdf", ExportFormat::Rtf, "RTF", "/tmp/v1.pdf", ExportFormat::Pdf},
+      {"/tmp/v1.CSV", ExportFormat::Xlsx, "xlsx", "/tmp/v1.CSV", ExportFormat::Csv},
+      {"/tmp/v1.xlsx", ExportFormat::Pdf, "pdf", "/tmp/v1.xlsx", ExportFormat::Xlsx},
+      {"/tmp/v1.RTF", ExportFormat::Csv, "CSV", "/tmp/v1.RTF", ExportFormat::Rtf},
+      {"/tmp/v1.txt", ExportFormat::Rtf, "RTF", "/tmp/v1.txt.RTF", ExportFormat::Rtf},
+      {"/tmp/v1", ExportFormat::Pdf, "pdf", "/tmp/v1.pdf", ExportFormat::Pdf},
+  };
+  for (const Case& c : cases) {
+    QString file = QString::fromLatin1(c.typed);
+    EXPECT_EQ(meeting::ExportFileFormat(file, c.filter, QString::fromLatin1(c.filterSuffix)), c.written) << c.typed;
+    EXPECT_EQ(file.toStdString(), c.file) << c.typed;
+  }
+}
+
+}  // namespace
