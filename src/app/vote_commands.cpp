@@ -32,13 +32,7 @@ void ConsoleApp::CreateVoteDash() {
   services.matterText = [this] { return conferenceDash_->MatterText(); };
   services.takeMatter = [this](const QString& order, const QString& matter) { conferenceDash_->TakeMatter(order, matter); };
   services.editAgenda = [this] { return agendaEditor_->exec(); };
-  services.restoreSpeakerModes = [this] {
-    std::uint8_t mode = 0;
-    bool privileged = false;
-    controller_->GetSpeakerListControl(mode, privileged);
-    controller_->SetSpeakerListControl(mode, privileged);
-    controller_->SetChairmanMode(controller_->GetChairmanMode());
-  };
+  services.restoreSpeakerModes = [this] { controller_->ShowSpeakerModes(); };
   services.printers = printers_;
   voteDash_ = std::make_unique<VoteDashboard>(std::move(services), form_.get());
   VoteDashboard* dash = voteDash_.get();

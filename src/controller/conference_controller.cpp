@@ -107,6 +107,12 @@ bool ConferenceController::SetSpeakerListControl(std::uint8_t mode, bool privile
   return true;
 }
 
+void ConferenceController::ShowSpeakerModes() {
+  if (!statusPanelText) return;
+  statusPanelText(0, 1800 + settings_.speakerListControl.load());
+  statusPanelText(1, 1820 + engine_.Table().mode.load());
+}
+
 void ConferenceController::GetSpeakerListControl(std::uint8_t& mode, bool& privileged) const {
   mode = settings_.speakerListControl;
   privileged = settings_.privilegedAutomatic;

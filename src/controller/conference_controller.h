@@ -43,6 +43,9 @@ class ConferenceController {
   // Setters return false for a value out of range and change nothing; with test set
   // they only check the range.
   bool SetSpeakerListControl(std::uint8_t mode, bool privilegedAutomatic, bool test = false);
+  // After a vote: the status bar shows the speaker modes again. Nothing is sent and the
+  // waiting requests stay, to be served as before the vote.
+  void ShowSpeakerModes();
   void GetSpeakerListControl(std::uint8_t& mode, bool& privilegedAutomatic) const;
   bool SetChairmanMode(std::uint8_t mode, bool test = false);
   std::uint8_t GetChairmanMode() const { return engine_.Table().mode; }

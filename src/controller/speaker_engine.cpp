@@ -309,6 +309,9 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
 void SpeakerEngine::EmptyLists() {
   speakers_.clear();
   replies_.clear();
+  // The screens show the emptied lists at once.
+  Publish(false, Notice::SpeakerListChanged);
+  Publish(true, Notice::ReplyListChanged);
 }
 
 bool SpeakerEngine::CloseChannel(int channel, std::uint32_t expectedUnit) {

@@ -350,6 +350,37 @@ class VoteDashSimTest : public QObject {
     run_.sim->SetAnswering(true);
   }
 
+  // Delegates waiting to speak are still waiting after the dashboard was opened and left,
+  // on the main window as in the controller, and nothing cancelled their requests.
+  void waitingSpeakersStayAcrossTheDashboard() {
+    auto& controller = run_.console->Controller();
+    run_.console->SetMeetingState(1);  // requests are taken during a meeting
+    const auto before = run_.sim->TranscriptSize();
+    controller.SetSpeakerListControl(1, false);  // by hand: the requests wait
+    // A mode change cancels every request (type 9) first: the presses come after it.
+    QTRY_VERIFY(run_.sim->Transcript(before).size() > 1 && [&] {
+      for (const auto& e : run_.sim->Transcript(before))
+        if (e.direction == cusim::Direction::kFromConsole && e.type == 9) return true;
+      return false;
+    }());
+    for (std::uint32_t unit : {1001u, 1002u, 1003u})
+      QVERIFY(run_.sim->WithCentralUnit([unit](cusim::CentralUnit& u) { return u.PressKey(unit, cusim::KeyKind::kSpeak); }));
+    const auto waiting = [&] { return controller.Engine().SpeakerSnapshot().Current()->size(); };
+    QTRY_COMPARE(waiting(), std::size_t{3});
+    auto* shown = run_.console->Form().findChild<QTableView*>(QStringLiteral("SpeakerListTable"));
+    QVERIFY(shown);
+    QTRY_COMPARE(shown->model()->rowCount(), 3);
+    const auto from = run_.sim->TranscriptSize();
+    Open();
+    Exit();
+    QTest::qWait(300);  // a few of the controller's passes after the leaving
+    QCOMPARE(waiting(), std::size_t{3});
+    QCOMPARE(shown->model()->rowCount(), 3);
+    for (const auto& e : run_.sim->Transcript(from))
+      QVERIFY(!(e.direction == cusim::Direction::kFromConsole && e.address == 0 && e.type == 9));
+    run_.console->SetMeetingState(0);
+  }
+
   void cancelledVoteIsJournalledAndTheNextVoteCanStart() {
     Open();
     StartVote();
