@@ -18,14 +18,11 @@ settings::SettingsStore& Store() { return settings::Store(); }
 }  // namespace
 
 QString ConsoleApp::ChangePort(const QString& name) {
-  if (!serialLink_.IsSuspended()) {
-    serialLink_.SetLinkOpen(false);
-    serialLink_.Suspend();
-  }
-  port_.Close();
+  ClosePort();
   if (!port_.Open(name.toStdString())) {
     portInvalid_ = true;
-    form_->SetStatusText(MainWindow::kLinkPanel, porttext::OpenError(port_));
+    linkProblem_ = porttext::OpenError(port_);
+    form_->SetStatusText(MainWindow::kLinkPanel, linkProblem_);
     return porttext::OpenErrorWithHint(port_);
   }
   serialLink_.Resume(port_.Fd());
@@ -46,23 +43,27 @@ void ConsoleApp::ConfigureMenuClick() {
     meetingQuestionAsked_ = true;  // asked once a run, whatever the answer
     if (dialogs::AskWarningQuestion(QStr(135), 1) != modal::kYes) return;
   }
-  // The central unit gets its own settings back while the dialog is open.
+  // The central unit gets its own settings back while the dialog is open; the automatic
+  // connect waits until it closes.
   DisableUnitControls();
-  if (connectionState_ == controller::kConnected)
+  StopConnectRetry();
+  if (connectionState_ == controller::kConnected) {
     controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
+    connectionState_ = controller::kNotConnected;
+  }
   if (!configure_) configure_ = std::make_unique<SettingsDialog>(*this, form_.get());
   configure_->exec();
-  // Taken over again, on the port now in force.
+  // Taken over again, on the port now in force: a port that is closed (it never opened, or
+  // a change failed) is tried again at once.
+  OpenPortInForce();
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
-  if (connectionState_ == controller::kConnected) {
-    ShowCentralUnitAnswers(true);
-    EnableUnitControls();
-  } else {
-    if (!portInvalid_) ShowCentralUnitAnswers(false);
-    DisableUnitControls();
-  }
+  if (connectionState_ != controller::kConnected) return ConnectFailed();
+  backOff_.Reset();
+  connectedOnce_ = true;
+  ShowCentralUnitAnswers(true);
+  EnableUnitControls();
 }
 
 }  // namespace app

@@ -133,12 +133,30 @@ void TakeRange(UnitRange& r, const LinkMessage& m, OperatorSettings& s, const ch
 
 std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s,
                                 bool powerOffEnabled) {
+  if (!BeginConnect(link, info, powerOffEnabled)) return kNotConnected;
+  LinkMessage ack;
+  if (!AwaitReply(link, kCentralUnit, 2, ack)) return kNotConnected;
+  return FinishConnect(link, info, s);
+}
+
+bool BeginConnect(LinkPort& link, central_unit_information& info, bool powerOffEnabled) {
   info.cuVersion = info.duVersion = 0;
   info.serialNumber = 0;
   info.takenOver = true;
+  link.FlushReceived();
+  const std::uint8_t takeOver[] = {40, 1, static_cast<std::uint8_t>(powerOffEnabled ? 1 : 0)};
+  return link.SendFrame(kCentralUnit, takeOver, 3);
+}
+
+bool TakeOverAcknowledged(LinkPort& link) {
   LinkMessage m;
-  if (!SendCommand(link, kCentralUnit, {40, 1, static_cast<std::uint8_t>(powerOffEnabled ? 1 : 0)}))
-    return kNotConnected;
+  while (link.ReceiveMessage(1, kAnyTypeReply, m))
+    if (m.type == 2) return true;
+  return false;
+}
+
+std::uint8_t FinishConnect(LinkPort& link, central_unit_information& info, OperatorSettings& s) {
+  LinkMessage m;
   if (!Request(link, kCentralUnit, 5, m)) return kNotConnected;
   const auto& p = m.payload;
   info.cuVersion = static_cast<std::uint16_t>(p[0] * 256 + p[1]);

@@ -32,7 +32,8 @@ class MainMenusTest : public QObject {
   }
 
  private slots:
-  // (connected, meeting state, vote mode) → the entries enabled. Entries of windows that do
+  // (connected, meeting state, vote mode) → the entries enabled. Without the central unit a
+  // running meeting can still be ended, but no vote started. Entries of windows that do
   // not exist yet are disabled whatever the state; the test gives three of them commands.
   // The database manager needs no central unit, only that no meeting or vote runs.
   void entriesFollowTheStateOfTheConsole() {
@@ -52,7 +53,7 @@ class MainMenusTest : public QObject {
         {true, 3, false, true, false, false, false, false},
         {true, 1, true, false, false, false, false, false},
         {false, 0, false, false, false, false, true, true},
-        {false, 1, false, false, false, true, false, false},
+        {false, 1, false, true, false, false, false, false},  // the meeting can end; no vote
     };
     for (const bool connected : {true, false}) {
       settings::Store().Write(settings::kComPort, connected ? QString::fromStdString(sim.ConsolePath())
