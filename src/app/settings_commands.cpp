@@ -29,6 +29,7 @@ QString ConsoleApp::ChangePort(const QString& name) {
   serialLink_.SetLinkOpen(true);
   portName_ = name;
   portInvalid_ = false;
+  form_->SetStatusText(MainWindow::kLinkPanel, QStr(18873));
   return {};
 }
 
@@ -51,6 +52,9 @@ void ConsoleApp::ConfigureMenuClick() {
     controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
     connectionState_ = controller::kNotConnected;
   }
+  // While the dialog is open the link panel says what holds: the central unit let go of, or
+  // what is wrong with the port.
+  form_->SetStatusText(MainWindow::kLinkPanel, port_.IsOpen() ? QStr(18873) : linkProblem_);
   if (!configure_) configure_ = std::make_unique<SettingsDialog>(*this, form_.get());
   configure_->exec();
   // Taken over again, on the port now in force: a port that is closed (it never opened, or

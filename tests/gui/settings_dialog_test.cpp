@@ -14,6 +14,7 @@
 #include "dialogs/message_box.h"
 #include "mainwindow/list_panel.h"
 #include "mainwindow/main_window.h"
+#include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
 
@@ -182,6 +183,8 @@ class ConfigureFormTest : public QObject {
       QVERIFY(seam.Shown().back().text.startsWith(QStringLiteral("Virheellinen sarjaportti!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port-2")));
       dialog->PortBox()->setEditText(link);
       dialog->OKClick();
+      // The port is open, the central unit not yet taken over.
+      QCOMPARE(console.Form().StatusText(MainWindow::kLinkPanel), QStr(18873));
     });
     console.ConfigureMenuClick();
     QCOMPARE(console.ConnectionState(), std::uint8_t{0});
@@ -189,6 +192,38 @@ class ConfigureFormTest : public QObject {
     QCOMPARE(settings::Store().Read(settings::kComPort), link);
     console.QuitWithoutQuestions();
     console.FormDestroy();
+  }
+
+  // With no port ever open, a failed change and then Cancel or Escape simply closes the
+  // dialog: there is no port to go back to. Meanwhile the link panel tells the port's trouble.
+  void cancelAfterAFailedChangeWithNoPortEverOpenCloses() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    for (const bool escape : {false, true}) {
+      dialogs::MessageBoxSeam seam;
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      QString panelWhileOpen;
+      bool closed = false;
+      WhenShown::Next(QStringLiteral("TConfigure"), [&](QWidget* w) {
+        auto* dialog = static_cast<SettingsDialog*>(w);
+        panelWhileOpen = console.Form().StatusText(MainWindow::kLinkPanel);
+        dialog->PortBox()->setEditText(QStringLiteral("/dev/no-such-port-2"));
+        dialog->OKClick();
+        if (escape) {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+          dialog->CancelClick();
+        }
+        closed = !dialog->isVisible();
+        if (!closed) dialog->done(0);  // the test goes on either way
+      });
+      console.ConfigureMenuClick();
+      QVERIFY2(closed, escape ? "escape" : "cancel");
+      QCOMPARE(panelWhileOpen, QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port"));
+      for (const auto& shown : seam.Shown()) QVERIFY(shown.text != QStr(2406));
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+    }
   }
 };
 
