@@ -94,6 +94,7 @@ void ConsoleApp::PollTakeOver() {
     return;
   }
   takeOverTimer_->stop();
+  StoreUnitWindowValues();
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::FinishConnect(link_, mirror_, operatorSettings);
   if (connectionState_ == controller::kConnected) {
@@ -102,6 +103,7 @@ void ConsoleApp::PollTakeOver() {
     // as after the settings dialog.
     if (connectedOnce_) {
       ShowCentralUnitAnswers(true);
+      ShowMirrorInUnitWindows();
       EnableUnitControls();
     } else {
       TakeUpConnection();

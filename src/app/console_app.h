@@ -193,6 +193,11 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void CreateUnitWindows();
   void SetUnitWindowCommands();
   void CloseUnitWindows();
+  // Around a connect, which reads the operator's audio values from the settings into the
+  // mirror: what the open audio and unit windows hold is written there first, and the open
+  // windows show the mirror after.
+  void StoreUnitWindowValues();
+  void ShowMirrorInUnitWindows();
   // The delegate-unit test: its table made at start, fed key presses and the tick while
   // its window is open (modally, from its menu entry).
   void CreateUnitTest();

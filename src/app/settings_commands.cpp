@@ -60,6 +60,7 @@ void ConsoleApp::ConfigureMenuClick() {
   // Taken over again, on the port now in force: a port that is closed (it never opened, or
   // a change failed) is tried again at once.
   OpenPortInForce();
+  StoreUnitWindowValues();
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
@@ -67,6 +68,7 @@ void ConsoleApp::ConfigureMenuClick() {
   backOff_.Reset();
   connectedOnce_ = true;
   ShowCentralUnitAnswers(true);
+  ShowMirrorInUnitWindows();
   EnableUnitControls();
 }
 

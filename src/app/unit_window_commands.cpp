@@ -57,6 +57,16 @@ void ConsoleApp::SetUnitWindowCommands() {
   }
 }
 
+void ConsoleApp::StoreUnitWindowValues() {
+  if (soundControl_) soundControl_->StoreTouched();
+  if (delegateSetting_) delegateSetting_->StoreTouched();
+}
+
+void ConsoleApp::ShowMirrorInUnitWindows() {
+  if (soundControl_) soundControl_->ShowMirror();
+  if (delegateSetting_) delegateSetting_->ShowMirror();
+}
+
 void ConsoleApp::CloseUnitWindows() {
   for (ToolWindow* window : std::initializer_list<ToolWindow*>{statusBox_.get(), soundControl_.get(),
                                                                delegateSetting_.get(), battStat_.get()}) {

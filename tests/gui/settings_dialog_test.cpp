@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAction>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 
 #include "../controller/fake_link.h"
@@ -10,6 +12,7 @@
 #include "app/console_app.h"
 #include "configure/settings_dialog.h"
 #include "controller/conference_controller.h"
+#include "diagnostics/audio_control_window.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "mainwindow/list_panel.h"
@@ -190,6 +193,49 @@ class ConfigureFormTest : public QObject {
     QCOMPARE(console.ConnectionState(), std::uint8_t{0});
     QVERIFY(console.Controller().Running());
     QCOMPARE(settings::Store().Read(settings::kComPort), link);
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+
+  // A level set in the open audio window survives the dialog, by OK and by Cancel: the window
+  // still shows it, and it is what the central unit has once the console sent it again.
+  void anOpenAudioWindowKeepsItsValueThroughTheDialog() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    settings::Store().Write(settings::kMVDB_1b, false);
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+    console.Form().findChild<QAction*>(QStringLiteral("CentralUnitSettingsMenu"))->trigger();
+    auto* window = console.Form().findChild<AudioControlWindow*>(QStringLiteral("SoundControlForm"));
+    QVERIFY(window && window->isVisible());
+    auto* volume = window->findChild<QSlider*>(QStringLiteral("GlobalVolumeTrackBar"));
+    const auto unitVolume = [&sim] {
+      return sim.WithCentralUnit([](cusim::CentralUnit& u) { return int(u.Settings().volume[0]); });
+    };
+    for (const bool ok : {true, false}) {
+      const int position = ok ? 3 : 25;
+      volume->setValue(position);
+      const int level = volume->maximum() - position;
+      QTRY_COMPARE(unitVolume(), level);  // sent while the window is open
+      WhenShown::Next(QStringLiteral("TConfigure"), [ok](QWidget* w) {
+        auto* dialog = static_cast<SettingsDialog*>(w);
+        if (ok) {
+          dialog->OKClick();
+        } else {
+          dialog->CancelClick();
+        }
+      });
+      console.ConfigureMenuClick();
+      QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+      QVERIFY2(volume->value() == position, ok ? "OK" : "Cancel");
+      QTRY_COMPARE(unitVolume(), level);
+    }
+    window->hide();
+    QCOMPARE(settings::Store().Read(settings::kGlobalVolumeLevel, -1), volume->maximum() - 25);
     console.QuitWithoutQuestions();
     console.FormDestroy();
   }
