@@ -5,6 +5,7 @@
 // password guards the program.
 
 #include <QAction>
+#include <map>
 
 #include "app/console_app.h"
 #include "diagnostics/battery_status_window.h"
@@ -38,10 +39,20 @@ void ConsoleApp::SetUnitWindowCommands() {
                                                         {"CentralUnitSettingsMenu", soundControl_.get()},
                                                         {"DelegateUnitSettingsMenu", delegateSetting_.get()},
                                                         {"DelegateBattStatusMenu", battStat_.get()}};
+  // The audio windows of the delegate units and of the central unit are behind their
+  // password switches: a refused password leaves the window as it was.
+  const std::map<ToolWindow*, const settings::BoolSetting*> guards = {
+      {delegateSetting_.get(), &settings::kMVDB_1a}, {soundControl_.get(), &settings::kMVDB_1b}};
   for (auto [name, window] : windows) {
     QAction* entry = MenuAction(name);
     if (!entry || !window) continue;
-    SetCommand(name, [entry, window] {
+    const auto guard = guards.find(window);
+    const settings::BoolSetting* areaSwitch = guard == guards.end() ? nullptr : guard->second;
+    SetCommand(name, [this, entry, window, areaSwitch] {
+      if (areaSwitch && settings::Store().Read(*areaSwitch) && !AskPassword()) {
+        entry->setChecked(window->isVisible());
+        return;
+      }
       if (entry->isChecked()) {
         window->show();
         window->raise();

@@ -154,6 +154,54 @@ class MainMenusTest : public QObject {
     }
   }
 
+  // The guarded entries ask the password when their area switch is on (one password is not
+  // enough here, so each one asks): cancelled, the window stays as it was; with the switch
+  // off nothing is asked and the entry shows its window and hides it again.
+  void guardedEntriesAskThePasswordWhenTheirSwitchIsOn() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    settings::Store().Write(settings::kBasicSDAFData_22a, false);
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+    const struct {
+      const char* entry;
+      const settings::BoolSetting* areaSwitch;
+      const char* window;
+    } guards[] = {{"EditDelegateListMenu", &settings::kMVDB_3a, "EditDelegateForm"},
+                  {"EditSeatingListMenu", &settings::kMVDB_4a, "EditSeatingForm"},
+                  {"DelegateUnitSettingsMenu", &settings::kMVDB_1a, "DelegateSettingForm"},
+                  {"CentralUnitSettingsMenu", &settings::kMVDB_1b, "SoundControlForm"}};
+    for (const auto& g : guards) {
+      auto* entry = console.Form().findChild<QAction*>(QString::fromLatin1(g.entry));
+      QWidget* window = nullptr;
+      for (QWidget* top : QApplication::allWidgets())
+        if (top->isWindow() && top->objectName() == QLatin1String(g.window)) window = top;
+      QVERIFY2(entry && entry->isEnabled() && window, g.entry);
+      settings::Store().Write(*g.areaSwitch, true);
+      bool asked = false;
+      WhenShown::Next(QStringLiteral("InputStringForm"), [&asked](QWidget* w) {
+        asked = true;
+        static_cast<QDialog*>(w)->reject();
+      });
+      entry->trigger();
+      QVERIFY2(asked, g.entry);
+      QVERIFY2(!window->isVisible() && !entry->isChecked(), g.entry);
+      settings::Store().Write(*g.areaSwitch, false);
+      entry->trigger();  // a question here would wait for ever: none may come
+      QVERIFY2(window->isVisible() && entry->isChecked(), g.entry);
+      entry->trigger();
+      QVERIFY2(!window->isVisible() && !entry->isChecked(), g.entry);
+    }
+    password::SetAccessPassword(settings::Store(), QString());
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+
   // Three wrong passwords in a row make the next try wait, even a right one.
   void threeWrongPasswordsMakeTheNextTryWait() {
     settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
