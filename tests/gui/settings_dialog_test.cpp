@@ -1,6 +1,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QAction>
 #include <QRadioButton>
@@ -163,6 +167,65 @@ class ConfigureFormTest : public QObject {
     dialog.OKClick();
     QCOMPARE(seam.Shown().back().text, QStringLiteral("Väärä aika. Käytä Esc-näppäintä peruuttaaksesi"));
     QVERIFY(dialog.isVisible());
+  }
+
+  // The time boxes take the editing keys and shortcuts the other boxes take; a paste is
+  // checked when the box is left, like typing.
+  void timeBoxesTakeDeleteSelectAllAndPaste() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    auto* box = Find<QLineEdit>(dialog, "VoteTimeEdit");
+    box->setText(QStringLiteral("00:02:00"));
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QStringLiteral("0:02:00"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), box->text());
+    QGuiApplication::clipboard()->setText(QStringLiteral("00:05:00"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("00:05:00"));
+    dialog.OKClick();
+    QCOMPARE(host.controller.GetVoteTime(), 300);
+  }
+
+  // Return in the typed port presses OK.
+  void returnInThePortBoxPressesOK() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    QLineEdit* typed = dialog.PortBox()->lineEdit();
+    typed->setFocus();
+    QTest::keyClick(typed, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
+  // Each Alt+letter of a page belongs to one control: the page tabs' letters and those of the
+  // labels, boxes and buttons on the page are all different.
+  void acceleratorsAreUniqueOnEveryPage() {
+    Host host;
+    SettingsDialog dialog(host);
+    const auto letter = [](const QString& text) {
+      const auto at = text.indexOf(QLatin1Char('&'));
+      return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+    };
+    auto* pages = Find<QTabWidget>(dialog, "PageControl");
+    QString tabs;
+    for (int i = 0; i < pages->count(); ++i) tabs += letter(pages->tabText(i));
+    for (int i = 0; i < pages->count(); ++i) {
+      QStringList texts;
+      for (auto* label : pages->widget(i)->findChildren<QLabel*>()) texts << label->text();
+      for (auto* button : pages->widget(i)->findChildren<QAbstractButton*>()) texts << button->text();
+      for (auto* group : pages->widget(i)->findChildren<QGroupBox*>()) texts << group->title();
+      QString seen = tabs;
+      for (const QString& text : texts) {
+        const QChar c = letter(text);
+        if (c.isNull()) continue;
+        QVERIFY2(!seen.contains(c), qPrintable(pages->tabText(i) + QStringLiteral(": ") + text));
+        seen += c;
+      }
+    }
   }
 
   // The port is changed to the simulator's link from the menu: the console takes the
