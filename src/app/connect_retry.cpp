@@ -42,7 +42,9 @@ void ConsoleApp::ScheduleConnectRetry() {
   }
   takeOverTimer_->stop();
   const auto wait = backOff_.Next();
-  const QString at = QTime::currentTime().addMSecs(static_cast<int>(wait.count())).toString(QStringLiteral("HH:mm:ss"));
+  const QString at = QTime::currentTime()
+                         .addMSecs(static_cast<int>(wait.count()))
+                         .toString(QStringLiteral("HH:mm:ss"));
   form_->SetStatusText(MainWindow::kLinkPanel, porttext::Filled(18870, {linkProblem_, at}));
   retryTimer_->start(static_cast<int>(wait.count()));
 }
@@ -78,9 +80,11 @@ void ConsoleApp::TryConnect() {
   if (closing_ || connectionState_ != controller::kNotConnected) return;
   if (!OpenPortInForce()) return ScheduleConnectRetry();
   form_->SetStatusText(MainWindow::kLinkPanel, porttext::Filled(18871, {linkProblem_}));
-  if (!controller::BeginConnect(link_, mirror_, Store().Read(settings::kDelegateUnitPowerOffEnabled)))
+  if (!controller::BeginConnect(link_, mirror_,
+                                Store().Read(settings::kDelegateUnitPowerOffEnabled)))
     return ScheduleConnectRetry();
-  takeOverDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(controller::kReplyTimeoutMs);
+  takeOverDeadline_ =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(controller::kReplyTimeoutMs);
   takeOverTimer_->start();
 }
 

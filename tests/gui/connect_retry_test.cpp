@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "../dialogs/when_shown.h"
-#include "console_over_simulator.h"
 #include "app/connect_retry.h"
 #include "app/console_app.h"
 #include "configure/settings_dialog.h"
+#include "console_over_simulator.h"
 #include "controller/conference_controller.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
@@ -59,7 +59,9 @@ class ConnectRetryTest : public QObject {
     console.FormCreate(nullptr);
     QCOMPARE(console.ConnectionState(), std::uint8_t{1});
     QVERIFY(console.ConnectRetryPending());
-    QVERIFY(console.Form().StatusText(MainWindow::kLinkPanel).contains(QStringLiteral("yritetään uudelleen klo")));
+    QVERIFY(console.Form()
+                .StatusText(MainWindow::kLinkPanel)
+                .contains(QStringLiteral("yritetään uudelleen klo")));
 
     QVERIFY(QFile::link(QString::fromStdString(sim.ConsolePath()), port));
     QTRY_COMPARE_WITH_TIMEOUT(console.ConnectionState(), std::uint8_t{0}, kWithinBackOffMs);
@@ -68,7 +70,9 @@ class ConnectRetryTest : public QObject {
     QVERIFY(!console.ConnectRetryPending());
     QVERIFY(Entry(console, "CentralUnitSettingsMenu")->isEnabled());
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // only the start-up's message
-    QVERIFY(console.Form().StatusText(MainWindow::kLinkPanel).startsWith(QStringLiteral("Yhteys keskusyksikköön")));
+    QVERIFY(console.Form()
+                .StatusText(MainWindow::kLinkPanel)
+                .startsWith(QStringLiteral("Yhteys keskusyksikköön")));
     // Taken up as at start: the whole handshake, then requests cancelled and vote mode left.
     const auto types = ConsoleTypes(sim);
     const std::vector<std::uint8_t> head(types.begin(), types.begin() + 3);
@@ -89,13 +93,15 @@ class ConnectRetryTest : public QObject {
     app::ConsoleApp console;
     console.FormCreate(nullptr);
     QCOMPARE(console.ConnectionState(), std::uint8_t{0});
-    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"),
+                    [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     console.ConferenceDash().StartConferenceButtonClick();
     QCOMPARE(console.MeetingState(), 1);
 
     sim.SetAnswering(false);
     seam.PresetAnswer(modal::kYes);  // changes during the meeting: go on
-    WhenShown::Next(QStringLiteral("TConfigure"), [](QWidget* w) { static_cast<SettingsDialog*>(w)->CancelClick(); });
+    WhenShown::Next(QStringLiteral("TConfigure"),
+                    [](QWidget* w) { static_cast<SettingsDialog*>(w)->CancelClick(); });
     console.ConfigureMenuClick();
     const QString noConnection = QStr(120);
     QCOMPARE(console.ConnectionState(), std::uint8_t{1});
@@ -110,11 +116,12 @@ class ConnectRetryTest : public QObject {
     sim.SetAnswering(true);
     QTRY_COMPARE_WITH_TIMEOUT(console.ConnectionState(), std::uint8_t{0}, kWithinBackOffMs);
     QVERIFY(console.Controller().Running());  // polling again
-    QCOMPARE(Count(seam, noConnection), 1);    // the tries themselves say nothing
+    QCOMPARE(Count(seam, noConnection), 1);   // the tries themselves say nothing
     QVERIFY(Entry(console, "ControlVoteMenu")->isEnabled());
     QVERIFY(Entry(console, "ControlVoteMenu")->toolTip() != QStr(18872));
 
-    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"),
+                    [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     console.ConferenceDash().StopConferenceButtonClick();
     QCOMPARE(console.MeetingState(), 3);
     console.SetMeetingState(0);
