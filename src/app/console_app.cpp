@@ -147,28 +147,29 @@ QString Now() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))
 }  // namespace
 
 void ConsoleApp::OpenPortAndConnect() {
-  QString portError;
-  if (port_.Open(portName_.toStdString())) {
-    serialLink_.Resume(port_.Fd());
-    serialLink_.SetLinkOpen(true, [] { QCoreApplication::processEvents(); });
-  } else {
-    portInvalid_ = true;
-    portError = porttext::OpenError(port_);
-    qWarning("serial port: %s", port_.LastError().c_str());
-  }
+  connect(form_.get(), &MainWindow::centralUnitAnswersChanged, this, &ConsoleApp::ShowCentralUnitAnswers);
+  if (!OpenPortInForce()) qWarning("serial port: %s", port_.LastError().c_str());
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
-  connect(form_.get(), &MainWindow::centralUnitAnswersChanged, this, &ConsoleApp::ShowCentralUnitAnswers);
-  if (connectionState_ != controller::kConnected) {
-    // One message, naming the port and what is wrong with it.
-    const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
-    dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
-                       (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
-    form_->SetStatusText(MainWindow::kLinkPanel, portInvalid_ ? portError : porttext::Filled(122, {Now()}));
-    DisableUnitControls();
-    return;
-  }
+  if (connectionState_ != controller::kConnected) return ConnectFailed();
+  TakeUpConnection();
+}
+
+void ConsoleApp::ConnectFailed() {
+  // One message, naming the port and what is wrong with it.
+  const QString portError = porttext::OpenError(port_);
+  const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
+  dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
+                     (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
+  linkProblem_ = portInvalid_ ? portError : porttext::Filled(122, {Now()});
+  form_->SetStatusText(MainWindow::kLinkPanel, linkProblem_);
+  DisableUnitControls();
+  ScheduleConnectRetry();
+}
+
+void ConsoleApp::TakeUpConnection() {
+  connectedOnce_ = true;
   ShowCentralUnitAnswers(true);
   controller::SendCommand(link_, controller::kCentralUnit, {9});
   controller::SendCommand(link_, controller::kCentralUnit, {16, 0});
@@ -283,6 +284,7 @@ void ConsoleApp::FormClose() {
   if (askOnClose_ && connectionState_ != controller::kNotConnected && shutDownMode_ == 2)
     shutDownMode_ = dialogs::AskWarningQuestion(QStr(150), 1) == modal::kYes ? 0 : 1;
   closing_ = true;
+  StopConnectRetry();
   // What the editors hold was posted by the close query.
   if (delegateEditor_) delegateEditor_->hide();
   if (seatingEditor_) seatingEditor_->hide();
@@ -302,6 +304,7 @@ void ConsoleApp::FormClose() {
 void ConsoleApp::FormDestroy() {
   if (destroyed_ || !controller_) return;
   destroyed_ = true;
+  StopConnectRetry();
   // Notices posted from now on are dropped, so the controller never waits on a queue that
   // nobody drains.
   queue_.Terminate();
@@ -317,11 +320,7 @@ void ConsoleApp::FormDestroy() {
                               Store().Read(settings::kRestoreCentralUnitAtQuit), answering);
   connectionState_ = controller::kNotConnected;
   QThread::msleep(500);
-  if (!serialLink_.IsSuspended()) {
-    serialLink_.SetLinkOpen(false);
-    serialLink_.Suspend();
-  }
-  port_.Close();
+  ClosePort();
 }
 
 void ConsoleApp::QuitWithoutQuestions() {

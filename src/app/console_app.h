@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/connect_retry.h"
 #include "common/seat_snapshot.h"
 #include "configure/settings_dialog_host.h"
 #include "controller/central_unit.h"
@@ -28,6 +29,7 @@
 
 class QAction;
 class QMenu;
+class QTimer;
 class MeetingDashboard;
 class AudienceDisplay;
 class RollCallDashboard;
@@ -82,6 +84,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void QuitWithoutQuestions();
 
   std::uint8_t ConnectionState() const { return connectionState_; }
+  // While the central unit is not connected the console tries the connect again by itself,
+  // with a growing wait between the tries (ConnectRetryFirstDelay, ConnectRetryLongestDelay):
+  // whether a try is waiting for its turn or for the central unit's answer now.
+  bool ConnectRetryPending() const;
   bool PortInvalid() const { return portInvalid_; }
   void EnableUnitControls();
   void DisableUnitControls();
@@ -134,6 +140,26 @@ class ConsoleApp : public QObject, public ConfigureHost {
  private:
   void HandSettingsOn();
   void OpenPortAndConnect();
+  // After a connect that was answered: pending requests to speak cancelled, the units out of
+  // vote mode, the unit controls enabled.
+  void TakeUpConnection();
+  // A connect that was not answered (or refused the firmware): the message, the link panel,
+  // the unit controls off, and the next try.
+  void ConnectFailed();
+  // The automatic connect: the next try after the back-off's wait (the status bar says when);
+  // stopped while the settings dialog owns the port and at quit.
+  void ScheduleConnectRetry();
+  void StopConnectRetry();
+  // A try: the port in force opened when it is closed, the take-over sent, and its answer
+  // looked for on a short timer, so that the window stays live while the central unit is
+  // silent; the rest of the handshake runs once it answers.
+  void TryConnect();
+  void PollTakeOver();
+  // Opens the port in force and the link on it; false (the link panel says why) when the
+  // port does not open.
+  bool OpenPortInForce();
+  // Stops the link on the port and closes it.
+  void ClosePort();
   // The link panel of the status bar: the central unit answers, or since when it does not.
   void ShowCentralUnitAnswers(bool answers);
   void PrepareDatabase();
@@ -167,6 +193,11 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void CreateUnitWindows();
   void SetUnitWindowCommands();
   void CloseUnitWindows();
+  // Around a connect, which reads the operator's audio values from the settings into the
+  // mirror: what the open audio and unit windows hold is written there first, and the open
+  // windows show the mirror after.
+  void StoreUnitWindowValues();
+  void ShowMirrorInUnitWindows();
   // The delegate-unit test: its table made at start, fed key presses and the tick while
   // its window is open (modally, from its menu entry).
   void CreateUnitTest();
@@ -226,6 +257,12 @@ class ConsoleApp : public QObject, public ConfigureHost {
 
   QString portName_;
   bool portInvalid_ = false;
+  QTimer* retryTimer_ = nullptr;     // the wait before the next try
+  QTimer* takeOverTimer_ = nullptr;  // looks for the take-over's answer
+  std::chrono::steady_clock::time_point takeOverDeadline_{};
+  ConnectBackOff backOff_;
+  QString linkProblem_;
+  bool connectedOnce_ = false;  // a connect of this run was answered  // what the link panel says is wrong while not connected
   std::uint8_t connectionState_ = controller::kNotConnected;
   int meetingState_ = 0;
   int shutDownMode_ = 2;

@@ -97,6 +97,7 @@ void ConsoleApp::BuildMenus() {
 
   QMenu* control = bar->addMenu(QStr(350));
   control->setObjectName(QStringLiteral("ControlMenu"));
+  control->setToolTipsVisible(true);
   Entry(control, "ControlConferenceMenu", 351);
   SetCommand("ControlConferenceMenu", [this] { ControlConferenceMenuClick(); });
   Entry(control, "ControlRollCallMenu", 352);
@@ -174,9 +175,11 @@ bool ConsoleApp::CommandAllowed(const QString& name) const {
   if (!commands_.contains(name)) return false;  // its window does not exist (yet)
   const bool voteMode = controller_ && controller_->Settings().voteDashOpen.load();
   const bool idle = meetingState_ == 0;
+  // A meeting in progress can always be ended, link or not.
+  if (name == QLatin1String("ControlConferenceMenu") && !idle && !unitControlsEnabled_) return !voteMode;
   if (NeedsCentralUnit(name) && !unitControlsEnabled_) return false;
   if (name == QLatin1String("ControlRollCallMenu")) return idle && !voteMode;
-  if (name == QLatin1String("ControlVoteMenu")) return meetingState_ == 1 && !voteMode;
+  if (name == QLatin1String("ControlVoteMenu")) return meetingState_ == 1 && !voteMode && unitControlsEnabled_;
   if (name == QLatin1String("ControlConferenceMenu") || name == QLatin1String("ConfigureMenu") ||
       name == QLatin1String("EditDelegateListMenu") || name == QLatin1String("EditSeatingListMenu"))
     return !voteMode;
@@ -196,6 +199,11 @@ void ConsoleApp::UpdateCommands() {
   for (QAction* action : form_->menuBar()->findChildren<QAction*>()) {
     if (action->objectName().isEmpty() || action->menu() != nullptr) continue;
     action->setEnabled(CommandAllowed(action->objectName()));
+  }
+  // The vote entry says why it cannot be used during a meeting without the central unit.
+  if (QAction* vote = MenuAction("ControlVoteMenu")) {
+    const bool noLink = meetingState_ == 1 && !unitControlsEnabled_;
+    vote->setToolTip(noLink ? QStr(18872) : QString());
   }
 }
 

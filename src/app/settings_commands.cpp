@@ -18,20 +18,18 @@ settings::SettingsStore& Store() { return settings::Store(); }
 }  // namespace
 
 QString ConsoleApp::ChangePort(const QString& name) {
-  if (!serialLink_.IsSuspended()) {
-    serialLink_.SetLinkOpen(false);
-    serialLink_.Suspend();
-  }
-  port_.Close();
+  ClosePort();
   if (!port_.Open(name.toStdString())) {
     portInvalid_ = true;
-    form_->SetStatusText(MainWindow::kLinkPanel, porttext::OpenError(port_));
+    linkProblem_ = porttext::OpenError(port_);
+    form_->SetStatusText(MainWindow::kLinkPanel, linkProblem_);
     return porttext::OpenErrorWithHint(port_);
   }
   serialLink_.Resume(port_.Fd());
   serialLink_.SetLinkOpen(true);
   portName_ = name;
   portInvalid_ = false;
+  form_->SetStatusText(MainWindow::kLinkPanel, QStr(18873));
   return {};
 }
 
@@ -46,23 +44,32 @@ void ConsoleApp::ConfigureMenuClick() {
     meetingQuestionAsked_ = true;  // asked once a run, whatever the answer
     if (dialogs::AskWarningQuestion(QStr(135), 1) != modal::kYes) return;
   }
-  // The central unit gets its own settings back while the dialog is open.
+  // The central unit gets its own settings back while the dialog is open; the automatic
+  // connect waits until it closes.
   DisableUnitControls();
-  if (connectionState_ == controller::kConnected)
+  StopConnectRetry();
+  if (connectionState_ == controller::kConnected) {
     controller::RestoreCentralUnit(link_, mirror_, Store().Read(settings::kRestoreCentralUnitAtQuit));
+    connectionState_ = controller::kNotConnected;
+  }
+  // While the dialog is open the link panel says what holds: the central unit let go of, or
+  // what is wrong with the port.
+  form_->SetStatusText(MainWindow::kLinkPanel, port_.IsOpen() ? QStr(18873) : linkProblem_);
   if (!configure_) configure_ = std::make_unique<SettingsDialog>(*this, form_.get());
   configure_->exec();
-  // Taken over again, on the port now in force.
+  // Taken over again, on the port now in force: a port that is closed (it never opened, or
+  // a change failed) is tried again at once.
+  OpenPortInForce();
+  StoreUnitWindowValues();
   StoreOperatorSettings operatorSettings;
   connectionState_ = controller::ConnectCentralUnit(link_, mirror_, operatorSettings,
                                                     Store().Read(settings::kDelegateUnitPowerOffEnabled));
-  if (connectionState_ == controller::kConnected) {
-    ShowCentralUnitAnswers(true);
-    EnableUnitControls();
-  } else {
-    if (!portInvalid_) ShowCentralUnitAnswers(false);
-    DisableUnitControls();
-  }
+  if (connectionState_ != controller::kConnected) return ConnectFailed();
+  backOff_.Reset();
+  connectedOnce_ = true;
+  ShowCentralUnitAnswers(true);
+  ShowMirrorInUnitWindows();
+  EnableUnitControls();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 // password guards the program.
 
 #include <QAction>
+#include <map>
 
 #include "app/console_app.h"
 #include "diagnostics/battery_status_window.h"
@@ -38,10 +39,20 @@ void ConsoleApp::SetUnitWindowCommands() {
                                                         {"CentralUnitSettingsMenu", soundControl_.get()},
                                                         {"DelegateUnitSettingsMenu", delegateSetting_.get()},
                                                         {"DelegateBattStatusMenu", battStat_.get()}};
+  // The audio windows of the delegate units and of the central unit are behind their
+  // password switches: a refused password leaves the window as it was.
+  const std::map<ToolWindow*, const settings::BoolSetting*> guards = {
+      {delegateSetting_.get(), &settings::kMVDB_1a}, {soundControl_.get(), &settings::kMVDB_1b}};
   for (auto [name, window] : windows) {
     QAction* entry = MenuAction(name);
     if (!entry || !window) continue;
-    SetCommand(name, [entry, window] {
+    const auto guard = guards.find(window);
+    const settings::BoolSetting* areaSwitch = guard == guards.end() ? nullptr : guard->second;
+    SetCommand(name, [this, entry, window, areaSwitch] {
+      if (areaSwitch && settings::Store().Read(*areaSwitch) && !AskPassword()) {
+        entry->setChecked(window->isVisible());
+        return;
+      }
       if (entry->isChecked()) {
         window->show();
         window->raise();
@@ -55,6 +66,16 @@ void ConsoleApp::SetUnitWindowCommands() {
     const bool reachable = unitControlsEnabled_ || window == battStat_.get();
     if (window->WasShown() && reachable && !protectionOn_) window->show();
   }
+}
+
+void ConsoleApp::StoreUnitWindowValues() {
+  if (soundControl_) soundControl_->StoreTouched();
+  if (delegateSetting_) delegateSetting_->StoreTouched();
+}
+
+void ConsoleApp::ShowMirrorInUnitWindows() {
+  if (soundControl_) soundControl_->ShowMirror();
+  if (delegateSetting_) delegateSetting_->ShowMirror();
 }
 
 void ConsoleApp::CloseUnitWindows() {

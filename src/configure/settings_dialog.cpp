@@ -110,7 +110,8 @@ void SettingsDialog::BuildMeetingPage(QTabWidget* pages) {
   Row(form, 2230, concurrentSpeakersComboBox_ = List("NumberOfConcurrentSpeakersOvcComboBox", {2232, 2233, 2234}),
       2231);
   Row(form, 2240, speakerListSizeEdit_ = NumberEdit("SpeakerListSizeEdit"), 2241);
-  Row(form, 2250, speakerQueueControlComboBox_ = List("SpeakerQueueControlComboBox", {2252, 2253}), 2251);
+  // The page tabs' accelerators are the dialog's for good: a label here takes a letter no tab has.
+  Row(form, 18875, speakerQueueControlComboBox_ = List("SpeakerQueueControlComboBox", {2252, 2253}), 2251);
   priviligedSpeakersAutomaticCheckBox_ = Named(new QCheckBox(QStr(2320)), "PriviligedSpeakersAutomaticCheckBox");
   priviligedSpeakersAutomaticCheckBox_->setToolTip(QStr(2321));
   form->addRow(priviligedSpeakersAutomaticCheckBox_);
@@ -168,7 +169,7 @@ void SettingsDialog::BuildVotingPage(QTabWidget* pages) {
   auto* form = new QFormLayout;
   Row(form, 2120, voteTimeEdit_ = Named(new QLineEdit, "VoteTimeEdit"), 2121);
   Row(form, 2130, displayDelayEdit_ = Named(new QLineEdit, "VoteResultDisplayDelayTimeEdit"), 2131);
-  emphasizeManualCheckBox_ = Named(new QCheckBox(QStr(2135)), "EmphasizeManualVoteResultCheckBox");
+  emphasizeManualCheckBox_ = Named(new QCheckBox(QStr(18876)), "EmphasizeManualVoteResultCheckBox");
   emphasizeManualCheckBox_->setToolTip(QStr(2136));
   nonVotingAbsentCheckBox_ = Named(new QCheckBox(QStr(2125)), "NonVotingVotersAreAbsentCheckBox");
   nonVotingAbsentCheckBox_->setToolTip(QStr(2126));
@@ -199,6 +200,8 @@ void SettingsDialog::BuildHardwarePage(QTabWidget* pages) {
   connect(commPortSelect_, &QComboBox::currentTextChanged, this, [this] {
     if (!loading_) changed_.insert(commPortSelect_);
   });
+  // Return in the typed port presses OK, as in every other box (the box itself keeps the key).
+  connect(commPortSelect_->lineEdit(), &QLineEdit::returnPressed, this, &SettingsDialog::OKClick);
   auto* shutBox = Named(new QGroupBox(QStr(2055)), "ShutDownModeRadioGroup");
   shutBox->setToolTip(QStr(2056));
   shutDownMode_ = Radios(this, new QVBoxLayout(shutBox), "ShutDownModeButton", {2057, 2058, 2059});
@@ -255,7 +258,7 @@ void SettingsDialog::BuildSecurityPage(QTabWidget* pages) {
                          "ProtectConnectIDRollCallCheckBox", "ProtectDelegateDatabaseCheckBox",
                          "ProtectSeatingTableCheckBox", "ProtectDatabaseManagerCheckBox"};
   for (int i = 0; i < 6; ++i) {
-    protect_[i] = Named(new QCheckBox(QStr(2501 + i)), names[i]);
+    protect_[i] = Named(new QCheckBox(QStr(i == 5 ? 18877 : 2501 + i)), names[i]);
     groupLayout->addWidget(protect_[i]);
     Track(protect_[i]);
   }
@@ -354,10 +357,13 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
       box->setModified(false);
       return true;
     }
+    // Shortcuts (select all, copy, paste, undo, accelerators) pass: what they bring in is
+    // checked when the box is left.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return QDialog::eventFilter(watched, event);
     const QString typed = key->text();
-    const bool allowed = typed.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                         key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Return ||
-                         key->key() == Qt::Key_Enter ||
+    const bool allowed = typed.isEmpty() || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                         key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
                          (typed.size() == 1 && (typed[0].isDigit() || typed[0] == QLatin1Char(':')));
     return !allowed;  // any other key is dropped
   }

@@ -12,6 +12,7 @@
 #include "common/time_text.h"
 #include "configure/settings_dialog.h"
 #include "controller/conference_controller.h"
+#include "dialogs/message_box.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt_strings.h"
 #include "settings/password.h"
@@ -218,13 +219,15 @@ void SettingsDialog::ApplySecurity() {
 void SettingsDialog::ApplyPort() {
   const QString name = commPortSelect_->currentText().trimmed();
   if (Changed(commPortSelect_) && name != portInForce_) {
+    const bool wasOpen = host_.PortOpen();
     const QString problem = host_.ChangePort(name);
     if (problem.isEmpty()) {
       portInForce_ = name;
       portFailed_ = false;
       Store().Write(settings::kComPort, name);
     } else {
-      portFailed_ = true;  // the port in force is closed: Cancel opens it again
+      // Only a port in force that was open and is now closed is Cancel's to open again.
+      portFailed_ = portFailed_ || wasOpen;
       refusedChanges_.insert(commPortSelect_);
       Refuse(QStr(155) + QStringLiteral("\r\n") + problem);
     }
@@ -239,13 +242,12 @@ void SettingsDialog::ApplyPort() {
 void SettingsDialog::CancelClick() {
   cannotClose_ = false;
   if (portFailed_) {
-    if (host_.ChangePort(portInForce_).isEmpty()) {
-      portFailed_ = false;
-    } else {
-      Refuse(2406);
-    }
+    // The port an OK closed is opened again. When it does not open either the operator is
+    // told, and the dialog closes all the same: the console keeps trying the port in force.
+    portFailed_ = false;
+    if (!host_.ChangePort(portInForce_).isEmpty()) dialogs::ShowError(QStr(2406));
   }
-  if (!cannotClose_) QDialog::reject();
+  QDialog::reject();
 }
 
 void SettingsDialog::PreviewSound(const QString& file) {

@@ -131,15 +131,35 @@ void TakeRange(UnitRange& r, const LinkMessage& m, OperatorSettings& s, const ch
 
 }  // namespace
 
-namespace {
+std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s,
+                                bool powerOffEnabled) {
+  if (!BeginConnect(link, info, powerOffEnabled)) return kNotConnected;
+  LinkMessage ack;
+  if (!AwaitReply(link, kCentralUnit, 2, ack)) return kNotConnected;
+  return FinishConnect(link, info, s);
+}
 
-std::uint8_t Handshake(LinkPort& link, central_unit_information& info, OperatorSettings& s, bool powerOffEnabled) {
+bool BeginConnect(LinkPort& link, central_unit_information& info, bool powerOffEnabled) {
   info.cuVersion = info.duVersion = 0;
   info.serialNumber = 0;
   info.takenOver = true;
+  link.FlushReceived();
+  const std::uint8_t takeOver[] = {40, 1, static_cast<std::uint8_t>(powerOffEnabled ? 1 : 0)};
+  return link.SendFrame(kCentralUnit, takeOver, 3);
+}
+
+bool TakeOverAcknowledged(LinkPort& link) {
   LinkMessage m;
-  if (!SendCommand(link, kCentralUnit, {40, 1, static_cast<std::uint8_t>(powerOffEnabled ? 1 : 0)}))
-    return kNotConnected;
+  while (link.ReceiveMessage(1, kAnyTypeReply, m))
+    if (m.type == 2) return true;
+  return false;
+}
+
+namespace {
+
+// The handshake after the take-over: the versions, then every setting the console keeps.
+std::uint8_t ReadCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s) {
+  LinkMessage m;
   if (!Request(link, kCentralUnit, 5, m)) return kNotConnected;
   const auto& p = m.payload;
   info.cuVersion = static_cast<std::uint16_t>(p[0] * 256 + p[1]);
@@ -198,9 +218,8 @@ std::uint8_t Handshake(LinkPort& link, central_unit_information& info, OperatorS
 
 }  // namespace
 
-std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& s,
-                                bool powerOffEnabled) {
-  const std::uint8_t state = Handshake(link, info, s, powerOffEnabled);
+std::uint8_t FinishConnect(LinkPort& link, central_unit_information& info, OperatorSettings& s) {
+  const std::uint8_t state = ReadCentralUnit(link, info, s);
   // The vote keys may still be on from a vote that never ended (a crash, a lost link): off,
   // so that nothing pressed before the next vote's start is read in it.
   if (state == kConnected) SendCommand(link, kCentralUnit, {49});

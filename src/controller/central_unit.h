@@ -115,6 +115,15 @@ enum ConnectionStateValue : std::uint8_t { kConnected = 0, kNotConnected = 1, kF
 std::uint8_t ConnectCentralUnit(LinkPort& link, central_unit_information& info, OperatorSettings& settings,
                                 bool delegateUnitPowerOffEnabled);
 
+// The same handshake in two halves, for a caller that must not block while the take-over
+// waits for its acknowledgement: BeginConnect clears the versions and sends the take-over
+// (40 [1, power-off]); TakeOverAcknowledged reads what has arrived without waiting (true
+// once the type-2 acknowledgement is among it); FinishConnect runs
+// the rest of the handshake and returns the new connection state.
+bool BeginConnect(LinkPort& link, central_unit_information& info, bool delegateUnitPowerOffEnabled);
+bool TakeOverAcknowledged(LinkPort& link);
+std::uint8_t FinishConnect(LinkPort& link, central_unit_information& info, OperatorSettings& settings);
+
 // The message the operator sees after a connect that did not succeed (empty for 0).
 std::string ConnectMessage(std::uint8_t state);
 

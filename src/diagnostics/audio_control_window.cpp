@@ -333,6 +333,15 @@ void AudioControlWindow::ReadCULevelsButtonClick() {
 }
 
 void AudioControlWindow::hideEvent(QHideEvent* event) {
+  StoreTouched();
+  ToolWindow::hideEvent(event);
+}
+
+void AudioControlWindow::ShowMirror() {
+  if (isVisible()) FormShow();
+}
+
+void AudioControlWindow::StoreTouched() {
   using namespace settings;
   const auto level = [this](int group, const UnitIntSetting& value, const BoolSetting& enabled) {
     store_.Write(value, Level(group).setting);
@@ -352,5 +361,4 @@ void AudioControlWindow::hideEvent(QHideEvent* event) {
     store_.Write(kMicCompLevel_2Mics, mirror_.comp2Setting);
     store_.Write(kMicCompLevel_3Mics, mirror_.comp3Setting);
   }
-  ToolWindow::hideEvent(event);
 }

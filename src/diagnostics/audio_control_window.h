@@ -35,6 +35,11 @@ class AudioControlWindow : public ToolWindow {
   void MicComp3EditChange(int position);
   void ResetAudioChangesButtonClick();
   void ReadCULevelsButtonClick();
+  // The groups the operator changed are written to the settings now (as when the window
+  // hides), so that a connect, which reads the mirror's settings from there, keeps them.
+  void StoreTouched();
+  // An open window shows the mirror again (after a connect filled it).
+  void ShowMirror();
 
  protected:
   void showEvent(QShowEvent* event) override;

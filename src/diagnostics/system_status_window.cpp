@@ -1,5 +1,6 @@
 #include "diagnostics/system_status_window.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -70,6 +71,15 @@ SystemStatusWindow::SystemStatusWindow(settings::SettingsStore& store, controlle
   serComErr_ = NamedLabel(QStringLiteral("ShowSerComErr"));
   serComErr_->setToolTip(QStr(9541));
   serComErr_->installEventFilter(this);
+  // The latch is cleared by the keyboard too: Delete in the window, or the label's menu.
+  auto* clearError = new QAction(QStr(18874), this);
+  clearError->setObjectName(QStringLiteral("ClearSerComErrAction"));
+  clearError->setShortcut(QKeySequence(Qt::Key_Delete));
+  clearError->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(clearError, &QAction::triggered, this, &SystemStatusWindow::ShowSerComErrDblClick);
+  addAction(clearError);
+  serComErr_->addAction(clearError);
+  serComErr_->setContextMenuPolicy(Qt::ActionsContextMenu);
   line(9540, serComErr_);
   auto* hint = new QLabel(QStr(9541));
   hint->setEnabled(false);

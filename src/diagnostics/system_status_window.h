@@ -2,8 +2,8 @@
 // `SystemStatusWindow`: the system status. The central unit's serial number and firmware versions,
 // the state and signal level of the three speaking channels and the data channel with
 // their mute levels, whether the central unit answers, the link's message counts, and the
-// link's error latch: a latched error stays on display, in red, until the operator
-// double-clicks it. Polls only while shown.
+// link's error latch: a latched error stays on display, in red, until the operator clears
+// it (a double click on it, Delete in the window, or its menu entry). Polls only while shown.
 
 #include <QTimer>
 #include <array>

@@ -251,19 +251,15 @@ void UnitSettingsWindow::GetCUStateButtonClick() {
 
 void UnitSettingsWindow::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) {
-    using namespace settings;
+    StoreTouched();
     if (touched_[kLooseTalk]) {
-      store_.Write(kDelegateLooseTalkTime, mirror_.looseTalkSetting);
       mirror_.looseTalkCommit = 1;
       mirror_.looseTalkChanged = true;
     }
     for (int group : {kSpeaker, kHeadphone}) {
       if (!touched_[static_cast<std::size_t>(group)]) continue;
-      controller::UnitRange& range = Range(group);
-      store_.Write(group == kSpeaker ? kDelegateSpeakerBaseLevel : kDelegateHeadphonesBaseLevel, range.lowerSetting);
-      store_.Write(group == kSpeaker ? kDelegateSpeakerTopLevel : kDelegateHeadphonesTopLevel, range.upperSetting);
-      range.commit = 1;
-      range.changed = true;
+      Range(group).commit = 1;
+      Range(group).changed = true;
     }
     // Groups left alone go back to commit flag 1 for whoever sends them next.
     mirror_.looseTalkCommit = 1;
@@ -271,4 +267,19 @@ void UnitSettingsWindow::hideEvent(QHideEvent* event) {
     mirror_.headphone.commit = 1;
   }
   ToolWindow::hideEvent(event);
+}
+
+void UnitSettingsWindow::StoreTouched() {
+  using namespace settings;
+  if (touched_[kLooseTalk]) store_.Write(kDelegateLooseTalkTime, mirror_.looseTalkSetting);
+  for (int group : {kSpeaker, kHeadphone}) {
+    if (!touched_[static_cast<std::size_t>(group)]) continue;
+    const controller::UnitRange& range = Range(group);
+    store_.Write(group == kSpeaker ? kDelegateSpeakerBaseLevel : kDelegateHeadphonesBaseLevel, range.lowerSetting);
+    store_.Write(group == kSpeaker ? kDelegateSpeakerTopLevel : kDelegateHeadphonesTopLevel, range.upperSetting);
+  }
+}
+
+void UnitSettingsWindow::ShowMirror() {
+  if (isVisible()) FormShow();
 }

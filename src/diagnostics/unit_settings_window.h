@@ -27,6 +27,11 @@ class UnitSettingsWindow : public ToolWindow {
   void DelLooseTalkTimeEditExit();
   void RestoreButtonClick();
   void GetCUStateButtonClick();
+  // The groups the operator changed are written to the settings now (as when the window
+  // hides), so that a connect, which reads the mirror's settings from there, keeps them.
+  void StoreTouched();
+  // An open window shows the mirror again (after a connect filled it).
+  void ShowMirror();
 
   // Limit value of a slider position and back, with the group's step (truncated).
   static int LimitOf(int position, double step) { return static_cast<int>(position * step); }

@@ -68,6 +68,10 @@ struct UnitIntSetting {
   INT(ShutDownMode, 2) \
   BOOL(RestoreCentralUnitAtQuit, true) \
   BOOL(DelegateUnitPowerOffEnabled, true) \
+  /* While the central unit is not connected the console tries again: first after this many */ \
+  /* seconds, each wait twice the last, up to the longest */ \
+  INT(ConnectRetryFirstDelay, 1) \
+  INT(ConnectRetryLongestDelay, 30) \
   TEXT(ReportHeader, "") \
   TEXT(MajorityRules, "") \
   TEXT(MajorityRule, "") \

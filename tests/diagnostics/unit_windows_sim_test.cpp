@@ -212,7 +212,7 @@ class UnitWindowsSimTest : public QObject {
     run_.console->SetMeetingState(0);
   }
 
-  void statusWindowKeepsALinkErrorUntilItIsDoubleClicked() {
+  void statusWindowKeepsALinkErrorUntilItIsCleared() {
     auto* w = qobject_cast<SystemStatusWindow*>(Open("SoftwareStatusMenu", "StatusBox"));
     QVERIFY(w);
     QCOMPARE(Child<QLabel>(w, "ShowCentSerNum")->text(), QStringLiteral("%1").arg(0x0A1B2C, 8, 10, QLatin1Char('0')));
@@ -223,18 +223,27 @@ class UnitWindowsSimTest : public QObject {
     auto* error = Child<QLabel>(w, "ShowSerComErr");
     QCOMPARE(error->text(), QStr(9650));
 
-    run_.sim->WrongTypeAnswers(1);  // the controller's next exchange fails: code 6
-    QTRY_VERIFY((w->UpdateTimerTimer(), w->ErrorShown()));
-    QCOMPARE(error->text(), QStr(9656));
-    QCOMPARE(error->palette().color(QPalette::WindowText), QColor(Qt::red));
-    // It stays however often the window looks again, until the operator double-clicks it.
-    w->UpdateTimerTimer();
-    QCOMPARE(error->text(), QStr(9656));
-    QTest::mouseDClick(error, Qt::LeftButton);
-    QVERIFY(!w->ErrorShown());
-    w->UpdateTimerTimer();
-    QCOMPARE(error->text(), QStr(9650));
-    QVERIFY(error->palette().color(QPalette::WindowText) != QColor(Qt::red));
+    // A latched error stays however often the window looks again, until the operator clears
+    // it: by a double click, by Delete, or by the label's menu entry.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const std::pair<const char*, std::function<void()>> clears[] = {
+        {"double click", [error] { QTest::mouseDClick(error, Qt::LeftButton); }},
+        {"Delete", [w] { QTest::keyClick(w, Qt::Key_Delete); }},
+        {"menu entry", [error] { error->actions().at(0)->trigger(); }}};
+    for (const auto& [how, clear] : clears) {
+      run_.sim->WrongTypeAnswers(1);  // the controller's next exchange fails: code 6
+      QTRY_VERIFY((w->UpdateTimerTimer(), w->ErrorShown()));
+      QCOMPARE(error->text(), QStr(9656));
+      QCOMPARE(error->palette().color(QPalette::WindowText), QColor(Qt::red));
+      w->UpdateTimerTimer();
+      QCOMPARE(error->text(), QStr(9656));
+      clear();
+      QVERIFY2(!w->ErrorShown(), how);
+      w->UpdateTimerTimer();
+      QCOMPARE(error->text(), QStr(9650));
+      QVERIFY(error->palette().color(QPalette::WindowText) != QColor(Qt::red));
+    }
     QVERIFY(Child<QLabel>(w, "LinkCountsLabel")->text().contains(QLatin1Char(',')));
 
     Close("SoftwareStatusMenu");

@@ -25,18 +25,12 @@
 #include "settings/settings_store.h"
 #include "dialogs/input_string_dialog.h"
 #include "../dialogs/when_shown.h"
+#include "console_over_simulator.h"
 #include "support/qtest_main.h"
 
 // The whole console started against the simulator, as the program starts it.
 class ConsoleAppTest : public QObject {
   Q_OBJECT
-
-  std::vector<std::uint8_t> ConsoleTypes(const cusim::Simulator& sim) {
-    std::vector<std::uint8_t> out;
-    for (const auto& e : sim.Transcript())
-      if (e.direction == cusim::Direction::kFromConsole) out.push_back(e.type);
-    return out;
-  }
 
  private slots:
   void aboutBoxNamesTheProgramItsVersionAndLibrariesAndCloses() {
@@ -251,11 +245,12 @@ class ConsoleAppTest : public QObject {
     console.FormCreate(nullptr);
     QVERIFY(console.PortInvalid());
     QCOMPARE(console.ConnectionState(), std::uint8_t{1});
-    // One message, naming the port and what is wrong with it; the status bar keeps saying so.
+    // One message, naming the port and what is wrong with it; the status bar keeps saying so,
+    // and when the port is tried again.
     QCOMPARE(seam.Shown().at(0).text,
              QStringLiteral("Ei yhteyttä keskusyksikköön!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port"));
-    QCOMPARE(console.Form().StatusText(MainWindow::kLinkPanel),
-             QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port"));
+    QVERIFY(console.Form().StatusText(MainWindow::kLinkPanel)
+                .startsWith(QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port – yritetään uudelleen klo ")));
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
     console.FormDestroy();

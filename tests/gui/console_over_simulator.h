@@ -6,12 +6,21 @@
 
 #include <QTest>
 #include <memory>
+#include <vector>
 
 #include "app/console_app.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "settings/settings_store.h"
+
+// The message types the console sent, in order.
+inline std::vector<std::uint8_t> ConsoleTypes(const cusim::Simulator& sim) {
+  std::vector<std::uint8_t> out;
+  for (const auto& e : sim.Transcript())
+    if (e.direction == cusim::Direction::kFromConsole) out.push_back(e.type);
+  return out;
+}
 
 // Ends a console as an operator quits: yes to quitting, and the units stay on.
 inline void QuitConsole(dialogs::MessageBoxSeam& seam, app::ConsoleApp& console) {

@@ -32,7 +32,8 @@ class MainMenusTest : public QObject {
   }
 
  private slots:
-  // (connected, meeting state, vote mode) → the entries enabled. Entries of windows that do
+  // (connected, meeting state, vote mode) → the entries enabled. Without the central unit a
+  // running meeting can still be ended, but no vote started. Entries of windows that do
   // not exist yet are disabled whatever the state; the test gives three of them commands.
   // The database manager needs no central unit, only that no meeting or vote runs.
   void entriesFollowTheStateOfTheConsole() {
@@ -52,7 +53,7 @@ class MainMenusTest : public QObject {
         {true, 3, false, true, false, false, false, false},
         {true, 1, true, false, false, false, false, false},
         {false, 0, false, false, false, false, true, true},
-        {false, 1, false, false, false, true, false, false},
+        {false, 1, false, true, false, false, false, false},  // the meeting can end; no vote
     };
     for (const bool connected : {true, false}) {
       settings::Store().Write(settings::kComPort, connected ? QString::fromStdString(sim.ConsolePath())
@@ -151,6 +152,54 @@ class MainMenusTest : public QObject {
       console.FormDestroy();
       QVERIFY(settings::Store().Read(settings::kDisplayFormShown));
     }
+  }
+
+  // The guarded entries ask the password when their area switch is on (one password is not
+  // enough here, so each one asks): cancelled, the window stays as it was; with the switch
+  // off nothing is asked and the entry shows its window and hides it again.
+  void guardedEntriesAskThePasswordWhenTheirSwitchIsOn() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    password::SetAccessPassword(settings::Store(), QStringLiteral("Salainen"));
+    settings::Store().Write(settings::kBasicSDAFData_22a, false);
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+    const struct {
+      const char* entry;
+      const settings::BoolSetting* areaSwitch;
+      const char* window;
+    } guards[] = {{"EditDelegateListMenu", &settings::kMVDB_3a, "EditDelegateForm"},
+                  {"EditSeatingListMenu", &settings::kMVDB_4a, "EditSeatingForm"},
+                  {"DelegateUnitSettingsMenu", &settings::kMVDB_1a, "DelegateSettingForm"},
+                  {"CentralUnitSettingsMenu", &settings::kMVDB_1b, "SoundControlForm"}};
+    for (const auto& g : guards) {
+      auto* entry = console.Form().findChild<QAction*>(QString::fromLatin1(g.entry));
+      QWidget* window = nullptr;
+      for (QWidget* top : QApplication::allWidgets())
+        if (top->isWindow() && top->objectName() == QLatin1String(g.window)) window = top;
+      QVERIFY2(entry && entry->isEnabled() && window, g.entry);
+      settings::Store().Write(*g.areaSwitch, true);
+      bool asked = false;
+      WhenShown::Next(QStringLiteral("InputStringForm"), [&asked](QWidget* w) {
+        asked = true;
+        static_cast<QDialog*>(w)->reject();
+      });
+      entry->trigger();
+      QVERIFY2(asked, g.entry);
+      QVERIFY2(!window->isVisible() && !entry->isChecked(), g.entry);
+      settings::Store().Write(*g.areaSwitch, false);
+      entry->trigger();  // a question here would wait for ever: none may come
+      QVERIFY2(window->isVisible() && entry->isChecked(), g.entry);
+      entry->trigger();
+      QVERIFY2(!window->isVisible() && !entry->isChecked(), g.entry);
+    }
+    password::SetAccessPassword(settings::Store(), QString());
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
   }
 
   // Three wrong passwords in a row make the next try wait, even a right one.

@@ -1,8 +1,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QLineEdit>
+#include <QAction>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTest>
 
 #include "../controller/fake_link.h"
@@ -10,10 +16,12 @@
 #include "app/console_app.h"
 #include "configure/settings_dialog.h"
 #include "controller/conference_controller.h"
+#include "diagnostics/audio_control_window.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "mainwindow/list_panel.h"
 #include "mainwindow/main_window.h"
+#include "platform/qt_strings.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
 
@@ -161,6 +169,65 @@ class ConfigureFormTest : public QObject {
     QVERIFY(dialog.isVisible());
   }
 
+  // The time boxes take the editing keys and shortcuts the other boxes take; a paste is
+  // checked when the box is left, like typing.
+  void timeBoxesTakeDeleteSelectAllAndPaste() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    auto* box = Find<QLineEdit>(dialog, "VoteTimeEdit");
+    box->setText(QStringLiteral("00:02:00"));
+    box->setCursorPosition(0);
+    QTest::keyClick(box, Qt::Key_Delete);
+    QCOMPARE(box->text(), QStringLiteral("0:02:00"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), box->text());
+    QGuiApplication::clipboard()->setText(QStringLiteral("00:05:00"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("00:05:00"));
+    dialog.OKClick();
+    QCOMPARE(host.controller.GetVoteTime(), 300);
+  }
+
+  // Return in the typed port presses OK.
+  void returnInThePortBoxPressesOK() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    QLineEdit* typed = dialog.PortBox()->lineEdit();
+    typed->setFocus();
+    QTest::keyClick(typed, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+
+  // Each Alt+letter of a page belongs to one control: the page tabs' letters and those of the
+  // labels, boxes and buttons on the page are all different.
+  void acceleratorsAreUniqueOnEveryPage() {
+    Host host;
+    SettingsDialog dialog(host);
+    const auto letter = [](const QString& text) {
+      const auto at = text.indexOf(QLatin1Char('&'));
+      return at >= 0 && at + 1 < text.size() ? text[at + 1].toLower() : QChar();
+    };
+    auto* pages = Find<QTabWidget>(dialog, "PageControl");
+    QString tabs;
+    for (int i = 0; i < pages->count(); ++i) tabs += letter(pages->tabText(i));
+    for (int i = 0; i < pages->count(); ++i) {
+      QStringList texts;
+      for (auto* label : pages->widget(i)->findChildren<QLabel*>()) texts << label->text();
+      for (auto* button : pages->widget(i)->findChildren<QAbstractButton*>()) texts << button->text();
+      for (auto* group : pages->widget(i)->findChildren<QGroupBox*>()) texts << group->title();
+      QString seen = tabs;
+      for (const QString& text : texts) {
+        const QChar c = letter(text);
+        if (c.isNull()) continue;
+        QVERIFY2(!seen.contains(c), qPrintable(pages->tabText(i) + QStringLiteral(": ") + text));
+        seen += c;
+      }
+    }
+  }
+
   // The port is changed to the simulator's link from the menu: the console takes the
   // central unit over on it at once. A port that does not open keeps the dialog open and
   // says why; Cancel then opens the port in force again.
@@ -182,6 +249,8 @@ class ConfigureFormTest : public QObject {
       QVERIFY(seam.Shown().back().text.startsWith(QStringLiteral("Virheellinen sarjaportti!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port-2")));
       dialog->PortBox()->setEditText(link);
       dialog->OKClick();
+      // The port is open, the central unit not yet taken over.
+      QCOMPARE(console.Form().StatusText(MainWindow::kLinkPanel), QStr(18873));
     });
     console.ConfigureMenuClick();
     QCOMPARE(console.ConnectionState(), std::uint8_t{0});
@@ -189,6 +258,81 @@ class ConfigureFormTest : public QObject {
     QCOMPARE(settings::Store().Read(settings::kComPort), link);
     console.QuitWithoutQuestions();
     console.FormDestroy();
+  }
+
+  // A level set in the open audio window survives the dialog, by OK and by Cancel: the window
+  // still shows it, and it is what the central unit has once the console sent it again.
+  void anOpenAudioWindowKeepsItsValueThroughTheDialog() {
+    cusim::Simulator sim;
+    QVERIFY(sim.Open());
+    QVERIFY(sim.Start());
+    settings::Store().Write(settings::kComPort, QString::fromStdString(sim.ConsolePath()));
+    settings::Store().Write(settings::kMVDB_1b, false);
+    dialogs::MessageBoxSeam seam;
+    app::ConsoleApp console;
+    console.FormCreate(nullptr);
+    QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+    console.Form().findChild<QAction*>(QStringLiteral("CentralUnitSettingsMenu"))->trigger();
+    auto* window = console.Form().findChild<AudioControlWindow*>(QStringLiteral("SoundControlForm"));
+    QVERIFY(window && window->isVisible());
+    auto* volume = window->findChild<QSlider*>(QStringLiteral("GlobalVolumeTrackBar"));
+    const auto unitVolume = [&sim] {
+      return sim.WithCentralUnit([](cusim::CentralUnit& u) { return int(u.Settings().volume[0]); });
+    };
+    for (const bool ok : {true, false}) {
+      const int position = ok ? 3 : 25;
+      volume->setValue(position);
+      const int level = volume->maximum() - position;
+      QTRY_COMPARE(unitVolume(), level);  // sent while the window is open
+      WhenShown::Next(QStringLiteral("TConfigure"), [ok](QWidget* w) {
+        auto* dialog = static_cast<SettingsDialog*>(w);
+        if (ok) {
+          dialog->OKClick();
+        } else {
+          dialog->CancelClick();
+        }
+      });
+      console.ConfigureMenuClick();
+      QCOMPARE(console.ConnectionState(), std::uint8_t{0});
+      QVERIFY2(volume->value() == position, ok ? "OK" : "Cancel");
+      QTRY_COMPARE(unitVolume(), level);
+    }
+    window->hide();
+    QCOMPARE(settings::Store().Read(settings::kGlobalVolumeLevel, -1), volume->maximum() - 25);
+    console.QuitWithoutQuestions();
+    console.FormDestroy();
+  }
+
+  // With no port ever open, a failed change and then Cancel or Escape simply closes the
+  // dialog: there is no port to go back to. Meanwhile the link panel tells the port's trouble.
+  void cancelAfterAFailedChangeWithNoPortEverOpenCloses() {
+    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    for (const bool escape : {false, true}) {
+      dialogs::MessageBoxSeam seam;
+      app::ConsoleApp console;
+      console.FormCreate(nullptr);
+      QString panelWhileOpen;
+      bool closed = false;
+      WhenShown::Next(QStringLiteral("TConfigure"), [&](QWidget* w) {
+        auto* dialog = static_cast<SettingsDialog*>(w);
+        panelWhileOpen = console.Form().StatusText(MainWindow::kLinkPanel);
+        dialog->PortBox()->setEditText(QStringLiteral("/dev/no-such-port-2"));
+        dialog->OKClick();
+        if (escape) {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        } else {
+          dialog->CancelClick();
+        }
+        closed = !dialog->isVisible();
+        if (!closed) dialog->done(0);  // the test goes on either way
+      });
+      console.ConfigureMenuClick();
+      QVERIFY2(closed, escape ? "escape" : "cancel");
+      QCOMPARE(panelWhileOpen, QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port"));
+      for (const auto& shown : seam.Shown()) QVERIFY(shown.text != QStr(2406));
+      console.QuitWithoutQuestions();
+      console.FormDestroy();
+    }
   }
 };
 
