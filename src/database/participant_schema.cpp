@@ -74,7 +74,7 @@ const TableDef& Fee() {
   static const TableDef def{
       "Fee.DB",
       {AutoInc("FeeID"), Hidden(Int("FeeTypeID")), Currency("FeeAmount", true), Time("FeeTime")},
-      {Index("FeeTypeID", {"FeeTypeID"})}};
+      {Index("FeeTypeID", {"FeeTypeID", "FeeTime"})}};
   return def;
 }
 

@@ -1,5 +1,6 @@
 #include "meeting/fee_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -33,13 +34,17 @@ std::optional<std::uint32_t> Fee(const FeeCache& cache, std::int64_t feeId, int 
                                  const FeeTexts& texts) {
   for (const feecache& type : cache) {
     if (type.feeTypeId != feeId) continue;
+    // The rows count by their time, whatever order they were typed in.
+    std::vector<feedata> rows = type.rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const feedata& a, const feedata& b) { return a.minutes < b.minutes; });
     float reached = 0;
-    for (const feedata& row : type.rows) {
+    for (const feedata& row : rows) {
       if (row.minutes > minutes) break;
       reached = row.amount;
     }
     std::optional<float> whole;
-    for (const feedata& row : type.rows) {
+    for (const feedata& row : rows) {
       if (row.minutes == 1439) {
         whole = row.amount;
         break;

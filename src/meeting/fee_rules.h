@@ -14,7 +14,7 @@ struct feedata {
   float amount = 0;
 };
 
-// One fee type with its method text and its rows in stored order.
+// One fee type with its method text and its rows (in any order: the fee takes them by time).
 struct feecache {
   std::int64_t feeTypeId = 0;
   std::string method;
@@ -48,7 +48,8 @@ struct FeeTexts {
   std::string hour, period;  // the method texts of "by the hour" and "by the period"
 };
 
-// The fee for an attendance of minutes; nullopt when no fee type has the id.
+// The fee for an attendance of minutes; nullopt when no fee type has the id. The type's rows
+// are walked by their time: the last row not above the minutes gives the amount.
 std::optional<std::uint32_t> Fee(const FeeCache& cache, std::int64_t feeId, int minutes, int meetingMinutes,
                                  const FeeTexts& texts);
 

@@ -262,6 +262,18 @@ TEST_F(DataModuleTest, FeeMethodRules) {
   fee.SetText("FeeTime", "01:00:00");
   EXPECT_TRUE(fee.Post());
   EXPECT_EQ(fee.AsInteger("FeeTypeID"), typeId);
+  // The fee rows show by their time, not in the order they were typed.
+  fee.Insert();
+  fee.Set("FeeAmount", 30.0);
+  fee.SetText("FeeTime", "00:30:00");
+  EXPECT_TRUE(fee.Post());
+  fee.First();
+  EXPECT_EQ(fee.AsString("FeeTime"), "00:30:00");
+  fee.Next();
+  EXPECT_EQ(fee.AsString("FeeTime"), "01:00:00");
+  fee.First();
+  fee.Delete();
+  ASSERT_EQ(fee.RecordCount(), 1);
   t.Insert();
   t.Set("FeeName", std::string("Ilta"));
   t.Post();
