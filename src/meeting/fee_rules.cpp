@@ -16,6 +16,27 @@ std::optional<int> MinutesOfDay(const std::string& text) {
 
 int Span(int start, int stop) { return stop - start + (stop < start ? 1440 : 0); }
 
+StopFit FitStop(const std::string& startText, const std::vector<std::string>& entryTimes,
+                const std::string& stopText) {
+  const int start = MinutesOfDay(startText).value_or(0);
+  const int stop = MinutesOfDay(stopText).value_or(0);
+  StopFit fit;
+  fit.duration = Span(start, stop);
+  fit.pastMidnight = stop < start;
+  // Each entry counts from the start, as the meeting runs: after midnight too.
+  int latest = 0;
+  for (const std::string& text : entryTimes) {
+    const auto at = MinutesOfDay(text);
+    if (!at) continue;
+    const int since = Span(start, *at);
+    if (since > fit.duration && since >= latest) {
+      latest = since;
+      fit.beforeEntry = text;
+    }
+  }
+  return fit;
+}
+
 std::vector<Period> Periods(const std::vector<LogEntry>& log) {
   std::vector<Period> out;
   for (std::size_t i = 0; i + 1 < log.size(); i += 2) {

@@ -29,6 +29,17 @@ std::optional<int> MinutesOfDay(const std::string& timeText);
 // Minutes from start to stop, across midnight when stop is earlier.
 int Span(int startMinutes, int stopMinutes);
 
+// How a stop time fits a meeting that started at startText and whose log holds entries
+// at entryTimes: the duration it gives, whether it crosses midnight, and the latest entry
+// when it comes before that entry (an attendance would end before it began).
+struct StopFit {
+  int duration = 0;
+  bool pastMidnight = false;
+  std::optional<std::string> beforeEntry;
+};
+StopFit FitStop(const std::string& startText, const std::vector<std::string>& entryTimes,
+                const std::string& stopText);
+
 struct LogEntry {
   std::int64_t seatNumber = 0;
   std::string eventTime;

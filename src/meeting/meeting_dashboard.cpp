@@ -211,7 +211,8 @@ void MeetingDashboard::StopConferenceButtonClick() {
       return;
     }
   }
-  const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1014));
+  const std::optional<QTime> chosen =
+      dialogs::PromptTime(this, QStr(1014), [this](QTime time) { return AcceptStopTime(time); });
   if (!chosen) return;
   const QTime stop = WholeSecond(*chosen);
   const std::string stopText = Time24(stop, "HH:mm:ss").toStdString();
@@ -234,6 +235,28 @@ void MeetingDashboard::StopConferenceButtonClick() {
   duration_ = fees::Span(fees::MinutesOfDay(Time24(startTime_, "HH:mm:ss").toStdString()).value_or(0),
                          fees::MinutesOfDay(stopText).value_or(0));
   EnterEnded();
+}
+
+bool MeetingDashboard::AcceptStopTime(QTime chosen) const {
+  const QTime stop = WholeSecond(chosen);
+  std::vector<std::string> entries;
+  try {
+    for (const auto& record : services_.dm.ReadLog()) entries.push_back(record.eventTime);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+    return false;
+  }
+  const fees::StopFit fit = fees::FitStop(Time24(startTime_, "HH:mm:ss").toStdString(), entries,
+                                          Time24(stop, "HH:mm:ss").toStdString());
+  if (fit.beforeEntry) {
+    // No attendance may end before it began.
+    dialogs::ShowError(WithValues(QStr(19200), {Time24(stop, "HH:mm"), QString::fromStdString(*fit.beforeEntry)}));
+    return false;
+  }
+  if (!fit.pastMidnight) return true;
+  const QString question = WithValues(
+      QStr(19201), {Time24(stop, "HH:mm"), Time24(startTime_, "HH:mm"), QString::fromStdString(fees::HoursMinutes(fit.duration))});
+  return dialogs::AskQuestion(question, 0) == modal::kYes;
 }
 
 void MeetingDashboard::ShowParticipantsOnly() {

@@ -57,6 +57,34 @@ TEST(Fee, RowsCountByTimeWhateverOrderTheyWereTypedIn) {
   for (const Case& c : cases) EXPECT_EQ(Fee(cache, c.feeId, c.minutes, 180, kTexts), c.fee) << c.feeId << " " << c.minutes;
 }
 
+TEST(Fee, AStopTimeFitsOnlyAfterEveryLogEntry) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> entries;
+    const char* stop;
+    int duration;
+    bool pastMidnight;
+    std::optional<std::string> beforeEntry;
+  };
+  const Case cases[] = {
+      {"15:38:00", {"15:38:00"}, "16:08:00", 30, false, std::nullopt},
+      {"15:38:00", {"15:38:00"}, "14:38:00", 1380, true, std::nullopt},  // asks: 23 h
+      {"23:50:00", {"23:50:00", "00:05:00"}, "00:20:00", 30, true, std::nullopt},
+      // An arrival after the typed stop: its attendance would be negative.
+      {"15:20:00", {"15:20:00", "15:31:00"}, "15:25:00", 5, false, "15:31:00"},
+      {"23:50:00", {"23:50:00", "00:25:00"}, "00:20:00", 30, true, "00:25:00"},
+      {"15:20:00", {"15:20:00", "15:31:40"}, "15:31:00", 11, false, "15:31:40"},  // 15:32 by the minute
+      {"15:20:00", {"15:20:00", "15:31:20"}, "15:31:00", 11, false, std::nullopt},
+      {"15:20:00", {"15:20:00"}, "15:20:00", 0, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const StopFit fit = FitStop(c.start, c.entries, c.stop);
+    EXPECT_EQ(fit.duration, c.duration) << c.start << " " << c.stop;
+    EXPECT_EQ(fit.pastMidnight, c.pastMidnight) << c.start << " " << c.stop;
+    EXPECT_EQ(fit.beforeEntry, c.beforeEntry) << c.start << " " << c.stop;
+  }
+}
+
 TEST(Fee, MinutesRoundAtThirtySecondsAndWrapAtMidnight) {
   EXPECT_EQ(MinutesOfDay("09:00:29"), 540);
   EXPECT_EQ(MinutesOfDay("09:00:30"), 541);
