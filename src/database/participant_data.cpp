@@ -336,7 +336,10 @@ void ParticipantData::GoToMatter(std::int64_t matterId) {
     if (AgendaTable.AsInteger("MatterID") == matterId) return;
 }
 
-void ParticipantData::EmptyDelegateLog() { DelegateLogTable.EmptyTable(); }
+void ParticipantData::EmptyDelegateLog() {
+  DelegateLogTable.EmptyTable();
+  removedDelegates_.clear();
+}
 
 std::vector<std::int64_t> ParticipantData::AppendLog(const std::vector<LogRecord>& records) {
   const TableDef& def = DelegateLogTable.Def();

@@ -55,6 +55,14 @@ class ParticipantData {
   // The whole log in log order, whatever its filter.
   std::vector<LogRecord> ReadLog() const;
   void MoveLogEntries(std::int64_t oldId, std::int64_t newId);
+  // The numbers of the seats where the delegate sits or is the ordinary member, ascending.
+  std::vector<std::int64_t> SeatsOf(std::int64_t delegateId) const;
+  // Deletes the current delegate and lets go of them on every seat (as the seating list's
+  // "no delegate" does, with the departure from a present seat during a meeting), all or
+  // nothing. The log keeps their entries, and the lists of the meeting their name.
+  void DeleteCurrentDelegate();
+  // The stored records of deleted delegates that the log still holds entries of.
+  std::vector<Row> RemovedParticipants() const;
   void DeleteLogEntries(std::int64_t delegateId);
   void CollectLoggedDelegates(std::vector<std::int64_t>& ids);
   // Marks exactly the delegates in ids: marks left by an earlier meeting are cleared in the
@@ -111,6 +119,7 @@ class ParticipantData {
   DataModuleHost& host_;
   std::filesystem::path folder_;
   bool inAfterPost_ = false;
+  std::map<std::int64_t, Row> removedDelegates_;  // by DelegateID, until the log is emptied
 };
 
 // Switches the seating rules off for a change made without them and gives them back

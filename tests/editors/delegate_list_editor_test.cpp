@@ -114,7 +114,10 @@ class EditDelegateFormTest : public QObject {
     seam_->PresetAnswer(modal::kYes);
     Trigger(form_.get(), "EraseRecordMenu");
     QCOMPARE(grid->Model().rowCount(), 0);
-    QCOMPARE(Texts(*seam_), QStringList({QStr(42), QStr(42)}));
+    // The question names the seat; the seat lets go of the deleted delegate.
+    const QString question = QStr(19202).replace(QStringLiteral("%s"), QStringLiteral("1"));
+    QCOMPARE(Texts(*seam_), QStringList({question, question}));
+    QVERIFY(seats.IsNull("DelegateID"));
     QCOMPARE(seating.index(0, 0).data().toString(), QString());
     QVERIFY(!Find<QAction>(form_.get(), "EraseRecordMenu")->isEnabled());
   }
