@@ -21,6 +21,7 @@
 #include "dialogs/modal.h"
 #include "dialogs/progress_dialog.h"
 #include "platform/finnish.h"
+#include "record/record_file.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -47,6 +48,12 @@ DatabaseManager::DatabaseManager(db::StartupSets& sets, const std::filesystem::p
       closeButton_(new QPushButton(QStr(14030), this)) {
   setObjectName(QStringLiteral("ManageDatabaseForm"));
   setWindowTitle(QStr(14000));
+  // The vote record is copied only when the copy verifies as the set's own record does.
+  manager_.SetFileCheck(record::kFileName, [](const std::filesystem::path& file) {
+    const record::VerifyResult result = record::VerifyRecord(file);
+    return std::to_string(static_cast<int>(result.fault)) + ":" + std::to_string(result.records) + ":" +
+           std::to_string(result.line);
+  });
   availableDatabasesCaption_->setObjectName(QStringLiteral("AvailableDatabasesCaption"));
   availableDatabasesCaption_->setBuddy(availableDatabasesListBox_);
   availableDatabasesListBox_->setObjectName(QStringLiteral("AvailableDatabasesListBox"));
