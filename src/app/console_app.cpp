@@ -251,7 +251,9 @@ bool ConsoleApp::FormCloseQuery() {
     for (const auto& message : quiet.Shown()) qWarning("not saved at quit: %s", qPrintable(message.text));
     return true;
   }
-  if (meetingState_ != 0) {
+  // A running meeting keeps the program open; an ended one does not: its log stays, and
+  // the next start offers its lists again.
+  if (meetingState_ == 1) {
     dialogs::ShowNotice(QStr(157));
     return false;
   }

@@ -103,8 +103,10 @@ void MeetingDashboard::ResumeLoggedMeeting() {
   if (!logged->Ended()) {
     const QString question = WithValues(QStr(1041), {Time24(start, "HH:mm:ss"), Time24(last, "HH:mm:ss")});
     if (dialogs::AskQuestion(question, 0) == modal::kYes) {
+      ReturnToRememberedMatter(logged->startText);
       ShowCurrentMatter();
       EnterRunning();
+      RememberMatter();
       return;
     }
   }
@@ -158,6 +160,7 @@ void MeetingDashboard::StartConferenceButtonClick() {
   }
   ShowCurrentMatter();
   EnterRunning();
+  RememberMatter();
 }
 
 void MeetingDashboard::NextMatterButtonClick() {
@@ -176,6 +179,33 @@ void MeetingDashboard::EditAgendaButtonClick() {
   if (result == modal::kYes || meetingState_ != 1) ShowCurrentMatter();
 }
 
+QString MeetingDashboard::MatterKey(const QString& startText) const {
+  return QString::fromStdString(services_.dm.DatabaseFolder().string()) + QLatin1Char('\n') + startText +
+         QLatin1Char('\n');
+}
+
+void MeetingDashboard::RememberMatter() {
+  const db::Table& agenda = services_.dm.AgendaTable;
+  if (meetingState_ != 1 || !agenda.Active() || agenda.IsEmpty()) return;
+  services_.store.Write(settings::kCurrentMatter, MatterKey(Time24(startTime_, "HH:mm:ss")) +
+                                                      QString::number(agenda.AsInteger("MatterID")));
+}
+
+void MeetingDashboard::ReturnToRememberedMatter(const std::string& startText) {
+  const QString remembered = services_.store.Read(settings::kCurrentMatter);
+  const QString key = MatterKey(QString::fromStdString(startText));
+  if (!remembered.startsWith(key) || !services_.dm.AgendaTable.Active()) return;
+  bool ok = false;
+  const std::int64_t matterId = remembered.mid(key.size()).toLongLong(&ok);
+  try {
+    db::Table& agenda = services_.dm.AgendaTable;
+    if (ok) services_.dm.GoToMatter(matterId);
+    if (!ok || agenda.IsEmpty() || agenda.AsInteger("MatterID") != matterId) agenda.First();  // deleted since
+  } catch (const std::exception& e) {
+    ShowFailure(e);  // the meeting goes on at the item the agenda shows
+  }
+}
+
 void MeetingDashboard::ShowCurrentMatter() {
   const db::Table& agenda = services_.dm.AgendaTable;
   if (!agenda.Active() || agenda.IsEmpty()) {
@@ -184,6 +214,7 @@ void MeetingDashboard::ShowCurrentMatter() {
   }
   ShowMatter(QString::fromStdString(agenda.AsString("MatterOrderNumber")),
              QString::fromStdString(agenda.AsString("Matter")));
+  RememberMatter();
 }
 
 void MeetingDashboard::ShowMatter(const QString& order, const QString& matter) {

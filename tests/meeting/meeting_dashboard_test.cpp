@@ -250,6 +250,31 @@ TEST_F(Dashboard, AStopTimeBeforeTheStartOrALaterArrivalIsNotTakenSilently) {
   EXPECT_EQ(Log().back(), (LogRow{dave_, 3, "Departed", "14:10:00"}));
 }
 
+// A meeting taken up again after a restart goes on at the agenda item that was current.
+TEST_F(Dashboard, AResumedMeetingKeepsItsAgendaItem) {
+  AddMatter("3", "Muut asiat");
+  Start(QTime(9, 0));
+  dash_->NextMatterButtonClick();
+  EXPECT_EQ(dash_->MatterText(), "Talousarvio");
+  for (const bool deletedSince : {false, true}) {
+    // The program ends without closing the meeting; the next one starts on the same set.
+    dm_->AgendaTable.First();
+    MakeDashboard();
+    if (deletedSince) {
+      dm_->AgendaTable.Next();
+      dm_->AgendaTable.Delete();  // the item itself is gone: the agenda starts over
+      dm_->AgendaTable.Last();
+    }
+    seam_.PresetAnswer(modal::kYes);  // 1041: go on with the meeting
+    dash_->ResumeLoggedMeeting();
+    ASSERT_EQ(dash_->MeetingState(), 1);
+    EXPECT_EQ(dash_->MatterText(), deletedSince ? "Avaus" : "Talousarvio");
+    EXPECT_EQ(Control<QLineEdit>(*dash_, "MatterOrderEdit")->text(), deletedSince ? "1" : "2");
+  }
+  dash_->NextMatterButtonClick();
+  EXPECT_EQ(dash_->MatterText(), "Muut asiat");
+}
+
 TEST_F(Dashboard, ADelegateThatCannotBeSavedKeepsTheMeetingRunning) {
   Start(QTime(10, 0));
   auto& delegates = dm_->DelegateTable;
