@@ -183,11 +183,16 @@ void Table::EnsureOrder() const {
     std::vector<int> fields;
     for (const auto& name : index->fields) fields.push_back(Def().FieldIndex(name));
     const bool ci = index->caseInsensitive;
+    const auto compare = [&](const Value& a, const Value& b) {
+      const auto* sa = std::get_if<std::string>(&a);
+      const auto* sb = std::get_if<std::string>(&b);
+      return index->natural && sa && sb ? CompareNatural(*sa, *sb) : CompareValues(a, b, ci);
+    };
     std::stable_sort(order_.begin(), order_.end(), [&](std::int64_t a, std::int64_t b) {
       const Row& ra = *store_->Find(a);
       const Row& rb = *store_->Find(b);
       for (int f : fields) {
-        const int c = CompareValues(FieldOf(ra, f), FieldOf(rb, f), ci);
+        const int c = compare(FieldOf(ra, f), FieldOf(rb, f));
         if (c != 0) return c < 0;
       }
       return false;

@@ -26,6 +26,19 @@ TEST_F(DataModuleTest, NewSeatStartsAbsentAndVotingAndMustBeSavedBeforeEditing) 
   EXPECT_TRUE(t.Post());
 }
 
+TEST_F(DataModuleTest, AgendaItemsFollowTheirNumbers) {
+  auto& agenda = dm_->AgendaTable;
+  for (const char* number : {"10", "2", "3a", "1", "3", "4"}) {
+    agenda.Insert();
+    agenda.Set("MatterOrderNumber", std::string(number));
+    agenda.Set("Matter", std::string("Asia ") + number);
+    ASSERT_TRUE(agenda.Post());
+  }
+  std::vector<std::string> order;
+  for (agenda.First(); !agenda.Eof(); agenda.Next()) order.push_back(agenda.AsString("MatterOrderNumber"));
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "3a", "4", "10"}));
+}
+
 TEST_F(DataModuleTest, SeatNumberLimitIs500) {
   auto& t = dm_->SeatingTable;
   t.Insert();

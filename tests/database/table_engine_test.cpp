@@ -231,6 +231,15 @@ TEST(TableFile, MissingOrDamagedFileIsADatabaseError) {
   EXPECT_FALSE(table.Active());
 }
 
+TEST(NaturalOrder, NumbersByValueThenTheRest) {
+  const std::vector<std::string> ordered = {"1", "2", "3", "3a", "3B", "3b1", "4", "004a", "10", "10.2", "10.10",
+                                            "Liite", "Muut"};
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    for (std::size_t j = 0; j < ordered.size(); ++j)
+      EXPECT_EQ(CompareNatural(ordered[i], ordered[j]), i < j ? -1 : (i > j ? 1 : 0)) << ordered[i] << " " << ordered[j];
+  EXPECT_EQ(CompareNatural("3a", "3A"), 1);  // the same but for case: still a fixed order
+}
+
 TEST(TimeText, ParsesAndFormats) {
   EXPECT_EQ(FormatTime(3725), "01:02:05");
   EXPECT_EQ(ParseTime("1:02:05"), 3725);
