@@ -189,6 +189,7 @@ void ConsoleApp::PrepareDatabase() {
   } catch (const std::exception& e) {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }
+  if (sets_.refused) dialogs::ShowError(QString::fromStdString(db::RefusedEntryText(*sets_.refused)));
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
+#include "common/string_table.h"
 #include "database/participant_schema.h"
 #include "database/set_manager.h"
 #include "database/table_copy.h"
@@ -62,14 +64,25 @@ bool SetList::Save(const std::filesystem::path& file) const {
   return true;
 }
 
-std::filesystem::path SetList::FolderOf(const std::filesystem::path& root, const DatabaseSet& set) {
+std::optional<std::filesystem::path> SetList::FolderOf(const std::filesystem::path& root, const DatabaseSet& set) {
   // The folder name keeps its leading backslash in the list; it names a sub-folder.
   std::string name = set.folder;
-  while (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.erase(0, 1);
-  // A name that tries to leave the root is not followed.
-  if (name.empty() || name.find("..") != std::string::npos || name.find_first_of("\\/") != std::string::npos)
-    return root / "DB_Standard";
+  if (!name.empty() && name.front() == '\\') name.erase(0, 1);
+  // A name that tries to leave the root, or to reach into another folder, is not followed.
+  if (name.empty() || name.find("..") != std::string::npos || name.find_first_of("\\/") != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return std::nullopt;
   return root / name;
+}
+
+std::string RefusedEntryText(const DatabaseSet& set) {
+  std::string text = strings::Str(19206);
+  for (const std::string* value : {&set.name, &set.folder}) {
+    const auto at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, *value);
+  }
+  return text;
 }
 
 StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedIndex, const std::string& standardName) {
@@ -97,7 +110,14 @@ StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedI
     out.selected = 0;
     out.created = true;
   }
-  out.currentFolder = SetList::FolderOf(root, out.list.sets[static_cast<std::size_t>(out.selected)]);
+  if (!SetList::FolderOf(root, out.list.sets[static_cast<std::size_t>(out.selected)])) {
+    out.refused = out.list.sets[static_cast<std::size_t>(out.selected)];
+    const auto usable = std::find_if(out.list.sets.begin(), out.list.sets.end(),
+                                     [&](const DatabaseSet& set) { return SetList::FolderOf(root, set).has_value(); });
+    if (usable == out.list.sets.end()) throw std::runtime_error(RefusedEntryText(*out.refused));
+    out.selected = static_cast<int>(usable - out.list.sets.begin());
+  }
+  out.currentFolder = *SetList::FolderOf(root, out.list.sets[static_cast<std::size_t>(out.selected)]);
   // A restore that a crash cut short is undone before the tables open.
   if (std::filesystem::is_directory(out.currentFolder)) SetManager::Recover(out.currentFolder);
   return out;

@@ -29,11 +29,6 @@ void Report(const SetProgress& progress, int done, int total) {
   if (progress) progress(done, total);
 }
 
-bool IsPlainFolderName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos &&
-         name.find('\0') == std::string::npos;
-}
-
 // Puts the whole folder staged where target is, so that target is always either the old
 // folder or the new one; staged then holds the old one (or is gone).
 void SwapInto(const fs::path& staged, const fs::path& target) {
@@ -144,17 +139,13 @@ NameProblem SetManager::CheckName(const std::string& name) const {
 
 std::optional<fs::path> SetManager::Folder(int index) const {
   if (index < 0 || index >= Count()) return std::nullopt;
-  std::string name = list_.sets[static_cast<std::size_t>(index)].folder;
-  if (!name.empty() && name.front() == '\\') name.erase(0, 1);
-  if (!IsPlainFolderName(name)) return std::nullopt;
-  return root_ / name;
+  return SetList::FolderOf(root_, list_.sets[static_cast<std::size_t>(index)]);
 }
 
 fs::path SetManager::CheckedFolder(int index) const {
   if (index < 0 || index >= Count()) throw DatabaseError("No such database set");
   const auto folder = Folder(index);
-  if (!folder) throw DatabaseError("The folder of the set is not a folder of the database root: " +
-                                   list_.sets[static_cast<std::size_t>(index)].folder);
+  if (!folder) throw DatabaseError(RefusedEntryText(list_.sets[static_cast<std::size_t>(index)]));
   // A link could lead anywhere: a set's folder is a real folder of the root.
   if (fs::is_symlink(*folder)) throw DatabaseError(folder->string() + " is a link, not a folder");
   return *folder;

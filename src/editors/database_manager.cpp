@@ -129,6 +129,13 @@ void DatabaseManager::FillList() {
 
 void DatabaseManager::AvailableDatabasesListBoxClick(int row) {
   if (row < 0 || row >= manager_.Count()) return;
+  if (!manager_.Folder(row)) {
+    // An entry whose folder is not a folder of the root is not chosen; the list stays.
+    dialogs::ShowError(QString::fromStdString(db::RefusedEntryText(sets_.list.sets[static_cast<std::size_t>(row)])));
+    QSignalBlocker quiet(availableDatabasesListBox_);
+    availableDatabasesListBox_->setCurrentRow(sets_.selected);
+    return;
+  }
   sets_.selected = row;
   const auto backup = manager_.LastBackup(row);
   restoreButton_->setEnabled(backup.has_value());
@@ -141,8 +148,7 @@ void DatabaseManager::AvailableDatabasesListBoxDblClick(int row) {
 }
 
 void DatabaseManager::CloseButtonClick() {
-  if (sets_.selected >= 0 && sets_.selected < manager_.Count())
-    sets_.currentFolder = db::SetList::FolderOf(manager_.Root(), sets_.list.sets[static_cast<std::size_t>(sets_.selected)]);
+  if (const auto folder = manager_.Folder(sets_.selected)) sets_.currentFolder = *folder;
   done(modal::kOk);
 }
 
