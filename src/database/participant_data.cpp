@@ -220,6 +220,7 @@ bool ParticipantData::SeatingTableBeforePost(Table& t) {
   PostedSeatID = t.State() == TableState::Insert ? 0 : t.AsInteger("SeatNumberID");
   const Row* stored = PostedSeatID != 0 ? t.Store().Find(PostedSeatID) : nullptr;
   storedSeatNumber_ = stored ? (*stored)[static_cast<std::size_t>(t.Def().FieldIndex("SeatNumber"))] : Value{};
+  storedUnit_ = stored ? OrZero((*stored)[static_cast<std::size_t>(t.Def().FieldIndex("DelegateUnitID"))]) : 0;
   return true;
 }
 
@@ -278,7 +279,8 @@ void ParticipantData::SeatingTableAfterPost(Table& t) {
     case Hit::Unit:
       host_.ShowMessage(strings::Format(strings::Str(12010), {at}), MsgIcon::Stop, MsgButtons::Ok);
       t.Edit();
-      t.Set("DelegateUnitID", std::int64_t{0});
+      // The seat keeps the unit it had (none when it had none, or when that one clashes too).
+      t.Set("DelegateUnitID", storedUnit_ != u ? storedUnit_ : std::int64_t{0});
       t.Post();
       return;  // the repeated post did the rest
     case Hit::Ordinary:

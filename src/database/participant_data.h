@@ -115,6 +115,7 @@ class ParticipantData {
   void SetParticipationMarks(const std::function<bool(std::int64_t)>& marked);
   std::vector<Table*> OpenOrder();
   Value storedSeatNumber_;  // of the seat being posted, as saved before (null for a new seat)
+  std::int64_t storedUnit_ = 0;  // its unit id as saved before (0 for none or a new seat)
 
   DataModuleHost& host_;
   std::filesystem::path folder_;

@@ -122,17 +122,21 @@ TEST_F(DataModuleTest, MarkingParticipantsClearsEarlierMarks) {
   EXPECT_EQ(dm_->DelegateCount(), 0);
 }
 
-TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndClearsTheUnit) {
+// A mistyped unit id that another seat has: the seat keeps the unit it had, or none.
+TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndKeepsThePreviousUnit) {
   AddSeat(4, 1234);
   AddSeat(7);
-  GoToSeat(7);
+  AddSeat(8, 55);
   auto& t = dm_->SeatingTable;
-  t.Set("DelegateUnitID", std::int64_t{1234});
-  t.Post();
-  EXPECT_EQ(host_.shown.back().text, "Koje-ID jo käytössä paikassa 4!");
-  EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
-  GoToSeat(7);
-  EXPECT_EQ(t.AsInteger("DelegateUnitID"), 0);
+  for (const auto& [seat, unitAfter] : {std::pair<std::int64_t, std::int64_t>{7, 0}, {8, 55}}) {
+    GoToSeat(seat);
+    t.Set("DelegateUnitID", std::int64_t{1234});
+    t.Post();
+    EXPECT_EQ(host_.shown.back().text, "Koje-ID jo käytössä paikassa 4!");
+    EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
+    GoToSeat(seat);
+    EXPECT_EQ(t.AsInteger("DelegateUnitID"), unitAfter) << seat;
+  }
   GoToSeat(4);
   EXPECT_EQ(t.AsInteger("DelegateUnitID"), 1234);
 }
