@@ -26,6 +26,8 @@ std::vector<std::string> ReadLines(const std::filesystem::path& file) {
   return lines;
 }
 
+std::string CannotWriteText(const std::filesystem::path& file) { return strings::Fill(strings::Str(19214), {file.string()}); }
+
 // The last component of a Windows or POSIX path.
 std::string LastComponent(const std::string& path) {
   std::string trimmed = path;
@@ -75,15 +77,7 @@ std::optional<std::filesystem::path> SetList::FolderOf(const std::filesystem::pa
   return root / name;
 }
 
-std::string RefusedEntryText(const DatabaseSet& set) {
-  std::string text = strings::Str(19206);
-  for (const std::string* value : {&set.name, &set.folder}) {
-    const auto at = text.find("%s");
-    if (at == std::string::npos) break;
-    text.replace(at, 2, *value);
-  }
-  return text;
-}
+std::string RefusedEntryText(const DatabaseSet& set) { return strings::Fill(strings::Str(19206), {set.name, set.folder}); }
 
 StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedIndex, const std::string& standardName) {
   StartupSets out;
@@ -93,7 +87,7 @@ StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedI
     if (auto old = SetList::Load(oldFile)) {
       SetList converted;
       for (const auto& set : old->sets) converted.sets.push_back({set.name, "\\" + LastComponent(set.folder)});
-      if (!converted.Save(listFile)) throw std::runtime_error("Cannot write " + listFile.string());
+      if (!converted.Save(listFile)) throw std::runtime_error(CannotWriteText(listFile));
       std::filesystem::remove(oldFile);
       out.converted = true;
     }
@@ -106,7 +100,7 @@ StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedI
     out.list.sets = {{standardName, "\\DB_Standard"}};
     schema::CreateSetTables(root / "DB_Standard");
     schema::CreateSharedTables(root);
-    if (!out.list.Save(listFile)) throw std::runtime_error("Cannot write " + listFile.string());
+    if (!out.list.Save(listFile)) throw std::runtime_error(CannotWriteText(listFile));
     out.selected = 0;
     out.created = true;
   }

@@ -46,14 +46,6 @@ void SwapInto(const fs::path& staged, const fs::path& target) {
   fs::remove_all(old);
 }
 
-// The text with its "%s" replaced by what.
-std::string Named(int text, const std::string& what) {
-  std::string out = strings::Str(text);
-  const auto at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, what);
-  return out;
-}
-
 bool IsTableFile(const std::string& name) {
   std::string extension = fs::path(name).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -75,7 +67,7 @@ void MoveTable(const fs::path& from, const fs::path& to) {
 void SetManager::CopyFiles(const std::vector<std::string>& files, const fs::path& from, const fs::path& to,
                            const SetProgress& progress, int extraSteps, bool checkEach) const {
   if (std::none_of(files.begin(), files.end(), IsTableFile))
-    throw DatabaseError(Named(19204, from.string()));
+    throw DatabaseError(strings::Fill(strings::Str(19204), {from.string()}));
   const int total = static_cast<int>(files.size()) + extraSteps;
   Report(progress, 0, total);
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -87,7 +79,7 @@ void SetManager::CopyFiles(const std::vector<std::string>& files, const fs::path
     }
     if (const auto check = checks_.find(files[i]); check != checks_.end())
       if (check->second(to / files[i]) != check->second(from / files[i]))
-        throw DatabaseError(Named(19205, (to / files[i]).string()));
+        throw DatabaseError(strings::Fill(strings::Str(19205), {(to / files[i]).string()}));
     Report(progress, static_cast<int>(i + 1), total);
   }
 }
@@ -103,7 +95,7 @@ void SetManager::CheckBackupTables(const std::vector<std::string>& files, const 
     try {
       found = tablecopy::SchemaOf(backup / file);
     } catch (const DatabaseError&) {
-      throw DatabaseError(Named(19203, (backup / file).string()));
+      throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
     }
     std::optional<std::string> wanted;
     const auto def = std::find_if(declared.begin(), declared.end(),
@@ -119,9 +111,9 @@ void SetManager::CheckBackupTables(const std::vector<std::string>& files, const 
         // The set's own file is unreadable: the backup's whole table may replace it.
       }
     } else {
-      throw DatabaseError(Named(19203, (backup / file).string()));
+      throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
     }
-    if (wanted && found != *wanted) throw DatabaseError(Named(19203, (backup / file).string()));
+    if (wanted && found != *wanted) throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
   }
 }
 
@@ -163,7 +155,7 @@ std::string SetManager::NextFolderName() const {
 
 void SetManager::SaveList() const {
   if (!list_.Save(root_ / SetList::kListFile))
-    throw DatabaseError("Cannot write " + (root_ / SetList::kListFile).string());
+    throw DatabaseError(strings::Fill(strings::Str(19214), {(root_ / SetList::kListFile).string()}));
 }
 
 int SetManager::AppendSet(const std::string& name, const std::string& folderName, const fs::path& folder) {
@@ -263,7 +255,7 @@ void SetManager::Backup(int index, const SetProgress& progress) {
     CopyFiles(files, folder, staged, progress);
     // The mark's time is the backup's time.
     std::ofstream(staged / kBackupMark, std::ios::binary | std::ios::trunc).close();
-    if (!fs::exists(staged / kBackupMark)) throw DatabaseError("Cannot write the backup mark");
+    if (!fs::exists(staged / kBackupMark)) throw DatabaseError(strings::Fill(strings::Str(19214), {(staged / kBackupMark).string()}));
     tablecopy::SyncFolder(staged);
     SwapInto(staged, folder / kBackupFolder);
     tablecopy::SyncFolder(folder);

@@ -42,7 +42,7 @@ Connection OpenLocked(const std::filesystem::path& file, bool create) {
     sqlite3_free(error);
     if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
       throw DatabaseError(file.filename().string() + " is in use");
-    throw DatabaseError(file.string() + " is damaged or not a table: " + message);
+    throw DatabaseError(DamagedTable(file.string(), message));
   }
   return db;
 }
@@ -108,7 +108,7 @@ void CheckWhole(const std::filesystem::path& file) {
   const int rc = sqlite3_step(raw);
   const auto* text = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)) : nullptr;
   if (text == nullptr || std::string(text) != "ok")
-    throw DatabaseError(file.string() + " is damaged: " + (text ? text : sqlite3_errmsg(db.get())));
+    throw DatabaseError(DamagedTable(file.string(), text ? text : sqlite3_errmsg(db.get())));
 }
 
 std::string SchemaOf(const std::filesystem::path& file) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "common/string_table.h"
+
 namespace db {
 namespace {
 
@@ -22,6 +24,14 @@ const char* SqlType(FieldKind kind) {
 }
 
 std::string Quote(const std::string& identifier) { return '"' + identifier + '"'; }
+
+}  // namespace
+
+std::string DamagedTable(const std::string& file, const std::string& reason) {
+  return strings::Fill(strings::Str(19213), {file}) + " (" + reason + ")";
+}
+
+namespace {
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -159,7 +169,7 @@ void TableStore::Open() {
     sqlite3_close(db_);
     db_ = nullptr;
     rows_.clear();
-    throw DatabaseError(def_.fileName + " is damaged or not a table: " + e.what());
+    throw DatabaseError(DamagedTable(def_.fileName, e.what()));
   }
   openCount_ = 1;
   Changed();
@@ -435,7 +445,7 @@ std::map<std::int64_t, Row> TableStore::ReadClosed(const std::filesystem::path& 
   try {
     return SelectRows(db.get(), def, TableStore(def).StoredFields());
   } catch (const DatabaseError& e) {
-    throw DatabaseError(def.fileName + " is damaged or not a table: " + e.what());
+    throw DatabaseError(DamagedTable(def.fileName, e.what()));
   }
 }
 

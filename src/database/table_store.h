@@ -22,6 +22,9 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The message that a table file is damaged or no table, with the engine's reason.
+std::string DamagedTable(const std::string& file, const std::string& reason);
+
 using Row = std::vector<Value>;  // one value per declared field (derived fields stay null)
 
 class TableStore {

@@ -86,7 +86,7 @@ ExportResult WriteCsv(const Report& r, const std::filesystem::path& file, const 
     for (const auto& lv : r.totals) Line(out, {lv.label, lv.value});
     for (const auto& p : r.summary) Line(out, {p.caption, p.text});
     out.flush();
-    if (!out) return ExportResult::Failed("Cannot write " + file.string());
+    if (!out) return ExportResult::Failed(CannotWrite(file));
     return ExportResult{};
   });
 }

@@ -114,7 +114,7 @@ ExportResult WritePdf(const Report& report, const std::filesystem::path& file, c
     QFile written(QString::fromStdString(temp.string()));
     if (!written.open(QIODevice::ReadOnly) || !written.seek(std::max<qint64>(0, written.size() - 32)) ||
         !written.readAll().contains("%%EOF"))
-      return ExportResult::Failed("Cannot write " + file.string());
+      return ExportResult::Failed(CannotWrite(file));
     return result;
   });
 }

@@ -34,7 +34,7 @@ ExportResult WriteXlsx(const Report& r, const std::filesystem::path& file, const
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(temp.c_str(), &options));
-    if (!book) return ExportResult::Failed("Cannot write " + file.string());
+    if (!book) return ExportResult::Failed(CannotWrite(file));
     lxw_worksheet* sheet = workbook_add_worksheet(book.get(), nullptr);
     lxw_format* bold = workbook_add_format(book.get());
     format_set_bold(bold);
@@ -103,7 +103,7 @@ ExportResult WriteXlsx(const Report& r, const std::filesystem::path& file, const
     }
     const lxw_error error = workbook_close(book.release());
     if (error != LXW_NO_ERROR)
-      return ExportResult::Failed("Cannot write " + file.string() + ": " + lxw_strerror(error));
+      return ExportResult::Failed(CannotWrite(file, lxw_strerror(error)));
     return ExportResult{};
   });
 }

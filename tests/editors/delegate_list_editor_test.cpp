@@ -134,7 +134,8 @@ class EditDelegateFormTest : public QObject {
                  {"SpeakingTime", QStringLiteral("0:02:30"), true, "00:02:30"},
                  {"ReplyTime", QStringLiteral("kaksi"), false, QStr(17700)},  // still no limit
                  {"LastName", tooLong, false, "Virtanen"},
-                 {"VoteWeight", QStringLiteral("1,5"), true, "1.5"},
+                 {"VoteWeight", QStringLiteral("1,5"), true, "1,5"},
+                 {"VoteWeight", QStringLiteral("2.5"), true, "2,5"},
                  {"OrderNumber", QStringLiteral("12x"), false, ""}};
     db::DbGrid* grid = Delegates();
     set_->dm->DelegateTable.SetText("SpeakingTime", "00:00:00");
@@ -144,6 +145,9 @@ class EditDelegateFormTest : public QObject {
       QCOMPARE(seam_->Shown().size(), before + (c.accepted ? 0 : 1));
       QCOMPARE(Cell(grid, 0, c.field), c.shown);
     }
+    // A number out of the field's range is named by the column's heading, in Finnish.
+    QVERIFY(!Type(grid, 0, "OrderNumber", QStringLiteral("99999")));
+    QCOMPARE(seam_->Shown().back().text, QStringLiteral("Luku 99999 ei mahdu kenttään \"Järjestysnumero\" (sallittu -32768...32767)!"));
     QVERIFY(grid->Model().PostPending());
     QCOMPARE(set_->dm->DelegateTable.AsString("LastName"), std::string("Virtanen"));
 
@@ -154,6 +158,7 @@ class EditDelegateFormTest : public QObject {
     Select(grid, 0, "FirstName");
     QCoreApplication::processEvents();
     QCOMPARE(seam_->Shown().size(), before + 1);
+    QCOMPARE(seam_->Shown().back().text, QStringLiteral("Kenttä \"Sukunimi\" on täytettävä!"));
     QCOMPARE(set_->dm->DelegateTable.State(), db::TableState::Insert);
     QCOMPARE(grid->currentIndex().row(), 1);
     QCOMPARE(Cell(grid, 1, "FirstName"), QStringLiteral("Bertta"));
