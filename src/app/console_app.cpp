@@ -193,6 +193,7 @@ void ConsoleApp::PrepareDatabase() {
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
+  if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
   seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
   seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
                                Store().Read(settings::kSelectedViewID), views_);

@@ -131,8 +131,13 @@ void ParticipantData::SetDatabaseFolder(const std::filesystem::path& folder) {
 
 bool ParticipantData::OpenTables() {
   SetDatabaseFolder(folder_);
+  inUseMessage_.clear();
   try {
     for (Table* table : OpenOrder()) table->Open();
+  } catch (const TableInUseError& e) {
+    inUseMessage_ = e.what();  // another console has the set: nothing of it is opened
+    CloseTables();
+    return false;
   } catch (const DatabaseError&) {
     CloseTables();
     return false;

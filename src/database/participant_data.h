@@ -29,6 +29,9 @@ class ParticipantData {
   const std::filesystem::path& DatabaseFolder() const { return folder_; }
   bool OpenTables();
   void CloseTables();
+  // Why the last OpenTables opened nothing when another console holds the set's tables;
+  // empty otherwise.
+  const std::string& InUseMessage() const { return inUseMessage_; }
 
   int DelegateCount() { return DelegateTable.RecordCount(); }
   int AgendaCount() { return AgendaTable.RecordCount(); }
@@ -120,7 +123,8 @@ class ParticipantData {
   DataModuleHost& host_;
   std::filesystem::path folder_;
   bool inAfterPost_ = false;
-  std::map<std::int64_t, Row> removedDelegates_;  // by DelegateID, until the log is emptied
+  std::map<std::int64_t, Row> removedDelegates_;
+  std::string inUseMessage_;  // by DelegateID, until the log is emptied
 };
 
 // Switches the seating rules off for a change made without them and gives them back

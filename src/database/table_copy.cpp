@@ -40,8 +40,7 @@ Connection OpenLocked(const std::filesystem::path& file, bool create) {
     const int code = sqlite3_errcode(raw);
     std::string message = error ? error : Message(raw, code);
     sqlite3_free(error);
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-      throw DatabaseError(file.filename().string() + " is in use");
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw TableInUseError(InUseText(file));
     throw DatabaseError(DamagedTable(file.string(), message));
   }
   return db;
@@ -56,18 +55,7 @@ void RemoveWithSideFiles(const std::filesystem::path& file) {
 void WriteThenRename(const std::filesystem::path& part, const std::filesystem::path& to,
                      const std::function<void()>& write) {
   try {
-    {
-      Connection target = OpenLocked(part, true);
-      sqlite3_backup* backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-      if (backup == nullptr) throw DatabaseError("Cannot copy " + from.string() + ": " + sqlite3_errmsg(target.get()));
-      int rc;
-      while ((rc = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK)
-        if (step) step();
-      sqlite3_backup_finish(backup);
-      if (rc != SQLITE_DONE)
-        throw DatabaseError("Cannot copy " + from.string() + ": " + sqlite3_errstr(rc));
-      if (sqlite3_close(target.release()) != SQLITE_OK) throw DatabaseError("Cannot close " + part.string());
-    }
+    write();
     std::filesystem::rename(part, to);
   } catch (const std::filesystem::filesystem_error& e) {
     RemoveWithSideFiles(part);

@@ -27,6 +27,8 @@ std::string Quote(const std::string& identifier) { return '"' + identifier + '"'
 
 }  // namespace
 
+std::string InUseText(const std::filesystem::path& file) { return strings::Fill(strings::Str(19217), {file.string()}); }
+
 std::string DamagedTable(const std::string& file, const std::string& reason) {
   return strings::Fill(strings::Str(19213), {file}) + " (" + reason + ")";
 }
@@ -166,9 +168,13 @@ void TableStore::Open() {
     Load();
     Exec("COMMIT");
   } catch (const DatabaseError& e) {
+    // A table another program holds (a second console on the same data) is in use, not
+    // damaged.
+    const int code = sqlite3_errcode(db_) & 0xFF;
     sqlite3_close(db_);
     db_ = nullptr;
     rows_.clear();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw TableInUseError(InUseText(FilePath()));
     throw DatabaseError(DamagedTable(def_.fileName, e.what()));
   }
   openCount_ = 1;

@@ -39,6 +39,19 @@ TEST_F(DataModuleTest, AgendaItemsFollowTheirNumbers) {
   EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "3a", "4", "10"}));
 }
 
+// A second console on the same set finds its tables in use: it says so and opens none.
+TEST_F(DataModuleTest, TablesHeldByAnotherConsoleAreInUseNotDamaged) {
+  FakeHost otherHost;
+  db::ParticipantData other(otherHost);
+  other.DataModuleCreate(folder_);
+  EXPECT_FALSE(other.DelegateTable.Active());
+  EXPECT_FALSE(other.AgendaTable.Active());
+  EXPECT_NE(other.InUseMessage().find(folder_.string()), std::string::npos) << other.InUseMessage();
+  dm_->CloseTables();
+  EXPECT_TRUE(other.OpenTables());
+  EXPECT_TRUE(other.InUseMessage().empty());
+}
+
 TEST_F(DataModuleTest, SeatNumberLimitIs500) {
   auto& t = dm_->SeatingTable;
   t.Insert();

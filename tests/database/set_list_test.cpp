@@ -45,6 +45,20 @@ TEST(DatabaseSets, OldListIsConvertedOnce) {
   EXPECT_EQ(sets.currentFolder, root / "DB_2");
 }
 
+// A list an older installation wrote in the Windows code page reads as that; one in UTF-8
+// as UTF-8.
+TEST(DatabaseSets, AListInTheWindowsCodePageIsReadAsSuch) {
+  const auto root = Root("codepage");
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "mvdbconf2", std::ios::binary) << "J\xE4rjest\xF6 \x80\r\n\\DB_1\r\n\xC5land\r\n\\DB_2\r\n";
+  const auto sets = db::PrepareDatabaseSets(root, 0, "Standard");
+  ASSERT_EQ(sets.list.sets.size(), 2u);
+  EXPECT_EQ(sets.list.sets[0].name, "J\xC3\xA4rjest\xC3\xB6 \xE2\x82\xAC");  // "Järjestö €"
+  EXPECT_EQ(sets.list.sets[1].name, "\xC3\x85land");
+  std::ofstream(root / "mvdbconf2", std::ios::binary | std::ios::trunc) << "J\xC3\xA4rjest\xC3\xB6\r\n\\DB_1\r\n";
+  EXPECT_EQ(db::PrepareDatabaseSets(root, 0, "Standard").list.sets[0].name, "J\xC3\xA4rjest\xC3\xB6");
+}
+
 TEST(DatabaseSets, IndexOutsideTheListFallsBackToTheFirstSet) {
   const auto root = Root("index");
   std::filesystem::create_directories(root);

@@ -322,7 +322,7 @@ TEST_F(SetManagerTest, ATableInUseIsNotCopied) {
       command();
       ADD_FAILURE() << "copied a table in use";
     } catch (const db::DatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()), "Delegate.DB is in use");
+      EXPECT_EQ(std::string(e.what()), db::InUseText(Standard() / "Delegate.DB"));
     }
   }
   EXPECT_EQ(list_.sets.size(), 1u);

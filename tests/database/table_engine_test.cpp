@@ -78,7 +78,13 @@ TEST_F(TableEngine, RecordsSurviveReopenAndBookmarksFollowRecords) {
 
 TEST_F(TableEngine, TableIsExclusiveWhileOpen) {
   auto second = MakeTable();
-  EXPECT_THROW(second->Open(), DatabaseError);
+  // Held by another connection (another console on the same data): in use, not damaged.
+  try {
+    second->Open();
+    ADD_FAILURE() << "opened a table held elsewhere";
+  } catch (const TableInUseError& e) {
+    EXPECT_EQ(std::string(e.what()), InUseText(table_->Store().FilePath()));
+  }
   table_->Close();
   EXPECT_NO_THROW(second->Open());
 }
