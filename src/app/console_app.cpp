@@ -190,9 +190,11 @@ void ConsoleApp::PrepareDatabase() {
   } catch (const std::exception& e) {
     dialogs::ShowError(QString::fromStdString(e.what()));
   }
+  if (sets_.refused) dialogs::ShowError(QString::fromStdString(db::RefusedEntryText(*sets_.refused)));
   if (!sets_.list.sets.empty()) Store().Write(settings::kSelectedDatabase, sets_.selected);
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
+  if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
   seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
   seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
                                Store().Read(settings::kSelectedViewID), views_);
@@ -252,7 +254,9 @@ bool ConsoleApp::FormCloseQuery() {
     for (const auto& message : quiet.Shown()) qWarning("not saved at quit: %s", qPrintable(message.text));
     return true;
   }
-  if (meetingState_ != 0) {
+  // A running meeting keeps the program open; an ended one does not: its log stays, and
+  // the next start offers its lists again.
+  if (meetingState_ == 1) {
     dialogs::ShowNotice(QStr(157));
     return false;
   }

@@ -48,7 +48,8 @@ void ConsoleApp::ManageDatabaseMenuClick() {
   RebuildSeatSnapshot();
   host_->ProgressStep();
   host_->ProgressClose();
-  if (!opened) dialogs::ShowError(QStr(18205));
+  if (!opened)
+    dialogs::ShowError(dm_->InUseMessage().empty() ? QStr(18205) : QString::fromStdString(dm_->InUseMessage()));
 }
 
 }  // namespace app

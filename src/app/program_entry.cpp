@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
 
 #include "app/console_app.h"
 #include "app/signal_quit.h"
@@ -13,6 +15,7 @@
 #include "platform/language.h"
 #include "platform/qt_strings.h"
 #include "platform/single_instance.h"
+#include "record/record_file.h"
 #include "settings/settings_store.h"
 
 namespace app {
@@ -27,6 +30,41 @@ void PlainMessage(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
+QStringList ProgramArguments(const QStringList& arguments) {
+  // Qt's own options, with a value and without, in both spellings Qt takes.
+  static const QStringList withValue = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                        "qwindowgeometry", "geometry", "qwindowtitle", "title", "qwindowicon",
+                                        "icon", "display", "style", "stylesheet", "session", "name"};
+  static const QStringList flags = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+  QStringList own;
+  for (int i = 0; i < arguments.size(); ++i) {
+    QString name = arguments[i];
+    if (name.startsWith(QLatin1String("--"))) name.remove(0, 2);
+    else if (name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
+    else name.clear();
+    if (!name.isEmpty() && name != QLatin1String("help") && name != QLatin1String("verify-record")) {
+      const QString bare = name.section(QLatin1Char('='), 0, 0);
+      if (withValue.contains(bare)) {
+        if (!name.contains(QLatin1Char('='))) ++i;  // its value follows
+        continue;
+      }
+      if (flags.contains(name) || name.startsWith(QLatin1String("qmljsdebugger="))) continue;
+    }
+    own << arguments[i];
+  }
+  return own;
+}
+
+namespace {
+
+int Refuse(const QString& why, const QByteArray& usage) {
+  std::fprintf(stderr, "verevedev: %s\n\n", why.toLocal8Bit().constData());
+  std::fputs(usage.constData(), stderr);
+  return 2;
+}
+
+}  // namespace
+
 std::optional<int> CommandLine(const QStringList& arguments) {
   if (arguments.isEmpty()) return std::nullopt;
   const QByteArray usage = QStr(18915).toLocal8Bit() + '\n';
@@ -34,10 +72,13 @@ std::optional<int> CommandLine(const QStringList& arguments) {
     std::fputs(usage.constData(), stdout);
     return 0;
   }
-  std::fprintf(stderr, "verevedev: %s %s\n\n", QStr(17717).toLocal8Bit().constData(),
-               arguments[0].toLocal8Bit().constData());
-  std::fputs(usage.constData(), stderr);
-  return 2;
+  if (arguments[0] == QLatin1String("--verify-record")) {
+    if (arguments.size() == 1) return Refuse(QStr(19208), usage);
+    if (arguments.size() == 2)
+      return record::VerifyCommand(std::filesystem::path(arguments[1].toLocal8Bit().toStdString()), std::cout);
+    return Refuse(QStr(17717) + QLatin1Char(' ') + arguments[2], usage);
+  }
+  return Refuse(QStr(17717) + QLatin1Char(' ') + arguments[0], usage);
 }
 
 int RunConsole(QApplication& application) {

@@ -12,10 +12,14 @@ namespace app {
 // The application title, and the title of the main window.
 inline const QString kApplicationTitle = QStringLiteral("Zazuded Aradoza");
 
-// The program reads no command line (Qt takes its own options first) but for the record
-// check, which main runs before the application (--verify-record FILE): --help prints the
-// usage and gives the exit code 0, anything else is refused with the usage and 2; nothing
-// given, no exit code: the program runs.
+// The arguments less Qt's own options (-platform NAME, -style NAME, ...), which the
+// application takes when it opens the display.
+QStringList ProgramArguments(const QStringList& arguments);
+
+// The program's own command line, read before any display is opened: --verify-record FILE
+// checks the record and gives its exit code; --help prints the usage and gives 0; anything
+// else (also --verify-record without its file) is refused with the reason, the usage and 2;
+// nothing given, no exit code: the program runs.
 std::optional<int> CommandLine(const QStringList& arguments);
 
 // Runs the console in an existing QApplication; returns the exit code (always 0).

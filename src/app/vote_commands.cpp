@@ -64,7 +64,8 @@ void ConsoleApp::ReportInterruptedVotes() {
   try {
     interrupted = db::VoteJournal(dm_->DatabaseFolder()).TakeInterrupted();
   } catch (const std::exception& e) {
-    dialogs::ShowError(QStr(18501) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
+    // No vote is being stored at start: only the check for interrupted votes failed.
+    dialogs::ShowError(QStr(19218) + QStringLiteral("\n") + QString::fromUtf8(e.what()));
     return;
   }
   for (const db::JournalVote& v : interrupted) {

@@ -75,6 +75,20 @@ std::string Format(const std::string& text, std::initializer_list<long long> arg
   return out;
 }
 
+std::string Fill(const std::string& text, std::initializer_list<std::string> values) {
+  std::string out;
+  auto value = values.begin();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == 's' && value != values.end()) {
+      out += *value++;
+      ++i;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 const std::map<int, std::string>& All() { return Table(); }
 
 bool Has(int number) { return Table().count(number) != 0; }

@@ -22,6 +22,10 @@ bool Has(int number);
 // "%d" stay as they are). Only "%d" is replaced, so a text can never read memory.
 std::string Format(const std::string& text, std::initializer_list<long long> args);
 
+// The text with each "%s" replaced by the next of values, in order (a value is inserted as
+// it is, never read as a format).
+std::string Fill(const std::string& text, std::initializer_list<std::string> values);
+
 // The text in capitals: ASCII letters and the Latin-1 letters (ä, ö, å...) of UTF-8.
 std::string UpperText(const std::string& text);
 

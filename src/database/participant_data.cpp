@@ -131,8 +131,13 @@ void ParticipantData::SetDatabaseFolder(const std::filesystem::path& folder) {
 
 bool ParticipantData::OpenTables() {
   SetDatabaseFolder(folder_);
+  inUseMessage_.clear();
   try {
     for (Table* table : OpenOrder()) table->Open();
+  } catch (const TableInUseError& e) {
+    inUseMessage_ = e.what();  // another console has the set: nothing of it is opened
+    CloseTables();
+    return false;
   } catch (const DatabaseError&) {
     CloseTables();
     return false;
@@ -220,6 +225,7 @@ bool ParticipantData::SeatingTableBeforePost(Table& t) {
   PostedSeatID = t.State() == TableState::Insert ? 0 : t.AsInteger("SeatNumberID");
   const Row* stored = PostedSeatID != 0 ? t.Store().Find(PostedSeatID) : nullptr;
   storedSeatNumber_ = stored ? (*stored)[static_cast<std::size_t>(t.Def().FieldIndex("SeatNumber"))] : Value{};
+  storedUnit_ = stored ? OrZero((*stored)[static_cast<std::size_t>(t.Def().FieldIndex("DelegateUnitID"))]) : 0;
   return true;
 }
 
@@ -278,7 +284,8 @@ void ParticipantData::SeatingTableAfterPost(Table& t) {
     case Hit::Unit:
       host_.ShowMessage(strings::Format(strings::Str(12010), {at}), MsgIcon::Stop, MsgButtons::Ok);
       t.Edit();
-      t.Set("DelegateUnitID", std::int64_t{0});
+      // The seat keeps the unit it had (none when it had none, or when that one clashes too).
+      t.Set("DelegateUnitID", storedUnit_ != u ? storedUnit_ : std::int64_t{0});
       t.Post();
       return;  // the repeated post did the rest
     case Hit::Ordinary:
@@ -336,7 +343,10 @@ void ParticipantData::GoToMatter(std::int64_t matterId) {
     if (AgendaTable.AsInteger("MatterID") == matterId) return;
 }
 
-void ParticipantData::EmptyDelegateLog() { DelegateLogTable.EmptyTable(); }
+void ParticipantData::EmptyDelegateLog() {
+  DelegateLogTable.EmptyTable();
+  removedDelegates_.clear();
+}
 
 std::vector<std::int64_t> ParticipantData::AppendLog(const std::vector<LogRecord>& records) {
   const TableDef& def = DelegateLogTable.Def();

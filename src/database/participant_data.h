@@ -29,6 +29,9 @@ class ParticipantData {
   const std::filesystem::path& DatabaseFolder() const { return folder_; }
   bool OpenTables();
   void CloseTables();
+  // Why the last OpenTables opened nothing when another console holds the set's tables;
+  // empty otherwise.
+  const std::string& InUseMessage() const { return inUseMessage_; }
 
   int DelegateCount() { return DelegateTable.RecordCount(); }
   int AgendaCount() { return AgendaTable.RecordCount(); }
@@ -55,6 +58,14 @@ class ParticipantData {
   // The whole log in log order, whatever its filter.
   std::vector<LogRecord> ReadLog() const;
   void MoveLogEntries(std::int64_t oldId, std::int64_t newId);
+  // The numbers of the seats where the delegate sits or is the ordinary member, ascending.
+  std::vector<std::int64_t> SeatsOf(std::int64_t delegateId) const;
+  // Deletes the current delegate and lets go of them on every seat (as the seating list's
+  // "no delegate" does, with the departure from a present seat during a meeting), all or
+  // nothing. The log keeps their entries, and the lists of the meeting their name.
+  void DeleteCurrentDelegate();
+  // The stored records of deleted delegates that the log still holds entries of.
+  std::vector<Row> RemovedParticipants() const;
   void DeleteLogEntries(std::int64_t delegateId);
   void CollectLoggedDelegates(std::vector<std::int64_t>& ids);
   // Marks exactly the delegates in ids: marks left by an earlier meeting are cleared in the
@@ -107,10 +118,13 @@ class ParticipantData {
   void SetParticipationMarks(const std::function<bool(std::int64_t)>& marked);
   std::vector<Table*> OpenOrder();
   Value storedSeatNumber_;  // of the seat being posted, as saved before (null for a new seat)
+  std::int64_t storedUnit_ = 0;  // its unit id as saved before (0 for none or a new seat)
 
   DataModuleHost& host_;
   std::filesystem::path folder_;
   bool inAfterPost_ = false;
+  std::map<std::int64_t, Row> removedDelegates_;
+  std::string inUseMessage_;  // by DelegateID, until the log is emptied
 };
 
 // Switches the seating rules off for a change made without them and gives them back

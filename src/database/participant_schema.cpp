@@ -9,6 +9,13 @@ IndexDef Index(std::string name, std::vector<std::string> fields, bool unique = 
   return IndexDef{std::move(name), std::move(fields), unique, ci};
 }
 
+// Case-insensitive in the file; in memory, texts by their numbers first (3, 3a, 4, 10).
+IndexDef NaturalIndex(std::string name, std::vector<std::string> fields) {
+  IndexDef index = Index(std::move(name), std::move(fields), false, true);
+  index.natural = true;
+  return index;
+}
+
 // Lookups into the delegate lookup view by a delegate id field.
 FieldDef DelegateLookup(std::string name, FieldKind kind, int size, std::string key, std::string result) {
   return Lookup(std::move(name), kind, size, std::move(key), "DelegateID", std::move(result));
@@ -74,7 +81,7 @@ const TableDef& Fee() {
   static const TableDef def{
       "Fee.DB",
       {AutoInc("FeeID"), Hidden(Int("FeeTypeID")), Currency("FeeAmount", true), Time("FeeTime")},
-      {Index("FeeTypeID", {"FeeTypeID"})}};
+      {Index("FeeTypeID", {"FeeTypeID", "FeeTime"})}};
   return def;
 }
 
@@ -102,7 +109,7 @@ const TableDef& Agenda() {
   static const TableDef def{"Agenda.db",
                             {AutoInc("MatterID"), Text("MatterOrderNumber", 8), Text("Matter", 128)},
                             {Index("AgendaTableIndex1", {"MatterID"}, true),
-                             Index("byMatterNumber", {"MatterOrderNumber"}, false, true)}};
+                             NaturalIndex("byMatterNumber", {"MatterOrderNumber"})}};
   return def;
 }
 

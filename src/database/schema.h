@@ -28,6 +28,7 @@ struct IndexDef {
   std::vector<std::string> fields;
   bool unique = false;
   bool caseInsensitive = false;
+  bool natural = false;  // texts in natural order (the order in memory; not the file's index)
 };
 
 struct TableDef {

@@ -27,9 +27,13 @@ class SetList {
   // Writes the list (through a temporary file); false when it cannot be written.
   bool Save(const std::filesystem::path& file) const;
 
-  // The full path of a set's folder under the root.
-  static std::filesystem::path FolderOf(const std::filesystem::path& root, const DatabaseSet& set);
+  // The full path of a set's folder under the root; nullopt when the entry's folder is not
+  // one plain folder name (it holds "..", a slash or a backslash past its leading one).
+  static std::optional<std::filesystem::path> FolderOf(const std::filesystem::path& root, const DatabaseSet& set);
 };
+
+// The message that refuses an entry whose folder FolderOf does not follow.
+std::string RefusedEntryText(const DatabaseSet& set);
 
 struct StartupSets {
   SetList list;
@@ -37,13 +41,16 @@ struct StartupSets {
   std::filesystem::path currentFolder; // the selected set's folder
   bool created = false;                // the first start made the set "Standard"
   bool converted = false;              // the old list was converted
+  // The entry that was to be opened but whose folder is refused: the first entry that can
+  // be opened is selected instead, and the list stays as it is.
+  std::optional<DatabaseSet> refused;
 };
 
 // Establishes the root, the list and the selected set as the start-up does:
 // converts "mvdbconf" into "mvdbconf2", loads it, or on a first start creates the root
 // with one set named standardName in "\DB_Standard" whose empty tables come from the
 // schema. An index outside the list falls back to the first set. Throws
-// std::runtime_error when the root cannot be prepared.
+// std::runtime_error when the root cannot be prepared or no entry can be opened.
 StartupSets PrepareDatabaseSets(const std::filesystem::path& root, int selectedIndex, const std::string& standardName);
 
 }  // namespace db

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "common/string_table.h"
 #include "database/participant_schema.h"
 #include "database/table_copy.h"
 #include "database/table_store.h"
@@ -25,11 +27,6 @@ constexpr const char* kRestoreOld = "Restore.old";
 
 void Report(const SetProgress& progress, int done, int total) {
   if (progress) progress(done, total);
-}
-
-bool IsPlainFolderName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string::npos &&
-         name.find('\0') == std::string::npos;
 }
 
 // Puts the whole folder staged where target is, so that target is always either the old
@@ -49,18 +46,11 @@ void SwapInto(const fs::path& staged, const fs::path& target) {
   fs::remove_all(old);
 }
 
-// Copies the tables from one folder into another, one step each; extraSteps more follow
-// the copy in the total reported. With checkEach, every copy is checked whole.
-void CopyTables(const std::vector<std::string>& files, const fs::path& from, const fs::path& to,
-                const SetProgress& progress, int extraSteps = 0, bool checkEach = false) {
-  if (files.empty()) throw DatabaseError(from.string() + " holds no tables");
-  const int total = static_cast<int>(files.size()) + extraSteps;
-  Report(progress, 0, total);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    tablecopy::CopyTableFile(from / files[i], to / files[i]);
-    if (checkEach) tablecopy::CheckWhole(to / files[i]);
-    Report(progress, static_cast<int>(i + 1), total);
-  }
+bool IsTableFile(const std::string& name) {
+  std::string extension = fs::path(name).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".db";
 }
 
 // Moves a table file together with a journal a crash may have left beside it.
@@ -71,6 +61,61 @@ void MoveTable(const fs::path& from, const fs::path& to) {
 }
 
 }  // namespace
+
+// Copies the files from one folder into another, one step each; extraSteps more follow
+// the copy in the total reported. With checkEach, every table copy is checked whole.
+void SetManager::CopyFiles(const std::vector<std::string>& files, const fs::path& from, const fs::path& to,
+                           const SetProgress& progress, int extraSteps, bool checkEach) const {
+  if (std::none_of(files.begin(), files.end(), IsTableFile))
+    throw DatabaseError(strings::Fill(strings::Str(19204), {from.string()}));
+  const int total = static_cast<int>(files.size()) + extraSteps;
+  Report(progress, 0, total);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (IsTableFile(files[i])) {
+      tablecopy::CopyTableFile(from / files[i], to / files[i]);
+      if (checkEach) tablecopy::CheckWhole(to / files[i]);
+    } else {
+      tablecopy::CopyPlainFile(from / files[i], to / files[i]);
+    }
+    if (const auto check = checks_.find(files[i]); check != checks_.end())
+      if (check->second(to / files[i]) != check->second(from / files[i]))
+        throw DatabaseError(strings::Fill(strings::Str(19205), {(to / files[i]).string()}));
+    Report(progress, static_cast<int>(i + 1), total);
+  }
+}
+
+// Every table of the backup holds the tables of the set: those of the set's declared
+// tables as declared, any other as the set's own file of that name holds them.
+void SetManager::CheckBackupTables(const std::vector<std::string>& files, const fs::path& backup,
+                                   const fs::path& folder, const fs::path& scratch) const {
+  const auto declared = schema::SetTables();
+  for (const std::string& file : files) {
+    if (!IsTableFile(file)) continue;
+    std::string found;
+    try {
+      found = tablecopy::SchemaOf(backup / file);
+    } catch (const DatabaseError&) {
+      throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
+    }
+    std::optional<std::string> wanted;
+    const auto def = std::find_if(declared.begin(), declared.end(),
+                                  [&](const TableDef* d) { return d->fileName == file; });
+    if (def != declared.end()) {
+      fs::create_directories(scratch);
+      TableStore::Create(scratch, **def);
+      wanted = tablecopy::SchemaOf(scratch / file);
+    } else if (fs::is_regular_file(folder / file)) {
+      try {
+        wanted = tablecopy::SchemaOf(folder / file);
+      } catch (const DatabaseError&) {
+        // The set's own file is unreadable: the backup's whole table may replace it.
+      }
+    } else {
+      throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
+    }
+    if (wanted && found != *wanted) throw DatabaseError(strings::Fill(strings::Str(19203), {(backup / file).string()}));
+  }
+}
 
 SetManager::SetManager(fs::path root, SetList& list) : root_(std::move(root)), list_(list) {}
 
@@ -86,17 +131,13 @@ NameProblem SetManager::CheckName(const std::string& name) const {
 
 std::optional<fs::path> SetManager::Folder(int index) const {
   if (index < 0 || index >= Count()) return std::nullopt;
-  std::string name = list_.sets[static_cast<std::size_t>(index)].folder;
-  if (!name.empty() && name.front() == '\\') name.erase(0, 1);
-  if (!IsPlainFolderName(name)) return std::nullopt;
-  return root_ / name;
+  return SetList::FolderOf(root_, list_.sets[static_cast<std::size_t>(index)]);
 }
 
 fs::path SetManager::CheckedFolder(int index) const {
   if (index < 0 || index >= Count()) throw DatabaseError("No such database set");
   const auto folder = Folder(index);
-  if (!folder) throw DatabaseError("The folder of the set is not a folder of the database root: " +
-                                   list_.sets[static_cast<std::size_t>(index)].folder);
+  if (!folder) throw DatabaseError(RefusedEntryText(list_.sets[static_cast<std::size_t>(index)]));
   // A link could lead anywhere: a set's folder is a real folder of the root.
   if (fs::is_symlink(*folder)) throw DatabaseError(folder->string() + " is a link, not a folder");
   return *folder;
@@ -114,7 +155,7 @@ std::string SetManager::NextFolderName() const {
 
 void SetManager::SaveList() const {
   if (!list_.Save(root_ / SetList::kListFile))
-    throw DatabaseError("Cannot write " + (root_ / SetList::kListFile).string());
+    throw DatabaseError(strings::Fill(strings::Str(19214), {(root_ / SetList::kListFile).string()}));
 }
 
 int SetManager::AppendSet(const std::string& name, const std::string& folderName, const fs::path& folder) {
@@ -147,12 +188,12 @@ int SetManager::Add(const std::string& name, const SetProgress& progress) {
 int SetManager::Copy(int from, const std::string& name, const SetProgress& progress) {
   const fs::path source = CheckedFolder(from);
   Recover(source);
-  const auto files = TableFiles(source);
+  const auto files = SetFiles(source);
   const std::string folderName = NextFolderName();
   const fs::path folder = root_ / folderName.substr(1);
   fs::create_directory(folder);
   try {
-    CopyTables(files, source, folder, progress);
+    CopyFiles(files, source, folder, progress);
     tablecopy::SyncFolder(folder);
   } catch (...) {
     fs::remove_all(folder);  // made just now by this copy
@@ -206,15 +247,15 @@ DeleteRefusal SetManager::Delete(int index, int openIndex, const SetProgress& pr
 void SetManager::Backup(int index, const SetProgress& progress) {
   const fs::path folder = CheckedFolder(index);
   Recover(folder);
-  const auto files = TableFiles(folder);
+  const auto files = SetFiles(folder);
   const fs::path staged = folder / kBackupNew;
   fs::remove_all(staged);
   fs::create_directory(staged);
   try {
-    CopyTables(files, folder, staged, progress);
+    CopyFiles(files, folder, staged, progress);
     // The mark's time is the backup's time.
     std::ofstream(staged / kBackupMark, std::ios::binary | std::ios::trunc).close();
-    if (!fs::exists(staged / kBackupMark)) throw DatabaseError("Cannot write the backup mark");
+    if (!fs::exists(staged / kBackupMark)) throw DatabaseError(strings::Fill(strings::Str(19214), {(staged / kBackupMark).string()}));
     tablecopy::SyncFolder(staged);
     SwapInto(staged, folder / kBackupFolder);
     tablecopy::SyncFolder(folder);
@@ -230,16 +271,22 @@ void SetManager::Restore(int index, const SetProgress& progress) {
   const fs::path folder = CheckedFolder(index);
   Recover(folder);
   const fs::path backup = folder / kBackupFolder;
-  const auto files = TableFiles(backup);
+  const auto files = SetFiles(backup);
   // The backup is read in full, and checked, before anything of the set is touched.
   const fs::path staged = folder / kRestoreNew;
   const fs::path kept = folder / kRestoreOld;
   fs::remove_all(staged);
   fs::create_directory(staged);
   try {
-    CopyTables(files, backup, staged, progress, 1, true);
-    const auto current = TableFiles(folder);
-    for (const auto& file : current) tablecopy::CheckNotInUse(folder / file);
+    CheckBackupTables(files, backup, folder, staged / "declared");
+    CopyFiles(files, backup, staged, progress, 1, true);
+    // The tables are replaced whole; a file that is not a table is replaced when the
+    // backup has it and stays as it is when not.
+    std::vector<std::string> current = TableFiles(folder);
+    for (const auto& file : files)
+      if (!IsTableFile(file) && fs::exists(folder / file)) current.push_back(file);
+    for (const auto& file : current)
+      if (IsTableFile(file)) tablecopy::CheckNotInUse(folder / file);
     fs::create_directory(kept);
     tablecopy::SyncFolder(staged);
     // From here until kept is removed, Recover undoes a restore that did not finish.
@@ -279,6 +326,20 @@ std::vector<std::string> SetManager::TableFiles(const fs::path& folder) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension == ".db") out.push_back(entry.path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> SetManager::SetFiles(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name == kBackupMark || name.ends_with(".part")) continue;
+    if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) continue;
+    out.push_back(name);
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@
 
 namespace db {
 
-// done of total steps of an operation (a step is one table).
+// done of total steps of an operation (a step is one file).
 using SetProgress = std::function<void(int done, int total)>;
+// What a check finds in a file of a set; a copy must be found as its original is.
+using FileCheck = std::function<std::string(const std::filesystem::path& file)>;
 
 enum class NameProblem { None, Empty, BadCharacter, InUse };
 enum class DeleteRefusal { None, LastSet, OpenSet };
@@ -50,13 +53,22 @@ class SetManager {
   // on disk); its entry leaves the list. Refused as CanDelete says.
   DeleteRefusal Delete(int index, int openIndex, const SetProgress& progress = {});
 
+  // A file of a set that every copy, backup and restore checks with check.
+  void SetFileCheck(const std::string& fileName, FileCheck check) { checks_[fileName] = std::move(check); }
+
+  // A backup takes every file of the set's folder (not its sub-folders).
   void Backup(int index, const SetProgress& progress = {});
+  // Refused, with the set as it was, when a table of the backup does not hold the set's
+  // tables or is damaged.
   void Restore(int index, const SetProgress& progress = {});
   // The time of the set's last backup (its mark file), or nullopt without a backup.
   std::optional<std::filesystem::file_time_type> LastBackup(int index) const;
 
   // The table files of a folder, by name.
   static std::vector<std::string> TableFiles(const std::filesystem::path& folder);
+  // Every file of a set's folder that a copy takes, by name: no sub-folder, no link, no
+  // journal beside a table and no backup mark.
+  static std::vector<std::string> SetFiles(const std::filesystem::path& folder);
   // Finishes what an interrupted backup or restore left in a set's folder: an unfinished
   // backup is dropped (the last whole one stays), an unfinished restore is undone.
   static void Recover(const std::filesystem::path& folder);
@@ -65,9 +77,15 @@ class SetManager {
   std::filesystem::path CheckedFolder(int index) const;
   int AppendSet(const std::string& name, const std::string& folderName, const std::filesystem::path& folder);
   void SaveList() const;
+  void CopyFiles(const std::vector<std::string>& files, const std::filesystem::path& from,
+                 const std::filesystem::path& to, const SetProgress& progress, int extraSteps = 0,
+                 bool checkEach = false) const;
+  void CheckBackupTables(const std::vector<std::string>& files, const std::filesystem::path& backup,
+                         const std::filesystem::path& folder, const std::filesystem::path& scratch) const;
 
   std::filesystem::path root_;
   SetList& list_;
+  std::map<std::string, FileCheck> checks_;
 };
 
 }  // namespace db

@@ -13,6 +13,8 @@ namespace {
 
 // What an operator typed that a field cannot take, told in the operator's language.
 constexpr int kNotAWholeNumber = 18817, kNotANumber = 18818, kTextTooLong = 18819, kNotATime = 18820;
+// What a record lacks when it is saved, named by the headings the operator sees.
+constexpr int kMustHaveValue = 19210, kOutOfRange = 19211, kAddMasterFirst = 19212;
 
 // The typed text as the message quotes it: a long paste is cut short.
 std::string Quoted(const std::string& text) {
@@ -23,12 +25,7 @@ std::string Quoted(const std::string& text) {
   return text.substr(0, cut) + "...";
 }
 
-std::string InputMessage(int text, const std::string& value) {
-  std::string message = strings::Str(text);
-  const auto at = message.find("%s");
-  if (at != std::string::npos) message.replace(at, 2, value);
-  return message;
-}
+std::string InputMessage(int text, const std::string& value) { return strings::Fill(strings::Str(text), {value}); }
 
 }  // namespace
 
@@ -183,11 +180,16 @@ void Table::EnsureOrder() const {
     std::vector<int> fields;
     for (const auto& name : index->fields) fields.push_back(Def().FieldIndex(name));
     const bool ci = index->caseInsensitive;
+    const auto compare = [&](const Value& a, const Value& b) {
+      const auto* sa = std::get_if<std::string>(&a);
+      const auto* sb = std::get_if<std::string>(&b);
+      return index->natural && sa && sb ? CompareNatural(*sa, *sb) : CompareValues(a, b, ci);
+    };
     std::stable_sort(order_.begin(), order_.end(), [&](std::int64_t a, std::int64_t b) {
       const Row& ra = *store_->Find(a);
       const Row& rb = *store_->Find(b);
       for (int f : fields) {
-        const int c = CompareValues(FieldOf(ra, f), FieldOf(rb, f), ci);
+        const int c = compare(FieldOf(ra, f), FieldOf(rb, f));
         if (c != 0) return c < 0;
       }
       return false;
@@ -336,7 +338,7 @@ void Table::Insert() {
     return;
   const std::optional<Value> key = MasterKey();
   if (key && db::IsNull(*key))
-    throw DatabaseError(name_ + ": add a " + master_->name_ + " record first");
+    throw DatabaseError(strings::Fill(strings::Str(kAddMasterFirst), {master_->Title()}));
   if (beforeInsert && !beforeInsert(*this)) return;
   buffer_.assign(Def().fields.size(), Value{});
   if (master_) {
@@ -369,7 +371,7 @@ bool Table::Post() {
   for (std::size_t i = 0; i < Def().fields.size(); ++i) {
     const FieldDef& f = Def().fields[i];
     if (f.required && f.role == FieldRole::Data && db::IsNull(buffer_[i]))
-      throw DatabaseError(name_ + ": field '" + f.name + "' must have a value");
+      throw DatabaseError(strings::Fill(strings::Str(kMustHaveValue), {FieldTitle(f.name)}));
   }
   // Views hear of the change only once the record is posted: a view that moved the
   // cursor while the table is still in edit state would post the record again.
@@ -468,7 +470,16 @@ std::string Table::Display(const FieldDef& def, const Value& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
   char buf[64];
   std::snprintf(buf, sizeof buf, def.kind == FieldKind::Currency ? "%.2f" : "%g", std::get<double>(value));
-  return buf;
+  std::string text = buf;
+  // A number shows with the decimal comma, as everywhere else in the program (typed, either
+  // separator is taken).
+  if (def.kind == FieldKind::Float) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+std::string Table::FieldTitle(const std::string& field) const {
+  const auto it = fieldTitles_.find(field);
+  return it != fieldTitles_.end() ? it->second : field;
 }
 
 std::string Table::DisplayText(const std::string& field) const {
@@ -503,7 +514,7 @@ void Table::Set(const std::string& field, Value value) {
         const auto* i = std::get_if<std::int64_t>(&value);
         if (!i) throw DatabaseError(name_ + ": field '" + field + "' takes a whole number");
         if (f.kind == FieldKind::SmallInt && (*i < -32768 || *i > 32767))
-          throw DatabaseError(name_ + ": " + std::to_string(*i) + " is out of range for " + field);
+          throw DatabaseError(strings::Fill(strings::Format(strings::Str(kOutOfRange), {*i, -32768, 32767}), {FieldTitle(field)}));
         if (f.kind == FieldKind::Time && (*i < 0 || *i >= 24 * 3600))
           throw DatabaseError(name_ + ": not a time of day for " + field);
       }

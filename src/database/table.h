@@ -135,6 +135,13 @@ class Table {
   void NotifyChanged() { Notify(Notice::Reset); }
   void EnableControls();
 
+  // What the table's messages call a field (the heading of its column) and the table itself;
+  // without one, the field's or the table's own name.
+  void SetFieldTitle(const std::string& field, std::string title) { fieldTitles_[field] = std::move(title); }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  std::string FieldTitle(const std::string& field) const;
+  const std::string& Title() const { return title_.empty() ? name_ : title_; }
+
   // Formats a value of a field as a grid shows it.
   static std::string Display(const FieldDef& def, const Value& value);
 
@@ -149,6 +156,8 @@ class Table {
   std::optional<Value> MasterKey() const;
 
   std::string name_;
+  std::string title_;
+  std::map<std::string, std::string> fieldTitles_;
   std::shared_ptr<TableStore> store_;
   int storeObserver_ = 0;
   TableState state_ = TableState::Inactive;

@@ -25,6 +25,16 @@ void CheckNotInUse(const std::filesystem::path& file);
 // Throws DatabaseError when the table file fails SQLite's quick check.
 void CheckWhole(const std::filesystem::path& file);
 
+// The tables a table file holds, each with its columns and their declared types, in one
+// text: two files hold the same tables exactly when their texts are equal. Throws
+// DatabaseError when the file is not a table or is held by another connection.
+std::string SchemaOf(const std::filesystem::path& file);
+
+// Copies a file that is not a table into to (replacing it): to+".part" is written,
+// synced and compared with from, then renamed into place. Throws DatabaseError when the
+// file cannot be read or written, or the copy differs.
+void CopyPlainFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Makes the entries of a folder (a rename into it) durable.
 void SyncFolder(const std::filesystem::path& folder);
 

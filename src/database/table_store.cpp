@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "common/string_table.h"
+
 namespace db {
 namespace {
 
@@ -22,6 +24,16 @@ const char* SqlType(FieldKind kind) {
 }
 
 std::string Quote(const std::string& identifier) { return '"' + identifier + '"'; }
+
+}  // namespace
+
+std::string InUseText(const std::filesystem::path& file) { return strings::Fill(strings::Str(19217), {file.string()}); }
+
+std::string DamagedTable(const std::string& file, const std::string& reason) {
+  return strings::Fill(strings::Str(19213), {file}) + " (" + reason + ")";
+}
+
+namespace {
 
 struct StmtDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -156,10 +168,14 @@ void TableStore::Open() {
     Load();
     Exec("COMMIT");
   } catch (const DatabaseError& e) {
+    // A table another program holds (a second console on the same data) is in use, not
+    // damaged.
+    const int code = sqlite3_errcode(db_) & 0xFF;
     sqlite3_close(db_);
     db_ = nullptr;
     rows_.clear();
-    throw DatabaseError(def_.fileName + " is damaged or not a table: " + e.what());
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) throw TableInUseError(InUseText(FilePath()));
+    throw DatabaseError(DamagedTable(def_.fileName, e.what()));
   }
   openCount_ = 1;
   Changed();
@@ -435,7 +451,7 @@ std::map<std::int64_t, Row> TableStore::ReadClosed(const std::filesystem::path& 
   try {
     return SelectRows(db.get(), def, TableStore(def).StoredFields());
   } catch (const DatabaseError& e) {
-    throw DatabaseError(def.fileName + " is damaged or not a table: " + e.what());
+    throw DatabaseError(DamagedTable(def.fileName, e.what()));
   }
 }
 

@@ -22,6 +22,17 @@ class DatabaseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A table file that another program (another console on the same data) holds.
+class TableInUseError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
+// The message that a table file is in use by another console.
+std::string InUseText(const std::filesystem::path& file);
+// The message that a table file is damaged or no table, with the engine's reason.
+std::string DamagedTable(const std::string& file, const std::string& reason);
+
 using Row = std::vector<Value>;  // one value per declared field (derived fields stay null)
 
 class TableStore {

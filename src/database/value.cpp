@@ -71,6 +71,35 @@ int CompareValues(const Value& a, const Value& b, bool caseInsensitive) {
   return Sign(da - dbv);
 }
 
+int CompareNatural(const std::string& a, const std::string& b) {
+  const std::string x = Fold(a), y = Fold(b);
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < x.size() && j < y.size()) {
+    if (isDigit(x[i]) && isDigit(y[j])) {
+      // Numbers by value: without their leading zeros, the longer one is the greater.
+      std::size_t ei = i, ej = j;
+      while (ei < x.size() && isDigit(x[ei])) ++ei;
+      while (ej < y.size() && isDigit(y[ej])) ++ej;
+      std::size_t si = i, sj = j;
+      while (si + 1 < ei && x[si] == '0') ++si;
+      while (sj + 1 < ej && y[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj ? -1 : 1;
+      if (const int c = x.compare(si, ei - si, y, sj, ej - sj); c != 0) return c < 0 ? -1 : 1;
+      i = ei;
+      j = ej;
+    } else if (isDigit(x[i]) != isDigit(y[j])) {
+      return isDigit(x[i]) ? -1 : 1;  // a number before any other text
+    } else {
+      if (x[i] != y[j]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]) ? -1 : 1;
+      ++i;
+      ++j;
+    }
+  }
+  if (i < x.size() || j < y.size()) return i < x.size() ? 1 : -1;  // the shorter first
+  return a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+}
+
 std::size_t Utf8Length(const std::string& text) {
   std::size_t n = 0;
   for (char c : text)

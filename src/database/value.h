@@ -26,6 +26,9 @@ std::optional<std::int64_t> ParseTime(const std::string& text);
 // Orders two values of the same field: null first, then by number or text.
 // Texts compare by code point, or case-insensitively (ASCII and the Latin-1 letters).
 int CompareValues(const Value& a, const Value& b, bool caseInsensitive);
+// Texts in natural order, letters without regard to case: the runs of digits compare as
+// numbers and come before other text (1, 2, 3, 3a, 4, 10).
+int CompareNatural(const std::string& a, const std::string& b);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t Utf8Length(const std::string& text);

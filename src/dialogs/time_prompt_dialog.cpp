@@ -68,15 +68,19 @@ void TimePromptDialog::OKButtonClick() {
   // The edit shows hours and minutes only: a typed time means that minute's start, not the
   // seconds left over from the time the prompt opened with.
   const QTime typed = timeEdit_->time();
-  chosenTime_ = timeEdit_->isEnabled() ? QTime(typed.hour(), typed.minute()) : clock_();
+  const QTime chosen = timeEdit_->isEnabled() ? QTime(typed.hour(), typed.minute()) : clock_();
+  if (check_ && !check_(chosen)) return;
+  chosenTime_ = chosen;
   done(modal::kOk);
 }
 
 namespace dialogs {
 
-std::optional<QTime> PromptTime(QWidget* owner, const QString& question) {
+std::optional<QTime> PromptTime(QWidget* owner, const QString& question,
+                                std::function<bool(QTime)> check) {
   TimePromptDialog form(owner);
   form.SetQuestion(question);
+  form.SetCheck(std::move(check));
   if (form.exec() != modal::kOk) return std::nullopt;
   return form.ChosenTime();
 }

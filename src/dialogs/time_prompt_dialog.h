@@ -24,6 +24,9 @@ class TimePromptDialog : public QDialog {
   QTime ChosenTime() const { return chosenTime_; }
   // Where the local time comes from (tests set a clock of their own).
   void SetClock(std::function<QTime()> clock) { clock_ = std::move(clock); }
+  // Decides at OK whether the chosen time is taken; a refused time keeps the prompt open
+  // (the check says why).
+  void SetCheck(std::function<bool(QTime)> check) { check_ = std::move(check); }
 
   void reject() override;
 
@@ -38,12 +41,15 @@ class TimePromptDialog : public QDialog {
   QRadioButton* selectCustom_;
   QTimeEdit* timeEdit_;
   std::function<QTime()> clock_ = [] { return QTime::currentTime(); };
+  std::function<bool(QTime)> check_;
   QTime chosenTime_;
 };
 
 namespace dialogs {
 
-// Asks the question; the chosen time, or nothing when the operator cancels.
-std::optional<QTime> PromptTime(QWidget* owner, const QString& question);
+// Asks the question; the chosen time, or nothing when the operator cancels. A time that
+// check refuses is not taken: the prompt stays open.
+std::optional<QTime> PromptTime(QWidget* owner, const QString& question,
+                                std::function<bool(QTime)> check = {});
 
 }  // namespace dialogs

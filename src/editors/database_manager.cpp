@@ -21,6 +21,7 @@
 #include "dialogs/modal.h"
 #include "dialogs/progress_dialog.h"
 #include "platform/finnish.h"
+#include "record/record_file.h"
 #include "platform/qt_strings.h"
 
 namespace {
@@ -47,6 +48,12 @@ DatabaseManager::DatabaseManager(db::StartupSets& sets, const std::filesystem::p
       closeButton_(new QPushButton(QStr(14030), this)) {
   setObjectName(QStringLiteral("ManageDatabaseForm"));
   setWindowTitle(QStr(14000));
+  // The vote record is copied only when the copy verifies as the set's own record does.
+  manager_.SetFileCheck(record::kFileName, [](const std::filesystem::path& file) {
+    const record::VerifyResult result = record::VerifyRecord(file);
+    return std::to_string(static_cast<int>(result.fault)) + ":" + std::to_string(result.records) + ":" +
+           std::to_string(result.line);
+  });
   availableDatabasesCaption_->setObjectName(QStringLiteral("AvailableDatabasesCaption"));
   availableDatabasesCaption_->setBuddy(availableDatabasesListBox_);
   availableDatabasesListBox_->setObjectName(QStringLiteral("AvailableDatabasesListBox"));
@@ -122,6 +129,13 @@ void DatabaseManager::FillList() {
 
 void DatabaseManager::AvailableDatabasesListBoxClick(int row) {
   if (row < 0 || row >= manager_.Count()) return;
+  if (!manager_.Folder(row)) {
+    // An entry whose folder is not a folder of the root is not chosen; the list stays.
+    dialogs::ShowError(QString::fromStdString(db::RefusedEntryText(sets_.list.sets[static_cast<std::size_t>(row)])));
+    QSignalBlocker quiet(availableDatabasesListBox_);
+    availableDatabasesListBox_->setCurrentRow(sets_.selected);
+    return;
+  }
   sets_.selected = row;
   const auto backup = manager_.LastBackup(row);
   restoreButton_->setEnabled(backup.has_value());
@@ -134,8 +148,7 @@ void DatabaseManager::AvailableDatabasesListBoxDblClick(int row) {
 }
 
 void DatabaseManager::CloseButtonClick() {
-  if (sets_.selected >= 0 && sets_.selected < manager_.Count())
-    sets_.currentFolder = db::SetList::FolderOf(manager_.Root(), sets_.list.sets[static_cast<std::size_t>(sets_.selected)]);
+  if (const auto folder = manager_.Folder(sets_.selected)) sets_.currentFolder = *folder;
   done(modal::kOk);
 }
 

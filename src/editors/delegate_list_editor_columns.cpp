@@ -70,6 +70,8 @@ void DelegateListEditor::RebuildColumnTitlesAndPickLists() {
     }
     g.model->SetColumns(std::move(columns));
   }
+  // A fee row is added to a fee type: the message that asks for one names the list.
+  dm_.FeeTypeTable.SetTitle(QStr(10260).toStdString());
   // The lookup lists behind the delegate columns; the first three have a filter list.
   const struct {
     db::Table* table;

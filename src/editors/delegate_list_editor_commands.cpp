@@ -35,9 +35,24 @@ void DelegateListEditor::NewRecordMenuClick() {
 }
 
 void DelegateListEditor::EraseRecordMenuClick() {
-  if (!activeGrid_ || dialogs::AskQuestion(QStr(42), 0) != modal::kYes) return;
+  if (!activeGrid_) return;
+  const bool delegate = activeGrid_ == delegateGrid_;
+  // A delegate with a seat: the question names the seats that are left without them.
+  std::vector<std::int64_t> seats;
+  if (delegate && dm_.DelegateTable.State() == db::TableState::Browse && !dm_.DelegateTable.IsEmpty())
+    seats = dm_.SeatsOf(dm_.DelegateTable.AsInteger("DelegateID"));
+  QString question = QStr(42);
+  if (!seats.empty()) {
+    QStringList numbers;
+    for (const std::int64_t seat : seats) numbers << QString::number(seat);
+    question = QStr(19202).replace(QStringLiteral("%s"), numbers.join(QStringLiteral(", ")));
+  }
+  if (dialogs::AskQuestion(question, 0) != modal::kYes) return;
   try {
-    activeGrid_->DataTable().Delete();
+    if (delegate)
+      dm_.DeleteCurrentDelegate();
+    else
+      activeGrid_->DataTable().Delete();
   } catch (const db::DatabaseError& e) {
     ShowRefusal(e);
   }

@@ -1,5 +1,6 @@
 #include "meeting/fee_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,27 @@ std::optional<int> MinutesOfDay(const std::string& text) {
 }
 
 int Span(int start, int stop) { return stop - start + (stop < start ? 1440 : 0); }
+
+StopFit FitStop(const std::string& startText, const std::vector<std::string>& entryTimes,
+                const std::string& stopText) {
+  const int start = MinutesOfDay(startText).value_or(0);
+  const int stop = MinutesOfDay(stopText).value_or(0);
+  StopFit fit;
+  fit.duration = Span(start, stop);
+  fit.pastMidnight = stop < start;
+  // Each entry counts from the start, as the meeting runs: after midnight too.
+  int latest = 0;
+  for (const std::string& text : entryTimes) {
+    const auto at = MinutesOfDay(text);
+    if (!at) continue;
+    const int since = Span(start, *at);
+    if (since > fit.duration && since >= latest) {
+      latest = since;
+      fit.beforeEntry = text;
+    }
+  }
+  return fit;
+}
 
 std::vector<Period> Periods(const std::vector<LogEntry>& log) {
   std::vector<Period> out;
@@ -33,13 +55,17 @@ std::optional<std::uint32_t> Fee(const FeeCache& cache, std::int64_t feeId, int 
                                  const FeeTexts& texts) {
   for (const feecache& type : cache) {
     if (type.feeTypeId != feeId) continue;
+    // The rows count by their time, whatever order they were typed in.
+    std::vector<feedata> rows = type.rows;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const feedata& a, const feedata& b) { return a.minutes < b.minutes; });
     float reached = 0;
-    for (const feedata& row : type.rows) {
+    for (const feedata& row : rows) {
       if (row.minutes > minutes) break;
       reached = row.amount;
     }
     std::optional<float> whole;
-    for (const feedata& row : type.rows) {
+    for (const feedata& row : rows) {
       if (row.minutes == 1439) {
         whole = row.amount;
         break;

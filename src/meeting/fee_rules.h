@@ -14,7 +14,7 @@ struct feedata {
   float amount = 0;
 };
 
-// One fee type with its method text and its rows in stored order.
+// One fee type with its method text and its rows (in any order: the fee takes them by time).
 struct feecache {
   std::int64_t feeTypeId = 0;
   std::string method;
@@ -28,6 +28,17 @@ std::optional<int> MinutesOfDay(const std::string& timeText);
 
 // Minutes from start to stop, across midnight when stop is earlier.
 int Span(int startMinutes, int stopMinutes);
+
+// How a stop time fits a meeting that started at startText and whose log holds entries
+// at entryTimes: the duration it gives, whether it crosses midnight, and the latest entry
+// when it comes before that entry (an attendance would end before it began).
+struct StopFit {
+  int duration = 0;
+  bool pastMidnight = false;
+  std::optional<std::string> beforeEntry;
+};
+StopFit FitStop(const std::string& startText, const std::vector<std::string>& entryTimes,
+                const std::string& stopText);
 
 struct LogEntry {
   std::int64_t seatNumber = 0;
@@ -48,7 +59,8 @@ struct FeeTexts {
   std::string hour, period;  // the method texts of "by the hour" and "by the period"
 };
 
-// The fee for an attendance of minutes; nullopt when no fee type has the id.
+// The fee for an attendance of minutes; nullopt when no fee type has the id. The type's rows
+// are walked by their time: the last row not above the minutes gives the amount.
 std::optional<std::uint32_t> Fee(const FeeCache& cache, std::int64_t feeId, int minutes, int meetingMinutes,
                                  const FeeTexts& texts);
 

@@ -103,8 +103,10 @@ void MeetingDashboard::ResumeLoggedMeeting() {
   if (!logged->Ended()) {
     const QString question = WithValues(QStr(1041), {Time24(start, "HH:mm:ss"), Time24(last, "HH:mm:ss")});
     if (dialogs::AskQuestion(question, 0) == modal::kYes) {
+      ReturnToRememberedMatter(logged->startText);
       ShowCurrentMatter();
       EnterRunning();
+      RememberMatter();
       return;
     }
   }
@@ -158,6 +160,7 @@ void MeetingDashboard::StartConferenceButtonClick() {
   }
   ShowCurrentMatter();
   EnterRunning();
+  RememberMatter();
 }
 
 void MeetingDashboard::NextMatterButtonClick() {
@@ -176,6 +179,33 @@ void MeetingDashboard::EditAgendaButtonClick() {
   if (result == modal::kYes || meetingState_ != 1) ShowCurrentMatter();
 }
 
+QString MeetingDashboard::MatterKey(const QString& startText) const {
+  return QString::fromStdString(services_.dm.DatabaseFolder().string()) + QLatin1Char('\n') + startText +
+         QLatin1Char('\n');
+}
+
+void MeetingDashboard::RememberMatter() {
+  const db::Table& agenda = services_.dm.AgendaTable;
+  if (meetingState_ != 1 || !agenda.Active() || agenda.IsEmpty()) return;
+  services_.store.Write(settings::kCurrentMatter, MatterKey(Time24(startTime_, "HH:mm:ss")) +
+                                                      QString::number(agenda.AsInteger("MatterID")));
+}
+
+void MeetingDashboard::ReturnToRememberedMatter(const std::string& startText) {
+  const QString remembered = services_.store.Read(settings::kCurrentMatter);
+  const QString key = MatterKey(QString::fromStdString(startText));
+  if (!remembered.startsWith(key) || !services_.dm.AgendaTable.Active()) return;
+  bool ok = false;
+  const std::int64_t matterId = remembered.mid(key.size()).toLongLong(&ok);
+  try {
+    db::Table& agenda = services_.dm.AgendaTable;
+    if (ok) services_.dm.GoToMatter(matterId);
+    if (!ok || agenda.IsEmpty() || agenda.AsInteger("MatterID") != matterId) agenda.First();  // deleted since
+  } catch (const std::exception& e) {
+    ShowFailure(e);  // the meeting goes on at the item the agenda shows
+  }
+}
+
 void MeetingDashboard::ShowCurrentMatter() {
   const db::Table& agenda = services_.dm.AgendaTable;
   if (!agenda.Active() || agenda.IsEmpty()) {
@@ -184,6 +214,7 @@ void MeetingDashboard::ShowCurrentMatter() {
   }
   ShowMatter(QString::fromStdString(agenda.AsString("MatterOrderNumber")),
              QString::fromStdString(agenda.AsString("Matter")));
+  RememberMatter();
 }
 
 void MeetingDashboard::ShowMatter(const QString& order, const QString& matter) {
@@ -211,7 +242,8 @@ void MeetingDashboard::StopConferenceButtonClick() {
       return;
     }
   }
-  const std::optional<QTime> chosen = dialogs::PromptTime(this, QStr(1014));
+  const std::optional<QTime> chosen =
+      dialogs::PromptTime(this, QStr(1014), [this](QTime time) { return AcceptStopTime(time); });
   if (!chosen) return;
   const QTime stop = WholeSecond(*chosen);
   const std::string stopText = Time24(stop, "HH:mm:ss").toStdString();
@@ -234,6 +266,28 @@ void MeetingDashboard::StopConferenceButtonClick() {
   duration_ = fees::Span(fees::MinutesOfDay(Time24(startTime_, "HH:mm:ss").toStdString()).value_or(0),
                          fees::MinutesOfDay(stopText).value_or(0));
   EnterEnded();
+}
+
+bool MeetingDashboard::AcceptStopTime(QTime chosen) const {
+  const QTime stop = WholeSecond(chosen);
+  std::vector<std::string> entries;
+  try {
+    for (const auto& record : services_.dm.ReadLog()) entries.push_back(record.eventTime);
+  } catch (const std::exception& e) {
+    ShowFailure(e);
+    return false;
+  }
+  const fees::StopFit fit = fees::FitStop(Time24(startTime_, "HH:mm:ss").toStdString(), entries,
+                                          Time24(stop, "HH:mm:ss").toStdString());
+  if (fit.beforeEntry) {
+    // No attendance may end before it began.
+    dialogs::ShowError(WithValues(QStr(19200), {Time24(stop, "HH:mm"), QString::fromStdString(*fit.beforeEntry)}));
+    return false;
+  }
+  if (!fit.pastMidnight) return true;
+  const QString question = WithValues(
+      QStr(19201), {Time24(stop, "HH:mm"), Time24(startTime_, "HH:mm"), QString::fromStdString(fees::HoursMinutes(fit.duration))});
+  return dialogs::AskQuestion(question, 0) == modal::kYes;
 }
 
 void MeetingDashboard::ShowParticipantsOnly() {

@@ -106,6 +106,14 @@ class MeetingDashboard : public QDialog {
   void EnterEnded();
   // The delegate table shows the participants by last name until the dashboard closes.
   void ShowParticipantsOnly();
+  // The agenda item of the running meeting is kept in the settings, so that a meeting
+  // taken up again after a restart goes on at it.
+  QString MatterKey(const QString& startText) const;
+  void RememberMatter();
+  void ReturnToRememberedMatter(const std::string& startText);
+  // Takes a stop time only when no attendance would end before it began, and a time
+  // before the start only when the operator confirms that the meeting ran past midnight.
+  bool AcceptStopTime(QTime chosen) const;
   void SetMeetingState(int state);
   // True when the window may close; restores the delegate table after a meeting.
   bool FormCloseQuery();

@@ -1,5 +1,6 @@
 #include "meeting/participant_reports.h"
 
+#include <algorithm>
 #include <map>
 
 #include "common/string_table.h"
@@ -50,6 +51,30 @@ std::vector<fees::LogEntry> LogOf(db::ParticipantData& dm, std::int64_t delegate
     out.push_back({Id(log.ValueAt(i, "SeatNumber")), Text(log.ValueAt(i, "EventTime"))});
   dm.LogFilterDelegateID = previous;
   log.SetFiltered(wasFiltered);
+  return out;
+}
+
+struct Participant {
+  std::int64_t id = 0, feeId = 0;
+  std::string lastName, name, function, socSec;
+};
+
+// The delegates the delegate table shows (the participants, by last name, after a meeting),
+// and among them, by last name, those deleted since: their log still counts, under their name.
+std::vector<Participant> Participants(db::ParticipantData& dm) {
+  const db::Table& t = dm.DelegateTable;
+  std::vector<Participant> out;
+  for (int i = 0; i < t.RecordCount(); ++i)
+    out.push_back({Id(t.ValueAt(i, "DelegateID")), Id(t.ValueAt(i, "FeeID")), Text(t.ValueAt(i, "LastName")),
+                   Text(t.ValueAt(i, "FirstLastNameCalculated")), Text(t.ValueAt(i, "Function")),
+                   Text(t.ValueAt(i, "SocSecNumber"))});
+  for (const db::Row& row : dm.RemovedParticipants()) {
+    const db::RecordView r(t, row);
+    Participant p{r.AsInteger("DelegateID"), r.AsInteger("FeeID"), r.AsString("LastName"),
+                  Text(db::ParticipantData::FullName(r)), r.AsString("Function"), r.AsString("SocSecNumber")};
+    const auto at = std::find_if(out.begin(), out.end(), [&](const Participant& o) { return o.lastName > p.lastName; });
+    out.insert(at, std::move(p));
+  }
   return out;
 }
 
@@ -174,17 +199,15 @@ report::Report AttendanceReport(db::ParticipantData& dm, const ReportContext& ct
   r.columns = {{Str(12500), 18, Align::Right, true}, {Str(12501), 60, Align::Left, false},
                {Str(12507), 40, Align::Left, false}, {Str(12504), 31, Align::Left, false},
                {Str(12505), 31, Align::Left, false}};
-  db::Table& t = dm.DelegateTable;
-  for (int i = 0; i < t.RecordCount(); ++i) {
+  for (const Participant& who : Participants(dm)) {
     std::string seats, arrivals, departures;
-    for (const fees::Period& p : fees::Periods(LogOf(dm, Id(t.ValueAt(i, "DelegateID"))))) {
+    for (const fees::Period& p : fees::Periods(LogOf(dm, who.id))) {
       const char* sep = seats.empty() ? "" : "\r\n";
       seats += sep + std::to_string(p.seat);
       arrivals += sep + p.arrival;
       departures += sep + p.departure;
     }
-    r.groups[0].rows.push_back(Row({seats, Text(t.ValueAt(i, "FirstLastNameCalculated")), Text(t.ValueAt(i, "Function")),
-                                    arrivals, departures}));
+    r.groups[0].rows.push_back(Row({seats, who.name, who.function, arrivals, departures}));
   }
   return r;
 }
@@ -198,13 +221,10 @@ report::Report FeeReport(db::ParticipantData& dm, const ReportContext& ctx, cons
                {Str(12711), 30, Align::Left, false},  {Str(12707), 34, Align::Left, false},
                {Str(12704), 20, Align::Right, false}, {Str(12705), 24, Align::Right, true}};
   const fees::FeeTexts texts{dm.FeeMethodHourText, dm.FeeMethodPeriodText};
-  db::Table& t = dm.DelegateTable;
-  for (int i = 0; i < t.RecordCount(); ++i) {
-    const auto cells = fees::FeeBand(feeMethod, LogOf(dm, Id(t.ValueAt(i, "DelegateID"))), cache,
-                                     Id(t.ValueAt(i, "FeeID")), meeting.durationMinutes, texts);
-    r.groups[0].rows.push_back(Row({cells.seats, Text(t.ValueAt(i, "FirstLastNameCalculated")),
-                                    Text(t.ValueAt(i, "SocSecNumber")), Text(t.ValueAt(i, "Function")), cells.times,
-                                    cells.fees}));
+  for (const Participant& who : Participants(dm)) {
+    const auto cells =
+        fees::FeeBand(feeMethod, LogOf(dm, who.id), cache, who.feeId, meeting.durationMinutes, texts);
+    r.groups[0].rows.push_back(Row({cells.seats, who.name, who.socSec, who.function, cells.times, cells.fees}));
   }
   return r;
 }

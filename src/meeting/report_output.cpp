@@ -115,7 +115,7 @@ QString ChooseExportFileAndFormat(QWidget* owner, settings::SettingsStore& store
     ExportFormat format;
   };
   static const Choice choices[] = {{"Rich Text (*.RTF *.rtf)", "RTF", ExportFormat::Rtf},
-                                   {"Comma Separated Variables (*.CSV *.csv)", "CSV", ExportFormat::Csv},
+                                   {"CSV (*.CSV *.csv)", "CSV", ExportFormat::Csv},
                                    {"Excel (*.xlsx)", "xlsx", ExportFormat::Xlsx},
                                    {"PDF (*.pdf *.PDF)", "pdf", ExportFormat::Pdf}};
   QFileDialog dialog(owner, title, settings::ExportFolder(store));

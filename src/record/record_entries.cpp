@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/string_table.h"
 #include "record/json_writer.h"
 #include "reports/writers.h"
 
@@ -77,7 +78,8 @@ std::string RollCallObject(const RollCallEntry& rollCall) {
 std::optional<std::string> VoteCsv(const VoteEntry& vote, const std::vector<std::string>& codeTexts) {
   if (vote.closed) return std::nullopt;
   using report::CsvField;
-  std::string out = "\xEF\xBB\xBFseat,delegate,name,present,code,vote,manual,badReading\r\n";
+  // The column headings in the program's language, like every other export.
+  std::string out = "\xEF\xBB\xBF" + strings::Str(19216) + "\r\n";
   for (const VoterMark& v : vote.voters) {
     const auto index = static_cast<std::size_t>(v.code);
     const std::string codeText = index < codeTexts.size() ? codeTexts[index] : std::string();

@@ -9,7 +9,26 @@
 #include <string>
 #include <system_error>
 
+#include "common/string_table.h"
+
 namespace report {
+
+namespace {
+
+std::string Named(int text, const std::filesystem::path& path, const std::string& reason) {
+  const std::string message = strings::Fill(strings::Str(text), {path.string()});
+  return reason.empty() ? message : message + " (" + reason + ")";
+}
+
+}  // namespace
+
+std::string CannotWrite(const std::filesystem::path& file, const std::string& reason) {
+  return Named(19214, file, reason);
+}
+
+std::string CannotWriteInto(const std::filesystem::path& folder, const std::string& reason) {
+  return Named(19215, folder, reason);
+}
 
 AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {
   // Created like any new file, so the export gets the mode the user's umask gives (a
@@ -25,7 +44,7 @@ AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)
     }
     if (errno != EEXIST) break;
   }
-  error_ = "Cannot write to the folder " + target_.parent_path().string() + ": " + std::strerror(errno);
+  error_ = CannotWriteInto(target_.parent_path(), std::strerror(errno));
 }
 
 AtomicFile::~AtomicFile() {
@@ -40,7 +59,7 @@ bool AtomicFile::Commit() {
   std::error_code ec;
   std::filesystem::rename(temp_, target_, ec);
   if (ec) {
-    error_ = "Cannot write " + target_.string() + ": " + ec.message();
+    error_ = CannotWrite(target_, ec.message());
     return false;
   }
   committed_ = true;

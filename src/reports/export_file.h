@@ -22,6 +22,11 @@ struct ExportResult {
   static ExportResult Failed(std::string why) { return {Status::Failed, std::move(why)}; }
 };
 
+// The message that file could not be written, with the system's reason in parentheses
+// when there is one; for a folder, that nothing can be written into it.
+std::string CannotWrite(const std::filesystem::path& file, const std::string& reason = {});
+std::string CannotWriteInto(const std::filesystem::path& folder, const std::string& reason);
+
 class AtomicFile {
  public:
   explicit AtomicFile(std::filesystem::path target);

@@ -1,10 +1,13 @@
 #include "reports/qt_render.h"
 
+#include <algorithm>
+
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -73,7 +76,7 @@ ExportResult Paint(const Report& report, QPagedPaintDevice& device, const Progre
   if (!painter.begin(&device)) return ExportResult::Failed("Cannot start printing");
   PainterCanvas canvas(painter, device);
   ExportResult result = LayOut(report, canvas, progress);
-  painter.end();
+  if (!painter.end() && result.ok()) return ExportResult::Failed("Cannot finish the pages");
   return result;
 }
 
@@ -95,13 +98,24 @@ ExportResult PrintReport(const Report& report, QPrinter& printer, const Progress
 
 ExportResult WritePdf(const Report& report, const std::filesystem::path& file, const Progress& progress) {
   return WriteAtomically(file, [&](const std::filesystem::path& temp) {
-    QPdfWriter writer(QString::fromStdString(temp.string()));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(300);
-    writer.setTitle(ToQString(report.heading));
-    writer.setCreator(QStringLiteral("VERevedev"));
-    return Paint(report, writer, progress);
+    ExportResult result;
+    {
+      QPdfWriter writer(QString::fromStdString(temp.string()));
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      writer.setResolution(300);
+      writer.setTitle(ToQString(report.heading));
+      writer.setCreator(QStringLiteral("VERevedev"));
+      result = Paint(report, writer, progress);
+    }
+    if (!result.ok()) return result;
+    // The writer does not tell of a failed write (a full disk): a whole file ends with
+    // the end-of-file mark, and one cut short does not.
+    QFile written(QString::fromStdString(temp.string()));
+    if (!written.open(QIODevice::ReadOnly) || !written.seek(std::max<qint64>(0, written.size() - 32)) ||
+        !written.readAll().contains("%%EOF"))
+      return ExportResult::Failed(CannotWrite(file));
+    return result;
   });
 }
 

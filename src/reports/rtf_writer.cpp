@@ -135,7 +135,7 @@ ExportResult WriteRtf(const Report& r, const std::filesystem::path& file, const 
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << doc;
     out.flush();
-    if (!out) return ExportResult::Failed("Cannot write " + file.string());
+    if (!out) return ExportResult::Failed(CannotWrite(file));
     return ExportResult{};
   });
 }

@@ -79,6 +79,8 @@ struct UnitIntSetting {
   BOOL(ShowNamesAtFreeArrival, true) \
   BOOL(OnlyShowMainDisplayDuringVote, false) \
   BOOL(ShowMatterOrder, false) \
+  /* The running meeting's agenda item: set folder, start time and MatterID, one a line */ \
+  TEXT(CurrentMatter, "") \
   /* Access protection; the password value holds a salted hash (see password.h) */ \
   TEXT(BasicSDAFData_22, "") \
   BOOL(BasicSDAFData_22a, true) \

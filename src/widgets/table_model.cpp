@@ -23,7 +23,11 @@ void TableModel::SetColumns(std::vector<Column> columns) {
   columns_ = std::move(columns);
   // Worked out once: the grid asks for every cell it paints.
   editable_.clear();
-  for (const Column& column : columns_) editable_.push_back(Editable(column));
+  for (const Column& column : columns_) {
+    editable_.push_back(Editable(column));
+    // The table's messages name a field by the heading the operator sees.
+    if (!column.title.isEmpty()) table_.SetFieldTitle(column.field, column.title.toStdString());
+  }
   shownRows_ = rowCount();
   endResetModel();
 }

@@ -26,6 +26,32 @@ TEST_F(DataModuleTest, NewSeatStartsAbsentAndVotingAndMustBeSavedBeforeEditing) 
   EXPECT_TRUE(t.Post());
 }
 
+TEST_F(DataModuleTest, AgendaItemsFollowTheirNumbers) {
+  auto& agenda = dm_->AgendaTable;
+  for (const char* number : {"10", "2", "3a", "1", "3", "4"}) {
+    agenda.Insert();
+    agenda.Set("MatterOrderNumber", std::string(number));
+    agenda.Set("Matter", std::string("Asia ") + number);
+    ASSERT_TRUE(agenda.Post());
+  }
+  std::vector<std::string> order;
+  for (agenda.First(); !agenda.Eof(); agenda.Next()) order.push_back(agenda.AsString("MatterOrderNumber"));
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "3", "3a", "4", "10"}));
+}
+
+// A second console on the same set finds its tables in use: it says so and opens none.
+TEST_F(DataModuleTest, TablesHeldByAnotherConsoleAreInUseNotDamaged) {
+  FakeHost otherHost;
+  db::ParticipantData other(otherHost);
+  other.DataModuleCreate(folder_);
+  EXPECT_FALSE(other.DelegateTable.Active());
+  EXPECT_FALSE(other.AgendaTable.Active());
+  EXPECT_NE(other.InUseMessage().find(folder_.string()), std::string::npos) << other.InUseMessage();
+  dm_->CloseTables();
+  EXPECT_TRUE(other.OpenTables());
+  EXPECT_TRUE(other.InUseMessage().empty());
+}
+
 TEST_F(DataModuleTest, SeatNumberLimitIs500) {
   auto& t = dm_->SeatingTable;
   t.Insert();
@@ -109,17 +135,21 @@ TEST_F(DataModuleTest, MarkingParticipantsClearsEarlierMarks) {
   EXPECT_EQ(dm_->DelegateCount(), 0);
 }
 
-TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndClearsTheUnit) {
+// A mistyped unit id that another seat has: the seat keeps the unit it had, or none.
+TEST_F(DataModuleTest, UnitClashNamesTheOtherSeatAndKeepsThePreviousUnit) {
   AddSeat(4, 1234);
   AddSeat(7);
-  GoToSeat(7);
+  AddSeat(8, 55);
   auto& t = dm_->SeatingTable;
-  t.Set("DelegateUnitID", std::int64_t{1234});
-  t.Post();
-  EXPECT_EQ(host_.shown.back().text, "Koje-ID jo käytössä paikassa 4!");
-  EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
-  GoToSeat(7);
-  EXPECT_EQ(t.AsInteger("DelegateUnitID"), 0);
+  for (const auto& [seat, unitAfter] : {std::pair<std::int64_t, std::int64_t>{7, 0}, {8, 55}}) {
+    GoToSeat(seat);
+    t.Set("DelegateUnitID", std::int64_t{1234});
+    t.Post();
+    EXPECT_EQ(host_.shown.back().text, "Koje-ID jo käytössä paikassa 4!");
+    EXPECT_EQ(host_.shown.back().icon, MsgIcon::Stop);
+    GoToSeat(seat);
+    EXPECT_EQ(t.AsInteger("DelegateUnitID"), unitAfter) << seat;
+  }
   GoToSeat(4);
   EXPECT_EQ(t.AsInteger("DelegateUnitID"), 1234);
 }
@@ -262,6 +292,18 @@ TEST_F(DataModuleTest, FeeMethodRules) {
   fee.SetText("FeeTime", "01:00:00");
   EXPECT_TRUE(fee.Post());
   EXPECT_EQ(fee.AsInteger("FeeTypeID"), typeId);
+  // The fee rows show by their time, not in the order they were typed.
+  fee.Insert();
+  fee.Set("FeeAmount", 30.0);
+  fee.SetText("FeeTime", "00:30:00");
+  EXPECT_TRUE(fee.Post());
+  fee.First();
+  EXPECT_EQ(fee.AsString("FeeTime"), "00:30:00");
+  fee.Next();
+  EXPECT_EQ(fee.AsString("FeeTime"), "01:00:00");
+  fee.First();
+  fee.Delete();
+  ASSERT_EQ(fee.RecordCount(), 1);
   t.Insert();
   t.Set("FeeName", std::string("Ilta"));
   t.Post();

@@ -233,6 +233,84 @@ TEST_F(SetManagerTest, ARestoreCutShortIsUndoneAndABadBackupChangesNothing) {
   EXPECT_FALSE(fs::exists(Standard() / "Restore.old"));
 }
 
+// Every file of a set's folder as it is on disk, by name (sub-folders left out).
+std::map<std::string, std::string> Files(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) out[entry.path().filename().string()] = Read(entry.path());
+  return out;
+}
+
+// A backup table that is a table file holding other tables, or no table file at all, is
+// refused by name before anything of the set is touched.
+TEST_F(SetManagerTest, ARestoreOfAForeignOrDamagedBackupLeavesTheSetAsItWas) {
+  auto m = Manager();
+  m.Backup(0);
+  AddDelegates(Standard(), {"Kivi"});
+  const fs::path scratch = root_ / "scratch";
+  fs::create_directories(scratch);
+  db::TableStore::Create(scratch, db::schema::Organisation());  // a whole table, of other fields
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& backupFile)> spoil;
+  } cases[] = {
+      {"another table's file", [&](const fs::path& f) { fs::copy_file(scratch / "Organisation.db", f, fs::copy_options::overwrite_existing); }},
+      {"not a table file", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "not a table"; }},
+      {"an empty file", [](const fs::path& f) { std::ofstream(f, std::ios::trunc).close(); }},
+  };
+  const std::string whole = Read(Standard() / "Backup" / "Region.db");
+  for (const auto& c : cases) {
+    c.spoil(Standard() / "Backup" / "Region.db");
+    const auto before = Files(Standard());
+    try {
+      m.Restore(0);
+      ADD_FAILURE() << c.what << ": restored";
+    } catch (const db::DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find((Standard() / "Backup" / "Region.db").string()), std::string::npos)
+          << c.what << ": " << e.what();
+    }
+    EXPECT_TRUE(Files(Standard()) == before) << c.what;  // byte for byte (not printed)
+    EXPECT_FALSE(fs::exists(Standard() / "Restore.new")) << c.what;
+    std::ofstream(Standard() / "Backup" / "Region.db", std::ios::binary | std::ios::trunc) << whole;
+  }
+  m.Restore(0);  // the whole backup still restores
+  EXPECT_EQ(ReadSet(Standard())["Delegate.DB"].size(), 2u);
+}
+
+// The vote record goes with the tables into a backup and a copy, and a restore brings it
+// back; a copy that its check does not find as the original is refused.
+TEST_F(SetManagerTest, BackupsAndCopiesTakeEveryFileOfTheSet) {
+  auto m = Manager();
+  std::ofstream(Standard() / "VoteRecord.jsonl", std::ios::binary) << "{\"first\":1}\n";
+  int checked = 0;
+  m.SetFileCheck("VoteRecord.jsonl", [&](const fs::path& file) {
+    ++checked;
+    return Read(file);
+  });
+  m.Backup(0);
+  EXPECT_EQ(Read(Standard() / "Backup" / "VoteRecord.jsonl"), "{\"first\":1}\n");
+  EXPECT_EQ(checked, 2);  // the original and its copy
+  const int copy = m.Copy(0, "Kopio");
+  EXPECT_EQ(ReadSet(root_ / "DB_1"), ReadSet(Standard()));
+  EXPECT_EQ(Read(root_ / "DB_1" / "VoteRecord.jsonl"), "{\"first\":1}\n");
+  std::ofstream(Standard() / "VoteRecord.jsonl", std::ios::binary | std::ios::app) << "{\"second\":2}\n";
+  m.Restore(0);
+  EXPECT_EQ(Read(Standard() / "VoteRecord.jsonl"), "{\"first\":1}\n");
+  EXPECT_FALSE(fs::exists(Standard() / "BT"));
+
+  // A copy that does not check as its original does: the last backup stays.
+  const bool sameBackup = [&] {
+    const auto before = Files(Standard() / "Backup");
+    std::ofstream(Standard() / "VoteRecord.jsonl", std::ios::binary | std::ios::app) << "{\"third\":3}\n";
+    m.SetFileCheck("VoteRecord.jsonl", [](const fs::path& file) { return file.parent_path().string(); });
+    EXPECT_THROW(m.Backup(0), db::DatabaseError);
+    return Files(Standard() / "Backup") == before;  // compared whole, not printed
+  }();
+  EXPECT_TRUE(sameBackup);
+  EXPECT_THROW(m.Copy(0, "Toinen"), db::DatabaseError);
+  EXPECT_EQ(m.Count(), copy + 1);
+}
+
 TEST_F(SetManagerTest, ATableInUseIsNotCopied) {
   db::TableStore open(Delegate());
   open.SetFolder(Standard());
@@ -244,7 +322,7 @@ TEST_F(SetManagerTest, ATableInUseIsNotCopied) {
       command();
       ADD_FAILURE() << "copied a table in use";
     } catch (const db::DatabaseError& e) {
-      EXPECT_EQ(std::string(e.what()), "Delegate.DB is in use");
+      EXPECT_EQ(std::string(e.what()), db::InUseText(Standard() / "Delegate.DB"));
     }
   }
   EXPECT_EQ(list_.sets.size(), 1u);

@@ -78,7 +78,13 @@ TEST_F(TableEngine, RecordsSurviveReopenAndBookmarksFollowRecords) {
 
 TEST_F(TableEngine, TableIsExclusiveWhileOpen) {
   auto second = MakeTable();
-  EXPECT_THROW(second->Open(), DatabaseError);
+  // Held by another connection (another console on the same data): in use, not damaged.
+  try {
+    second->Open();
+    ADD_FAILURE() << "opened a table held elsewhere";
+  } catch (const TableInUseError& e) {
+    EXPECT_EQ(std::string(e.what()), InUseText(table_->Store().FilePath()));
+  }
   table_->Close();
   EXPECT_NO_THROW(second->Open());
 }
@@ -229,6 +235,15 @@ TEST(TableFile, MissingOrDamagedFileIsADatabaseError) {
   }
   EXPECT_THROW(table.Open(), DatabaseError);
   EXPECT_FALSE(table.Active());
+}
+
+TEST(NaturalOrder, NumbersByValueThenTheRest) {
+  const std::vector<std::string> ordered = {"1", "2", "3", "3a", "3B", "3b1", "4", "004a", "10", "10.2", "10.10",
+                                            "Liite", "Muut"};
+  for (std::size_t i = 0; i < ordered.size(); ++i)
+    for (std::size_t j = 0; j < ordered.size(); ++j)
+      EXPECT_EQ(CompareNatural(ordered[i], ordered[j]), i < j ? -1 : (i > j ? 1 : 0)) << ordered[i] << " " << ordered[j];
+  EXPECT_EQ(CompareNatural("3a", "3A"), 1);  // the same but for case: still a fixed order
 }
 
 TEST(TimeText, ParsesAndFormats) {

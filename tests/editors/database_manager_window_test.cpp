@@ -147,6 +147,19 @@ class ManageDatabaseFormTest : public QObject {
     QVERIFY(!fs::exists(root_ / "DB_1"));
   }
 
+  void anEntryWhoseFolderLeavesTheRootIsRefusedAndTheListStays() {
+    sets_.list.sets.push_back({"Muu", "\\..\\Muu"});
+    const std::vector<db::DatabaseSet> list = sets_.list.sets;
+    Open(0);
+    List().setCurrentRow(1);
+    QCOMPARE(LastMessage(), QString::fromStdString(db::RefusedEntryText(list[1])));
+    QCOMPARE(List().currentRow(), 0);
+    form_->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+    QCOMPARE(sets_.selected, 0);
+    QCOMPARE(sets_.currentFolder, root_ / "DB_Standard");
+    QCOMPARE(sets_.list.sets.size(), list.size());
+  }
+
   void closingSelectsTheChosenSet_data() {
     QTest::addColumn<int>("how");
     QTest::newRow("close button") << 0;

@@ -114,7 +114,10 @@ class EditDelegateFormTest : public QObject {
     seam_->PresetAnswer(modal::kYes);
     Trigger(form_.get(), "EraseRecordMenu");
     QCOMPARE(grid->Model().rowCount(), 0);
-    QCOMPARE(Texts(*seam_), QStringList({QStr(42), QStr(42)}));
+    // The question names the seat; the seat lets go of the deleted delegate.
+    const QString question = QStr(19202).replace(QStringLiteral("%s"), QStringLiteral("1"));
+    QCOMPARE(Texts(*seam_), QStringList({question, question}));
+    QVERIFY(seats.IsNull("DelegateID"));
     QCOMPARE(seating.index(0, 0).data().toString(), QString());
     QVERIFY(!Find<QAction>(form_.get(), "EraseRecordMenu")->isEnabled());
   }
@@ -131,7 +134,8 @@ class EditDelegateFormTest : public QObject {
                  {"SpeakingTime", QStringLiteral("0:02:30"), true, "00:02:30"},
                  {"ReplyTime", QStringLiteral("kaksi"), false, QStr(17700)},  // still no limit
                  {"LastName", tooLong, false, "Virtanen"},
-                 {"VoteWeight", QStringLiteral("1,5"), true, "1.5"},
+                 {"VoteWeight", QStringLiteral("1,5"), true, "1,5"},
+                 {"VoteWeight", QStringLiteral("2.5"), true, "2,5"},
                  {"OrderNumber", QStringLiteral("12x"), false, ""}};
     db::DbGrid* grid = Delegates();
     set_->dm->DelegateTable.SetText("SpeakingTime", "00:00:00");
@@ -141,6 +145,9 @@ class EditDelegateFormTest : public QObject {
       QCOMPARE(seam_->Shown().size(), before + (c.accepted ? 0 : 1));
       QCOMPARE(Cell(grid, 0, c.field), c.shown);
     }
+    // A number out of the field's range is named by the column's heading, in Finnish.
+    QVERIFY(!Type(grid, 0, "OrderNumber", QStringLiteral("99999")));
+    QCOMPARE(seam_->Shown().back().text, QStringLiteral("Luku 99999 ei mahdu kenttään \"Järjestysnumero\" (sallittu -32768...32767)!"));
     QVERIFY(grid->Model().PostPending());
     QCOMPARE(set_->dm->DelegateTable.AsString("LastName"), std::string("Virtanen"));
 
@@ -151,6 +158,7 @@ class EditDelegateFormTest : public QObject {
     Select(grid, 0, "FirstName");
     QCoreApplication::processEvents();
     QCOMPARE(seam_->Shown().size(), before + 1);
+    QCOMPARE(seam_->Shown().back().text, QStringLiteral("Kenttä \"Sukunimi\" on täytettävä!"));
     QCOMPARE(set_->dm->DelegateTable.State(), db::TableState::Insert);
     QCOMPARE(grid->currentIndex().row(), 1);
     QCOMPARE(Cell(grid, 1, "FirstName"), QStringLiteral("Bertta"));

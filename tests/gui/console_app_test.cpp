@@ -55,6 +55,14 @@ class ConsoleAppTest : public QObject {
     QCOMPARE(app::CommandLine({QStringLiteral("--help")}), std::optional<int>(0));
     QCOMPARE(app::CommandLine({QStringLiteral("--demo")}), std::optional<int>(2));
     QCOMPARE(app::CommandLine({QStringLiteral("kokous.db")}), std::optional<int>(2));
+    // The record check without its file is refused as such, not as an unknown option.
+    QCOMPARE(app::CommandLine({QStringLiteral("--verify-record")}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({QStringLiteral("--verify-record"), QStringLiteral("/nonexistent/VoteRecord.jsonl")}),
+             std::optional<int>(1));
+    // Qt's own options are left to the application; the program's own are read before it.
+    const QStringList arguments = {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-x"),
+                                   QStringLiteral("--style=Fusion"), QStringLiteral("-reverse"), QStringLiteral("--help")};
+    QCOMPARE(app::ProgramArguments(arguments), QStringList({QStringLiteral("-x"), QStringLiteral("--help")}));
   }
 
   void startsConnectsTakesKeyPressesAndRestoresAtQuit() {

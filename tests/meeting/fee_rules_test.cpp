@@ -36,6 +36,55 @@ TEST(Fee, TableOfCases) {
     EXPECT_EQ(Fee(Cache(), c.feeId, c.minutes, c.meeting, kTexts), c.fee) << c.feeId << " " << c.minutes;
 }
 
+TEST(Fee, RowsCountByTimeWhateverOrderTheyWereTypedIn) {
+  // The same rows typed in opposite orders, and a type whose rows were typed shuffled.
+  const FeeCache cache = {{1, "Jakso", {{60, 50.0f}, {1439, 120.0f}}},
+                          {2, "Jakso", {{1439, 120.0f}, {60, 50.0f}}},
+                          {3, "Tunti", {{120, 40.0f}, {0, 20.0f}, {60, 30.0f}}}};
+  struct Case {
+    std::int64_t feeId;
+    int minutes;
+    std::uint32_t fee;
+  };
+  const Case cases[] = {
+      {1, 89, 50}, {2, 89, 50},      // 1 h 29 min reaches the 01:00 row in both
+      {1, 30, 0}, {2, 30, 0},        // below every row
+      {1, 180, 120}, {2, 180, 120},  // the whole meeting
+      {3, 30, 10},                   // 00:00 row: 30 * 20 / 60
+      {3, 90, 45},                   // 01:00 row: 90 * 30 / 60
+      {3, 150, 100},                 // 02:00 row: 150 * 40 / 60
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fee(cache, c.feeId, c.minutes, 180, kTexts), c.fee) << c.feeId << " " << c.minutes;
+}
+
+TEST(Fee, AStopTimeFitsOnlyAfterEveryLogEntry) {
+  struct Case {
+    const char* start;
+    std::vector<std::string> entries;
+    const char* stop;
+    int duration;
+    bool pastMidnight;
+    std::optional<std::string> beforeEntry;
+  };
+  const Case cases[] = {
+      {"15:38:00", {"15:38:00"}, "16:08:00", 30, false, std::nullopt},
+      {"15:38:00", {"15:38:00"}, "14:38:00", 1380, true, std::nullopt},  // asks: 23 h
+      {"23:50:00", {"23:50:00", "00:05:00"}, "00:20:00", 30, true, std::nullopt},
+      // An arrival after the typed stop: its attendance would be negative.
+      {"15:20:00", {"15:20:00", "15:31:00"}, "15:25:00", 5, false, "15:31:00"},
+      {"23:50:00", {"23:50:00", "00:25:00"}, "00:20:00", 30, true, "00:25:00"},
+      {"15:20:00", {"15:20:00", "15:31:40"}, "15:31:00", 11, false, "15:31:40"},  // 15:32 by the minute
+      {"15:20:00", {"15:20:00", "15:31:20"}, "15:31:00", 11, false, std::nullopt},
+      {"15:20:00", {"15:20:00"}, "15:20:00", 0, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const StopFit fit = FitStop(c.start, c.entries, c.stop);
+    EXPECT_EQ(fit.duration, c.duration) << c.start << " " << c.stop;
+    EXPECT_EQ(fit.pastMidnight, c.pastMidnight) << c.start << " " << c.stop;
+    EXPECT_EQ(fit.beforeEntry, c.beforeEntry) << c.start << " " << c.stop;
+  }
+}
+
 TEST(Fee, MinutesRoundAtThirtySecondsAndWrapAtMidnight) {
   EXPECT_EQ(MinutesOfDay("09:00:29"), 540);
   EXPECT_EQ(MinutesOfDay("09:00:30"), 541);

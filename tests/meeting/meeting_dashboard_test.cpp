@@ -204,6 +204,77 @@ TEST_F(Dashboard, DurationInWholeMinutesAcrossMidnightAndCancelChangesNothing) {
   EXPECT_EQ(MeetingDashboard::WholeSecond(QTime(9, 0, 29, 499)), QTime(9, 0, 29));
 }
 
+// A stop time before the start asks whether the meeting ran past midnight, naming the
+// duration; one before a later arrival is refused, and the prompt stays open for another.
+TEST_F(Dashboard, AStopTimeBeforeTheStartOrALaterArrivalIsNotTakenSilently) {
+  const auto typeTimes = [](std::vector<QTime> times, bool cancelAtEnd) {
+    WhenShown::Next("DialogPromptTimeForm", [times, cancelAtEnd](QWidget* w) {
+      w->findChild<QRadioButton*>("SelectCustomRadioButton")->setChecked(true);
+      for (const QTime& time : times) {
+        w->findChild<QTimeEdit*>("TimeEdit")->setTime(time);
+        w->findChild<QPushButton*>("OKButton")->click();
+      }
+      EXPECT_EQ(w->isVisible(), cancelAtEnd);  // every time but the last was refused
+      if (cancelAtEnd) w->findChild<QPushButton*>("CancelButton")->click();
+    });
+  };
+  Start(QTime(15, 38));
+  seam_.PresetAnswer(modal::kNo);  // not past midnight: the prompt asks again
+  typeTimes({QTime(14, 38)}, true);
+  dash_->StopConferenceButtonClick();
+  EXPECT_EQ(dash_->MeetingState(), 1);
+  ASSERT_EQ(seam_.Shown().size(), 1u);
+  QString expected = QStr(19201);
+  for (const char* value : {"14:38", "15:38", "23:00"})
+    expected.replace(expected.indexOf(QStringLiteral("%s")), 2, QString::fromLatin1(value));
+  EXPECT_EQ(seam_.Shown().back().text, expected);
+  seam_.PresetAnswer(modal::kYes);
+  typeTimes({QTime(14, 38)}, false);
+  dash_->StopConferenceButtonClick();
+  EXPECT_EQ(dash_->MeetingState(), 3);
+  EXPECT_EQ(dash_->DurationMinutes(), 23 * 60);
+  seam_.PresetAnswer(modal::kYes);
+  dash_->CloseButtonClick();
+
+  // Dave arrives after the start; a stop at 14:03 would have him leave before he came.
+  Start(QTime(14, 0));
+  SetPresent(3, true);
+  dm_->LogArrival(dave_, 3, "14:05:09");
+  const std::size_t shown = seam_.Shown().size();
+  typeTimes({QTime(14, 3), QTime(14, 10)}, false);
+  dash_->StopConferenceButtonClick();
+  ASSERT_EQ(seam_.Shown().size(), shown + 1);
+  EXPECT_TRUE(seam_.Shown().back().text.contains(QStringLiteral("14:05:09"))) << seam_.Shown().back().text.toStdString();
+  EXPECT_EQ(dash_->MeetingState(), 3);
+  EXPECT_EQ(dash_->DurationMinutes(), 10);
+  EXPECT_EQ(Log().back(), (LogRow{dave_, 3, "Departed", "14:10:00"}));
+}
+
+// A meeting taken up again after a restart goes on at the agenda item that was current.
+TEST_F(Dashboard, AResumedMeetingKeepsItsAgendaItem) {
+  AddMatter("3", "Muut asiat");
+  Start(QTime(9, 0));
+  dash_->NextMatterButtonClick();
+  EXPECT_EQ(dash_->MatterText(), "Talousarvio");
+  for (const bool deletedSince : {false, true}) {
+    // The program ends without closing the meeting; the next one starts on the same set.
+    dm_->AgendaTable.First();
+    MakeDashboard();
+    if (deletedSince) {
+      dm_->AgendaTable.Next();
+      dm_->AgendaTable.Delete();  // the item itself is gone: the agenda starts over
+      dm_->AgendaTable.Last();
+    }
+    seam_.PresetAnswer(modal::kYes);  // 1041: go on with the meeting
+    dash_->ResumeLoggedMeeting();
+    ASSERT_EQ(dash_->MeetingState(), 1);
+    EXPECT_EQ(dash_->MatterText(), deletedSince ? "Avaus" : "Talousarvio");
+    EXPECT_EQ(Control<QLineEdit>(*dash_, "MatterOrderEdit")->text(), deletedSince ? "1" : "2");
+  }
+  dash_->NextMatterButtonClick();
+  EXPECT_EQ(dash_->MatterText(), "Muut asiat");
+}
+
 TEST_F(Dashboard, ADelegateThatCannotBeSavedKeepsTheMeetingRunning) {
   Start(QTime(10, 0));
   auto& delegates = dm_->DelegateTable;

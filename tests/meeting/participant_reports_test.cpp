@@ -26,6 +26,15 @@ class ParticipantReports : public DataModuleTest {
     }
     return out;
   }
+  // As the end of a meeting leaves the delegate table: the logged delegates, by last name.
+  void ShowParticipantsOnly() {
+    std::vector<std::int64_t> ids;
+    dm_->CollectLoggedDelegates(ids);
+    dm_->MarkParticipants(ids);
+    dm_->ParticipantFilterActive = true;
+    dm_->DelegateTable.SetIndexName("byLastName");
+    dm_->DelegateTable.SetFiltered(true);
+  }
   std::int64_t anna_ = 0, bert_ = 0, cara_ = 0;
 };
 
@@ -80,12 +89,7 @@ TEST_F(ParticipantReports, AttendanceAndFeeListsFromTheLog) {
   dm_->LogArrival(anna_, 1, "12:00:00");
   dm_->LogDeparture(cara_, 2, "13:00:00");
   dm_->LogDeparture(anna_, 1, "13:00:00");
-  std::vector<std::int64_t> ids;
-  dm_->CollectLoggedDelegates(ids);
-  dm_->MarkParticipants(ids);
-  dm_->ParticipantFilterActive = true;
-  d.SetIndexName("byLastName");
-  d.SetFiltered(true);
+  ShowParticipantsOnly();
 
   const meeting::MeetingTimes times{"10:00", "13:00", 180};
   const auto attendance = meeting::AttendanceReport(*dm_, {}, times);
@@ -102,6 +106,58 @@ TEST_F(ParticipantReports, AttendanceAndFeeListsFromTheLog) {
   EXPECT_EQ(Cells(chained)[0][4], "02:30");
   EXPECT_EQ(Cells(chained)[0][5], "50");
   EXPECT_EQ(dm_->LogFilterDelegateID, -1);
+}
+
+// A delegate deleted during a meeting lets go of the seats (a present seat logs the
+// departure); the seating list names nobody there, and the lists of the meeting keep the
+// delegate's log under their name. A failed delete changes nothing.
+TEST_F(ParticipantReports, DeletingASeatedDelegateEmptiesTheSeatAndKeepsTheirAttendance) {
+  host_.meetingState = 1;
+  GoToSeat(2);
+  dm_->SeatingTable.Set("Present", strings::Str(11200));
+  ASSERT_TRUE(dm_->SeatingTable.Post());
+  dm_->LogArrival(anna_, 1, "10:00:00");
+  dm_->LogArrival(cara_, 2, "10:00:00");
+  EXPECT_EQ(dm_->SeatsOf(cara_), (std::vector<std::int64_t>{2}));
+  EXPECT_EQ(dm_->SeatsOf(bert_), (std::vector<std::int64_t>{2}));  // Bert is the member there
+  EXPECT_TRUE(dm_->SeatsOf(99).empty());
+
+  auto& d = dm_->DelegateTable;
+  const auto goTo = [&](std::int64_t id) {
+    for (d.First(); !d.Eof(); d.Next())
+      if (d.AsInteger("DelegateID") == id) return;
+  };
+  goTo(cara_);
+  dm_->DelegateLogTable.Close();  // the departure cannot be written: nothing changes
+  EXPECT_THROW(dm_->DeleteCurrentDelegate(), db::DatabaseError);
+  dm_->DelegateLogTable.Open();
+  EXPECT_EQ(dm_->DelegateCount(), 3);
+  EXPECT_EQ(dm_->SeatsOf(cara_), (std::vector<std::int64_t>{2}));
+
+  goTo(cara_);
+  dm_->DeleteCurrentDelegate();
+  EXPECT_EQ(dm_->DelegateCount(), 2);
+  EXPECT_TRUE(dm_->SeatsOf(cara_).empty());
+  GoToSeat(2);
+  EXPECT_TRUE(dm_->SeatingTable.IsNull("DelegateID"));
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("OrdinaryDelegateID"), bert_);
+  const auto log = dm_->ReadLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log.back().delegateId, cara_);
+  EXPECT_EQ(log.back().eventType, "Departed");
+  EXPECT_EQ(log.back().eventTime, "14:05:09");  // the host's clock
+  // The next start finds nobody seated there to log.
+  EXPECT_EQ(Cells(meeting::SeatingListReport(*dm_, {})),
+            (std::vector<std::vector<std::string>>{{"1", "Anna Aho", ""}, {"2", "Bert Berg", ""}}));
+
+  dm_->LogDeparture(anna_, 1, "14:05:09");
+  ShowParticipantsOnly();
+  const auto attendance = meeting::AttendanceReport(*dm_, {}, {"10:00:00", "14:05:09", 245});
+  EXPECT_EQ(Cells(attendance), (std::vector<std::vector<std::string>>{{"1", "Anna Aho", "", "10:00:00", "14:05:09"},
+                                                                       {"2", "Cara Cole", "", "10:00:00", "14:05:09"}}));
+  EXPECT_EQ(Cells(meeting::FeeReport(*dm_, {}, {"10:00:00", "14:05:09", 245}, {}, 1))[1][1], "Cara Cole");
+  dm_->EmptyDelegateLog();  // the next meeting knows nothing of her
+  EXPECT_TRUE(dm_->RemovedParticipants().empty());
 }
 
 }  // namespace

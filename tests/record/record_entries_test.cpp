@@ -93,7 +93,7 @@ TEST(RecordEntries, TheCsvOfAnOpenVoteHasARowAVoter) {
   const auto csv = record::VoteCsv(SampleVote(false), {"-", "Ei", "Tyhjä", "Jaa"});
   ASSERT_TRUE(csv);
   EXPECT_EQ(*csv,
-            "\xEF\xBB\xBFseat,delegate,name,present,code,vote,manual,badReading\r\n"
+            "\xEF\xBB\xBFpaikka,valtuutettu,nimi,läsnä,koodi,ääni,käsin,virhelukema\r\n"
             "7,70,\"Anna \"\"A\"\" Aho\",1,3,Jaa,1,0\r\n"
             "8,80,\"Bert, Berg\",1,1,Ei,0,1\r\n");
 }

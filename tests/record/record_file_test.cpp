@@ -82,12 +82,12 @@ TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   const record::VerifyResult result = record::VerifyRecord(file_);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.records, 4);
-  EXPECT_EQ(record::VerifyReport(result), "OK, 4 records");
+  EXPECT_EQ(record::VerifyReport(result), "Äänestyspöytäkirja on kunnossa: 4 merkintää.");
   const auto lines = Lines(ReadFile(file_));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].starts_with("{\"prev\":\"" + std::string(64, '0') + "\",\"kind\":\"vote\""));
   EXPECT_NE(lines[2].find("\"kind\":\"rollCall\""), std::string::npos);
-  EXPECT_EQ(record::VerifyReport(record::VerifyText("")), "OK, 0 records");
+  EXPECT_EQ(record::VerifyReport(record::VerifyText("")), "Äänestyspöytäkirja on kunnossa: 0 merkintää.");
 }
 
 TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
@@ -181,7 +181,7 @@ TEST_F(RecordFileTest, TheProgramsCheckPrintsTheReportAndExitsWithItsOutcome) {
   AppendChain();
   std::ostringstream out;
   EXPECT_EQ(record::VerifyCommand(file_, out), 0);
-  EXPECT_EQ(out.str(), "OK, 4 records\n");
+  EXPECT_EQ(out.str(), "Äänestyspöytäkirja on kunnossa: 4 merkintää.\n");
   auto lines = Lines(ReadFile(file_));
   lines.erase(lines.begin() + 1);
   WriteFile(file_, Join(lines));

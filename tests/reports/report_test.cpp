@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -231,6 +233,63 @@ TEST(Export, FilesGetTheModeTheUmaskGives) {
     }
     umask(saved);
   }
+}
+
+// Fields a spreadsheet would run as formulas are text; no control character and no
+// invalid UTF-8 reaches the file.
+TEST(Csv, FormulasAreTextAndTheBytesAreClean) {
+  const struct {
+    std::string field, written;
+  } cases[] = {
+      {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+      {"+358 40 123", "\"'+358 40 123\""},
+      {"-1+1", "\"'-1+1\""},
+      {"@SUM(A1)", "\"'@SUM(A1)\""},
+      {"=a,b", "\"'=a,b\""},
+      {"a=b", "a=b"},
+      {"Bell\x07", "Bell\xEF\xBF\xBD"},
+      {"tab\there", "tab\xEF\xBF\xBDhere"},
+      {"Ol\xE9", "Ol\xEF\xBF\xBD"},  // Latin-1, not UTF-8
+      {"\xC3\xA4\xED\xA0\x80", "\xC3\xA4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // ä, then a surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(CsvField(c.field), c.written) << c.field;
+}
+
+TEST(Xlsx, InvalidUtf8BecomesTheReplacementCharacter) {
+  Report r = Fixture();
+  r.groups[0].rows[0].cells[1].text = "Ol\xE9 \xFF\xFE Virtanen";
+  r.heading = "Palkkio \xC3";
+  const auto file = Folder("xlsx-utf8") / "list.xlsx";
+  ASSERT_TRUE(WriteXlsx(r, file).ok());
+  const auto shared = testzip::ReadMember(file.string(), "xl/sharedStrings.xml");
+  ASSERT_TRUE(shared);
+  EXPECT_NE(shared->find("Ol\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD Virtanen"), std::string::npos);
+  EXPECT_NE(shared->find("Palkkio \xEF\xBF\xBD"), std::string::npos);
+  EXPECT_EQ(ValidUtf8(*shared), *shared);  // the whole part parses as UTF-8
+}
+
+// A disk that fills up while an export is written: every format says so and leaves no file.
+TEST(Export, AFullDiskIsReportedAndLeavesNoFile) {
+  const auto dir = Folder("full");
+  const Report r = Fixture(3000);
+  using Writer = ExportResult (*)(const Report&, const std::filesystem::path&, const Progress&);
+  const std::map<std::string, Writer> writers = {
+      {"list.csv", WriteCsv}, {"list.rtf", WriteRtf}, {"list.xlsx", WriteXlsx}, {"list.pdf", WritePdf}};
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+  rlimit full = saved;
+  full.rlim_cur = 2048;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  std::map<std::string, ExportResult> results;
+  for (const auto& [name, write] : writers) results[name] = write(r, dir / name, {});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  for (const auto& [name, result] : results) {
+    EXPECT_EQ(result.status, ExportResult::Status::Failed) << name;
+    EXPECT_FALSE(result.error.empty()) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 TEST(Pdf, WritesAPdfFile) {
