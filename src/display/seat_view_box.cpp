@@ -49,6 +49,16 @@ void SeatViewBox::SetPresentVoters(const seats::SeatList& list) {
   }
 }
 
+namespace {
+
+// Switching the no object on and off leaves all three vote objects off.
+void ClearVoteObjects(ViewSeat& seat) {
+  seat.SetState(seatviews::kNoObject, true);
+  seat.SetState(seatviews::kNoObject, false);
+}
+
+}  // namespace
+
 void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent, bool closed) {
   const std::size_t count = std::min(voterSeats_.size(), list.presentVoters.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -57,9 +67,7 @@ void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAb
     const auto& info = list.seats[static_cast<std::size_t>(list.presentVoters[i].seatIndex)];
     const std::uint8_t code = info.voteCode.Get();
     if (closed) {
-      // Switching the no object on and off leaves all three vote objects off.
-      seat->SetState(seatviews::kNoObject, true);
-      seat->SetState(seatviews::kNoObject, false);
+      ClearVoteObjects(*seat);
       if (info.badReading.Get() != 0)
         seat->SetBlink(seatviews::kPresentObject, true);
       else
@@ -84,9 +92,7 @@ void SeatViewBox::ResetSeatVotes() {
   for (ViewSeat* seat : voterSeats_) {
     if (!seat) continue;
     seat->SetState(seatviews::kPresentObject, false);
-    // Switching the no object on and off leaves all three vote objects off.
-    seat->SetState(seatviews::kNoObject, true);
-    seat->SetState(seatviews::kNoObject, false);
+    ClearVoteObjects(*seat);
   }
 }
 
