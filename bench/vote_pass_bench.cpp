@@ -81,14 +81,15 @@ std::optional<Pass> RunPass(unsigned baud) {
   const std::size_t from = sim.TranscriptSize();
   controller.Vote().StartVote();
 
-  // Waits for the 500th answer to a reading.
+  // Waits for the 500th answer to a reading, looking only at the entries that are new since
+  // the last wake: the watcher shares the cores with the pass it measures.
   std::optional<cusim::TimePoint> first, last;
+  std::uint32_t answers = 0;
   for (std::size_t seen = from; !last;) {
     if (!sim.WaitForTranscript(seen + 1, std::chrono::seconds(30))) break;
     const auto entries = sim.Transcript(seen);
     seen += entries.size();
-    std::uint32_t answers = 0;
-    for (const auto& e : sim.Transcript(from)) {
+    for (const auto& e : entries) {
       if (e.type != 17) continue;
       if (e.direction == cusim::Direction::kFromConsole && !first) first = e.time;
       if (e.direction == cusim::Direction::kToConsole && ++answers == kVoters) last = e.time;
