@@ -136,6 +136,7 @@ class DisplayConfigDialog : public QDialog {
   QTabWidget *thePageControl_ = nullptr, *voteHeaderPageControl_ = nullptr;
   QCheckBox* columnWidthAutomatic_ = nullptr;
   QComboBox* seatViewBox_ = nullptr;
+  QComboBox* closedVoteObjectBox_ = nullptr;  // the one look of a seat that has voted in a closed vote
   QPushButton* editSeatViewButton_ = nullptr;
   QLineEdit *welcomeFile_ = nullptr, *goodbyeFile_ = nullptr;
   QToolButton *noWelcome_ = nullptr, *noGoodbye_ = nullptr;

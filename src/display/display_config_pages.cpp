@@ -112,7 +112,16 @@ QWidget* DisplayConfigDialog::BuildVoteSeatingPage() {
   grid->addWidget(label, 0, 0);
   grid->addWidget(seatViewBox_, 0, 1);
   grid->addWidget(editSeatViewButton_, 0, 2);
-  grid->setRowStretch(1, 1);
+  // A closed vote shows no choice: every seat that has voted shows this one object.
+  closedVoteObjectBox_ = new QComboBox;
+  closedVoteObjectBox_->setObjectName(QStringLiteral("ClosedVoteSeatObjectComboBox"));
+  for (int k = 0; k < 4; ++k) closedVoteObjectBox_->addItem(QStr(6051 + k).remove(QLatin1Char('&')), k);
+  closedVoteObjectBox_->setToolTip(QStr(18583));
+  auto* closedLabel = new QLabel(QStr(18582));
+  closedLabel->setBuddy(closedVoteObjectBox_);
+  grid->addWidget(closedLabel, 1, 0);
+  grid->addWidget(closedVoteObjectBox_, 1, 1);
+  grid->setRowStretch(2, 1);
   grid->setColumnStretch(3, 1);
   connect(seatViewBox_, &QComboBox::activated, this, [this] {
     seatViewChanged_ = true;
@@ -120,6 +129,10 @@ QWidget* DisplayConfigDialog::BuildVoteSeatingPage() {
   });
   connect(editSeatViewButton_, &QPushButton::clicked, this,
           &DisplayConfigDialog::EditVoteResultSeatingButtonClick);
+  connect(closedVoteObjectBox_, &QComboBox::activated, this, [this] {
+    seatViewChanged_ = true;
+    saveButton_->setEnabled(true);
+  });
   return page;
 }
 

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QCheckBox>
+#include <algorithm>
 
 #include "display/display_config_dialog.h"
 #include "display/audience_display.h"
@@ -91,6 +92,8 @@ void DisplayConfigDialog::FillSeatViews() {
       if (view.ViewID == selected && selected != 0) current = seatViewBox_->count() - 1;
     }
   seatViewBox_->setCurrentIndex(current);
+  const int closedLook = services_.store.Read(settings::kDisplayClosedVoteSeatObject);
+  closedVoteObjectBox_->setCurrentIndex(std::max(0, closedVoteObjectBox_->findData(closedLook)));
 }
 
 void DisplayConfigDialog::StoreSeatView() {
@@ -100,6 +103,7 @@ void DisplayConfigDialog::StoreSeatView() {
   // A view that no longer exists is no view.
   if (id != 0) id = services_.seatViews && services_.seatViews->TablesOpen() ? services_.seatViews->LocateView(id) : 0;
   services_.store.Write(settings::kSelectedViewID, static_cast<int>(id));
+  services_.store.Write(settings::kDisplayClosedVoteSeatObject, closedVoteObjectBox_->currentData().toInt());
   services_.display.SeatView().SetSelectedViewId(id);
   services_.display.RelayoutDisplay();
 }

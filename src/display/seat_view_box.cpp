@@ -59,19 +59,25 @@ void ClearVoteObjects(ViewSeat& seat) {
 
 }  // namespace
 
-void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent, bool closed) {
+void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent,
+                                std::optional<int> closedVoteObject) {
   const std::size_t count = std::min(voterSeats_.size(), list.presentVoters.size());
   for (std::size_t i = 0; i < count; ++i) {
     ViewSeat* seat = voterSeats_[i];
     if (!seat) continue;
     const auto& info = list.seats[static_cast<std::size_t>(list.presentVoters[i].seatIndex)];
     const std::uint8_t code = info.voteCode.Get();
-    if (closed) {
+    if (closedVoteObject) {
       ClearVoteObjects(*seat);
-      if (info.badReading.Get() != 0)
+      const int look = *closedVoteObject;
+      if (info.badReading.Get() != 0) {
         seat->SetBlink(seatviews::kPresentObject, true);
-      else
+      } else if (look == seatviews::kPresentObject) {
         seat->SetState(seatviews::kPresentObject, code != 0);
+      } else {
+        seat->SetState(seatviews::kPresentObject, !(nonVotingAreAbsent && code == 0));
+        if (code != 0) seat->SetState(look, true);
+      }
       continue;
     }
     switch (code) {

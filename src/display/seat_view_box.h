@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "common/seat_snapshot.h"
@@ -35,10 +36,13 @@ class SeatViewBox : public QWidget {
   void SetPresentVoters(const seats::SeatList& list);
   // Every present voter's seat shows the vote: the vote object of its code on (none for
   // "not voted"), the present object blinking for a bad reading, else on, or off when
-  // voters who did not vote count as absent and this one did not. In a closed vote no seat
-  // shows a choice: the present object is on for a voter who has voted and off for one who
-  // has not, and a bad reading blinks as in an open vote.
-  void ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent, bool closed = false);
+  // voters who did not vote count as absent and this one did not. In a closed vote
+  // (`closedVoteObject` set) no seat shows a choice: a voter who has voted shows that one
+  // object, the same for every choice, and one who has not shows none of the vote objects;
+  // a bad reading blinks as in an open vote. With the present object as the closed vote's
+  // look, the present object itself tells voted from not voted.
+  void ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent,
+                     std::optional<int> closedVoteObject = std::nullopt);
   // Every present voter's seat back to no vote and not present.
   void ResetSeatVotes();
   void BlinkTick(bool phase);

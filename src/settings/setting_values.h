@@ -113,6 +113,7 @@ struct UnitIntSetting {
   /* Database set, seat view and export folder */ \
   INT(SelectedDatabase, 0) \
   INT(SelectedViewID, 0) \
+  INT(DisplayClosedVoteSeatObject, 0) \
   TEXT(ReportExportDir, "C:\\") \
   /* Shown state of the tool windows and the vote dashboard's result views */ \
   BOOL(DisplayFormShown, false) \

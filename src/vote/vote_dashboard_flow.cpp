@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "common/string_table.h"
 #include "common/time_text.h"
@@ -88,7 +89,7 @@ void VoteDashboard::FormShow() {
   // The display's table: a row per voter, from the job reset above (the list built before
   // that reset has no rows the first time the dashboard opens).
   BuildVoteList();
-  ShowAgendaItem();
+  TakeMeetingMatter();
   exitButton_->setEnabled(true);
   nextMatterButton_->setEnabled(s_.dm.AgendaTable.Active() && !s_.dm.AgendaTable.IsEmpty());
   startButton_->setEnabled(true);
@@ -340,8 +341,13 @@ void VoteDashboard::ShowCounts() {
   const bool nonVotingAbsent = s_.store.Read(settings::kNonVotingVotersAreAbsent);
   const int absent = vote::AbsentShown(list->absentVoterCount, t.notVoted, nonVotingAbsent);
   SetNumber(absentShow_, QString::number(absent));
-  s_.display.ShowVoteTally(t, absent, s_.seats.weightDecimals.load(std::memory_order_acquire));
-  if (seatViewLoaded_) s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent, s_.controller.GetVoteType() == 1);
+  s_.display.ShowVoteTally(t, {absent, s_.seats.weightDecimals.load(std::memory_order_acquire),
+                               vote::WeightsInUse(*list), nonVotingAbsent});
+  if (seatViewLoaded_) {
+    std::optional<int> closedVoteObject;
+    if (s_.controller.GetVoteType() == 1) closedVoteObject = std::clamp(s_.store.Read(settings::kDisplayClosedVoteSeatObject), 0, 3);
+    s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent, closedVoteObject);
+  }
 }
 
 void VoteDashboard::PeriodicTick() {

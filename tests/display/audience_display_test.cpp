@@ -9,7 +9,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -117,13 +119,29 @@ TEST_F(DisplayTest, VoteFiguresFillHeaderMetersAndSummary) {
   tally.noWeight = 5;
   tally.abstainWeight = 0.5f;
   tally.totalWeight = 12.5f;
-  form_->ShowVoteTally(tally, 3, 1);  // the weights have one decimal: every figure has one
+  tally.yesCount = 5;
+  tally.noCount = 4;
+  tally.abstainCount = 1;
+  tally.notVoted = 2;
+  // The weights have one decimal: every weight has one. Weights in use: the summary's voting
+  // lines give count and weight, and with the not voted and the absent sum to the voters.
+  form_->ShowVoteTally(tally, {3, 1, true, false});
+  EXPECT_EQ(Text("YesVoteHeaderLabel"), QStr(18587));
   EXPECT_EQ(Text("YesVoteWeightLabel"), "7.0");
   EXPECT_EQ(Text("NoVoteWeightLabel"), "5.0");
   EXPECT_EQ(Text("AbstainVoteWeightLabel"), "0.5");
   EXPECT_EQ(Text("TotalVoteWeightLabel"), "12.5");
-  EXPECT_EQ(Text("SummaryYesVoteResult"), "7.0");
+  EXPECT_EQ(Text("SummaryYesVoteResult"), QStr(18585).arg(5).arg("7.0"));
+  EXPECT_EQ(Text("SummaryAbstainVoteResult"), QStr(18585).arg(1).arg("0.5"));
+  EXPECT_EQ(Text("SummaryNotVotedVoteResult"), "2");
   EXPECT_EQ(Text("SummaryAbsentVoteResult"), "3");
+  EXPECT_FALSE(form_->findChild<QLabel*>(QStringLiteral("SummaryNotVotedVoteResult"))->isHidden());
+  // Without weights the lines are counts; the not voted counted as absent have no line.
+  form_->ShowVoteTally(tally, {5, 0, false, true});
+  EXPECT_EQ(Text("YesVoteHeaderLabel"), QStr(3052));
+  EXPECT_EQ(Text("SummaryYesVoteResult"), "5");
+  EXPECT_EQ(Text("SummaryAbsentVoteResult"), "5");
+  EXPECT_TRUE(form_->findChild<QLabel*>(QStringLiteral("SummaryNotVotedVoteResult"))->isHidden());
   const auto percent = [this](const char* name) {
     return form_->findChild<display::VoteMeter*>(QString::fromLatin1(name))->Percent();
   };
@@ -134,14 +152,14 @@ TEST_F(DisplayTest, VoteFiguresFillHeaderMetersAndSummary) {
   tally = {};
   tally.yesWeight = 2;
   tally.totalWeight = 3;
-  form_->ShowVoteTally(tally, 0, 0);
+  form_->ShowVoteTally(tally, {});
   EXPECT_EQ(Text("YesVoteWeightLabel"), "2");
   EXPECT_EQ(percent("YesVoteOvcMeter"), 67);
   // Thirds cast whole: the three meters sum to 100, each within one of its share.
   tally = {};
   tally.yesWeight = tally.abstainWeight = tally.noWeight = 1;
   tally.totalWeight = 3;
-  form_->ShowVoteTally(tally, 0, 0);
+  form_->ShowVoteTally(tally, {});
   EXPECT_EQ(percent("YesVoteOvcMeter") + percent("AbstainVoteOvcMeter") + percent("NoVoteOvcMeter"), 100);
   form_->ResetVotePage(90);
   EXPECT_EQ(Text("YesVoteWeightLabel"), "0");
@@ -291,3 +309,53 @@ TEST_F(DisplayTest, SeatViewIsCentredAndStaysCentred) {
 }
 
 }  // namespace
+
+// What each present voter's seat shows: in an open vote its choice; in a closed vote only
+// whether it has voted, in the one look chosen for it, so that a yes and a no look the same.
+TEST_F(DisplayTest, SeatViewShowsChoicesOnlyInAnOpenVote) {
+  display::SeatViewBox& box = form_->SeatView();
+  seats::SeatList list;
+  const std::uint8_t codes[] = {3, 1, 0, 2};  // yes, no, not voted, abstain read badly
+  for (int i = 0; i < 4; ++i) {
+    seats::seatinfo seat;
+    seat.seatNumber = i + 1;
+    seat.voteCode.Set(codes[i]);
+    seat.badReading.Set(i == 3 ? 1 : 0);
+    list.seats.push_back(seat);
+    list.voters.push_back(i);
+    list.presentVoters.push_back({i, i});
+    auto& view = box.Seats().emplace(i + 1, seatviews::ViewSeat(&box.Canvas(), false)).first->second;
+    view.SetVisible(true);
+    for (int k = 0; k < seatviews::kObjectCount; ++k) ASSERT_TRUE(view.SetShape(k, seatviews::kSquare));
+  }
+  box.SetPresentVoters(list);
+  // Per seat: present, yes, no, abstain on; present blinking.
+  using States = std::array<std::array<bool, 5>, 4>;
+  const auto shown = [&box] {
+    States s{};
+    for (unsigned n = 1; n <= 4; ++n) {
+      const seatviews::ViewSeat& seat = box.Seats().at(n);
+      for (int k = 0; k < 4; ++k) s[n - 1][static_cast<std::size_t>(k)] = seat.Object(k).on;
+      s[n - 1][4] = seat.Object(seatviews::kPresentObject).blink;
+    }
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::optional<int> closedLook;
+    States expected;
+  } cases[] = {
+      {"open", std::nullopt,
+       {{{1, 1, 0, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 1, 1}}}},
+      {"closed, present look", seatviews::kPresentObject,
+       {{{1, 0, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 1}}}},
+      {"closed, no object's look", seatviews::kNoObject,
+       {{{1, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, {1, 0, 0, 0, 0}, {0, 0, 0, 0, 1}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.ResetSeatVotes();
+    box.ShowSeatVotes(list, false, c.closedLook);
+    EXPECT_EQ(shown(), c.expected);
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,13 +15,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QMenu>
+#include <QToolButton>
+#include <algorithm>
 #include <fstream>
 
 #include "../dialogs/when_shown.h"
 #include "app/console_app.h"
 #include "display/audience_display.h"
+#include "meeting/meeting_dashboard.h"
 #include "display/vote_result_page.h"
 #include "common/string_table.h"
 #include "cusim/simulator.h"
@@ -275,6 +281,117 @@ class VoteDashSimTest : public QObject {
     const std::string line = LastRecordLine();  // totals only
     QVERIFY2(Holds(line, "\"type\":\"closed\"") && Holds(line, "\"yes\":1,\"no\":1,"), line.c_str());
     QVERIFY(!Holds(line, "voters") && !Holds(line, "\"code\""));
+  }
+
+  // Everything the console makes of one vote, open and then closed with the same choices:
+  // the display's vote list, the delegate table, the journal, the record, the JSON and CSV
+  // exports and the automatic report exports. The open vote's outputs tell who chose what;
+  // the closed vote's tell nobody's choice.
+  void closedVoteOutputsCarryNoChoice_data() {
+    QTest::addColumn<int>("type");
+    QTest::newRow("open") << 0;
+    QTest::newRow("closed") << 1;
+  }
+  void closedVoteOutputsCarryNoChoice() {
+    QFETCH(int, type);
+    const bool open = type == 0;
+    QTemporaryDir exports;
+    settings::Store().Write(settings::kReportExportDir, exports.path());
+    Open();
+    Dash().findChild<QRadioButton*>(QStringLiteral("VoteType%1").arg(type))->click();
+    for (const char* item : {"ExportShortResultsAutomatically", "ExportFullResultsAutomatically"})
+      Dash().findChild<QAction*>(QLatin1String(item))->setChecked(true);
+    StartVote();
+    Vote(1001, 3);
+    Vote(1002, 1);
+    Vote(1003, 2);
+    QTRY_COMPARE(Field("NumberOfVotesMadeShow"), QStringLiteral("3"));
+    EndVote();
+    const auto& c = run_.console->Controller();
+    const std::vector<std::string> choices = {c.VoteResultTexts(1), c.VoteResultTexts(2), c.VoteResultTexts(3)};
+    const auto isChoice = [&choices](const std::string& text) {
+      return std::find(choices.begin(), choices.end(), text) != choices.end();
+    };
+    // The totals are there either way.
+    QCOMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    QCOMPARE(Field("NoVotesShow"), QStringLiteral("1"));
+    auto& rows = run_.console->Display().VotePage().VoteRows();
+    int choiceCells = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) choiceCells += isChoice(rows.index(r, 0).data().toString().toStdString());
+    QCOMPARE(choiceCells, open ? 3 : 0);
+    const auto stored = StoredResults();
+    QCOMPARE(std::count_if(stored.begin(), stored.end(), isChoice), open ? 3 : 0);
+    QCOMPARE(LastJournalVote().voters.empty(), !open);
+    QCOMPARE(Holds(LastRecordLine(), "\"code\""), open);
+    const QString json = exports.filePath(QStringLiteral("vote.json"));
+    WhenShown::Next(QStringLiteral("ExportSaveDialog"), [json](QWidget* w) {
+      static_cast<QFileDialog*>(w)->selectFile(json);
+      static_cast<QDialog*>(w)->accept();
+    });
+    Dash().findChild<QAction*>(QStringLiteral("ExportVoteJson"))->trigger();
+    QFile jsonFile(json);
+    QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+    QCOMPARE(jsonFile.readAll().contains("\"code\""), open);
+    emit Dash().findChild<QToolButton*>(QStringLiteral("ExportVoteResultButton"))->menu()->aboutToShow();
+    QCOMPARE(Dash().findChild<QAction*>(QStringLiteral("ExportVoteCsv"))->isEnabled(), open);
+    // The short report names the yes and no voters, the full one lists every voter's result.
+    const QStringList reports = QDir(exports.path()).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    QCOMPARE(reports.size(), 2);
+    for (const QString& name : reports) {
+      QFile report(exports.filePath(name));
+      QVERIFY(report.open(QIODevice::ReadOnly));
+      QVERIFY2(report.readAll().contains("Voter") == open, qPrintable(name));
+    }
+  }
+
+  // The matter typed in the meeting dashboard is the vote's on both dashboards, on the display
+  // (after a reset too) and in the record.
+  void theMeetingsMatterIsTheVotesEverywhere() {
+    auto* meetingMatter = run_.console->ConferenceDash().findChild<QLineEdit*>(QStringLiteral("MatterEdit"));
+    meetingMatter->setText(QStringLiteral("Talousarvio 2027"));
+    Open();
+    QCOMPARE(Field("MatterEdit"), QStringLiteral("Talousarvio 2027"));
+    const auto displayMatter = [this] {
+      return run_.console->Display().findChild<QLabel*>(QStringLiteral("VoteHeaderVoteMatterLabel"))->text();
+    };
+    QCOMPARE(displayMatter(), QStringLiteral("Talousarvio 2027"));
+    StartVote();
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    EndVote();
+    QVERIFY2(Holds(LastRecordLine(), "\"matter\":\"Talousarvio 2027\""), LastRecordLine().c_str());
+    run_.seam->PresetAnswer(modal::kYes);  // reset without printing
+    Click("ClearVoteSystemButton");
+    QCOMPARE(displayMatter(), QStringLiteral("Talousarvio 2027"));
+    QCOMPARE(meetingMatter->text(), QStringLiteral("Talousarvio 2027"));
+  }
+
+  // Serials start again in each meeting; the identifiers in the record never repeat, and a
+  // closed type chosen in one meeting is not the next meeting's.
+  void votesOfTwoMeetingsHaveDistinctIdentifiers() {
+    std::vector<std::string> ids;
+    for (int meeting = 0; meeting < 2; ++meeting) {
+      if (meeting == 1) {
+        // Two starts in one second would share an identifier: the next vote starts later.
+        const QString first = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss"));
+        QTRY_VERIFY(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss")) != first);
+      }
+      Open();
+      QVERIFY(Dash().findChild<QRadioButton*>(QStringLiteral("VoteType0"))->isChecked());
+      Dash().findChild<QRadioButton*>(QStringLiteral("VoteType1"))->click();
+      StartVote();
+      Vote(1001, 3);
+      QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+      EndVote();
+      QCOMPARE(Dash().VoteSerial(), 1);
+      const std::string line = LastRecordLine();
+      const auto at = line.find("\"voteId\":\"");
+      QVERIFY2(at != std::string::npos, line.c_str());
+      ids.push_back(line.substr(at, line.find('"', at + 10) - at));
+      Exit();
+      emit run_.console->ConferenceDash().meetingReset();
+    }
+    QVERIFY(ids[0] != ids[1]);
   }
 
   // A closed vote shows no one's choice: a rule whose tie the chairman decides is refused at
