@@ -122,12 +122,15 @@ void SerialLink::Wake() {
 }
 
 void SerialLink::Execute() {
+  // The port is read when poll() says it has something (and once at the start): a turn woken
+  // only to send costs no read that would find nothing.
+  bool readable = true;
   while (!stop_.load(std::memory_order_acquire)) {
     ServeRequest();
     const bool open = linkOpen_.load(std::memory_order_relaxed);
     if (open) {
       TransmitTurn();
-      ReceiveTurn();
+      if (readable) ReceiveTurn();
     }
     std::array<pollfd, 2> fds{};
     fds[0].fd = open && !portQuiet_ ? portFd_ : -1;
@@ -140,6 +143,7 @@ void SerialLink::Execute() {
     }
     portQuiet_ =
         (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (fds[0].revents & POLLIN) == 0;
+    readable = (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
   }
 }
 
@@ -182,6 +186,8 @@ void SerialLink::ReceiveTurn() {
       break;
     }
     stored += receivePath_.Feed({buffer.data(), static_cast<std::size_t>(got)});
+    // A short read took all the driver held: the next bytes are for the next poll().
+    if (static_cast<std::size_t>(got) < buffer.size()) break;
   }
   if (stored > 0) {
     messagesReceived_.fetch_add(stored, std::memory_order_relaxed);
