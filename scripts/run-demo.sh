@@ -64,5 +64,11 @@ if [ -n "$hall" ] && ! grep -q '^SelectedViewID=[1-9]' "$conf"; then
   sed -i "/^\[General\]/a SelectedViewID=$hall" "$conf"
 fi
 
+# The demo delegates reply too: the reply function is on in the demo profile unless the
+# operator has set it otherwise.
+if ! grep -q '^ReplyFunction=' "$conf"; then
+  sed -i "/^\[General\]/a ReplyFunction=0" "$conf"
+fi
+
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
 build/src/app/verevedev

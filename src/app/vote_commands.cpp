@@ -20,7 +20,7 @@ namespace app {
 void ConsoleApp::CreateVoteDash() {
   controller::ConferenceController& c = *controller_;
   display_->SetVoteSource(&c.Vote(), QString::fromStdString(c.VoteResultTexts(5)));
-  VoteDashServices services{*dm_, settings::Store(), c, seats_, *display_, seatViews_.get(), {}, {}, {}, {}, {}, {}, 0};
+  VoteDashServices services{*dm_, settings::Store(), c, seats_, *display_, seatViews_.get(), {}, {}, {}, {}, {}, {}, {}, 0};
   services.setVoteMode = [this](bool on) {
     controller_->SetVoteDashOpen(on);
     UpdateCommands();
@@ -30,6 +30,7 @@ void ConsoleApp::CreateVoteDash() {
     if (seatingEditor_ && seatingEditor_->isVisible()) ToggleEditor(*seatingEditor_, false);
   };
   services.matterText = [this] { return conferenceDash_->MatterText(); };
+  services.matterOrderText = [this] { return conferenceDash_->MatterOrderText(); };
   services.takeMatter = [this](const QString& order, const QString& matter) { conferenceDash_->TakeMatter(order, matter); };
   services.editAgenda = [this] { return agendaEditor_->exec(); };
   services.restoreSpeakerModes = [this] { controller_->ShowSpeakerModes(); };
@@ -37,7 +38,12 @@ void ConsoleApp::CreateVoteDash() {
   voteDash_ = std::make_unique<VoteDashboard>(std::move(services), form_.get());
   VoteDashboard* dash = voteDash_.get();
   connect(form_.get(), &MainWindow::voteNotice, dash, &VoteDashboard::OnVoteNotice);
-  connect(conferenceDash_.get(), &MeetingDashboard::meetingReset, dash, [dash] { dash->SetVoteSerial(0); });
+  // A new meeting numbers its votes from 1 and starts with the vote type of the settings: a
+  // closed type chosen for the last vote of a meeting is not carried into the next.
+  connect(conferenceDash_.get(), &MeetingDashboard::meetingReset, dash, [this, dash] {
+    dash->SetVoteSerial(0);
+    controller_->SetVoteType(static_cast<std::uint8_t>(settings::Store().Read(settings::kVoteType)));
+  });
   form_->periodicHooks.push_back([dash] { dash->PeriodicTick(); });
 }
 

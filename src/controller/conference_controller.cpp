@@ -377,7 +377,8 @@ bool ConferenceController::RunPass() {
     if (!Stopping() && settingsChanged_.exchange(false)) {
       SendCommand(link_, kCentralUnit, {1, 0, 1});
       SendCommand(link_, kCentralUnit, {9});
-      engine_.EmptyLists();
+      // The settings' new limits and modes start from empty lists; the status bar says so.
+      if (engine_.EmptyLists()) notices_.Post(Notice::StatusPanelText, 4, 18592);
       batteries_.Reset();
     }
     if (!Stopping() && channelPoll_ == 0) PollChannelStatus();

@@ -104,6 +104,7 @@ class ConferenceController {
     return engine_.CloseChannel(channel, expectedUnit);
   }
   bool FreePlatform() { return engine_.FreePlatform(); }
+  std::uint32_t RefusedReplyPresses() const { return engine_.RefusedReplyPresses(); }
   bool TalkFromSpeakerList(int row, bool platform) { return engine_.TalkFromSpeakerList(row, platform); }
   bool TalkFromReplyList(int row, bool platform) { return engine_.TalkFromReplyList(row, platform); }
   // Range operations on the selected rows (1-based, in selection order); wait for the loop

@@ -90,7 +90,11 @@ bool SpeakerEngine::TakeKeyPress(std::uint32_t unit, std::uint8_t replyKey) {
     Publish(false, Notice::SpeakerListGrown);
     return taken;
   }
-  if (settings_.replyFunction != 0 || (settings_.replyListLocked && !privileged)) return false;
+  if (settings_.replyFunction != 0) {
+    refusedReplyPresses_.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
+  if (settings_.replyListLocked && !privileged) return false;
   const bool taken = Add(replies_, settings_.replyListSize, unit);
   Publish(true, Notice::ReplyListGrown);
   return taken;
@@ -306,12 +310,14 @@ void SpeakerEngine::ServeRangeOperation(bool replyList) {
   slot.pending.store(false, std::memory_order_release);
 }
 
-void SpeakerEngine::EmptyLists() {
+bool SpeakerEngine::EmptyLists() {
+  const bool held = !speakers_.empty() || !replies_.empty();
   speakers_.clear();
   replies_.clear();
   // The screens show the emptied lists at once.
   Publish(false, Notice::SpeakerListChanged);
   Publish(true, Notice::ReplyListChanged);
+  return held;
 }
 
 bool SpeakerEngine::CloseChannel(int channel, std::uint32_t expectedUnit) {

@@ -65,13 +65,17 @@ class SpeakerEngine {
 
   // A key press from the request poll; true when the unit was taken in.
   bool TakeKeyPress(std::uint32_t unit, std::uint8_t replyKey);
+  // Reply presses in a meeting while the reply function is off: the operator sees that
+  // delegates are trying.
+  std::uint32_t RefusedReplyPresses() const { return refusedReplyPresses_.load(std::memory_order_relaxed); }
   // One pass of the engine (the controller loop's step 4 outside votes).
   void Pass();
   // The 100 ms timers (user-interface thread).
   void CountDown();
   // A served range request of the speaker list (false) or the reply list (true).
   void ServeRangeOperation(bool replyList);
-  void EmptyLists();
+  // Empties both lists; true when either held someone.
+  bool EmptyLists();
   // The central unit's channel status: microphone states of channels 1..3.
   void SetChannelBusy(int channel, bool busy) { table_.Channel(channel).busy = busy; }
 
@@ -97,6 +101,7 @@ class SpeakerEngine {
   showdelegateintable RowFor(std::uint32_t unit) const;
 
  private:
+  std::atomic<std::uint32_t> refusedReplyPresses_{0};
   static bool FillTalk(TalkSlot& slot, int row, bool platform);
   bool Add(std::deque<speaker>& list, std::size_t size, std::uint32_t unit);
   // Index of the entry at a 1-based row; row 0 is the first entry.

@@ -68,6 +68,9 @@ SystemStatusWindow::SystemStatusWindow(settings::SettingsStore& store, controlle
   linkCounts_ = NamedLabel(QStringLiteral("LinkCountsLabel"));
   line(18324, linkState_);
   line(18327, linkCounts_);
+  refusedReplies_ = NamedLabel(QStringLiteral("RefusedReplyPressesLabel"));
+  refusedReplies_->setToolTip(QStr(18591));
+  line(18590, refusedReplies_);
   serComErr_ = NamedLabel(QStringLiteral("ShowSerComErr"));
   serComErr_->setToolTip(QStr(9541));
   serComErr_->installEventFilter(this);
@@ -131,6 +134,7 @@ void SystemStatusWindow::UpdateTimerTimer() {
   }
   level_[3]->setText(VoltText(s[8]));
   linkState_->setText(QStr(controller_.CentralUnitAnswers() ? 18325 : 18326));
+  refusedReplies_->setText(QString::number(controller_.RefusedReplyPresses()));
   if (link_.framesSent && link_.messagesReceived)
     linkCounts_->setText(QString::fromStdString(strings::Format(
         strings::Str(18328), {static_cast<long long>(link_.framesSent()), static_cast<long long>(link_.messagesReceived())})));

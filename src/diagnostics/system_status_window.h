@@ -62,5 +62,6 @@ class SystemStatusWindow : public ToolWindow {
   std::array<QLabel*, 4> muteLevel_{};  // channels 1..3, data channel
   QLabel* linkState_ = nullptr;
   QLabel* linkCounts_ = nullptr;
+  QLabel* refusedReplies_ = nullptr;  // reply presses while the reply function is off
   QLabel* serComErr_ = nullptr;
 };

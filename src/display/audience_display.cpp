@@ -152,12 +152,18 @@ void AudienceDisplay::SetVoteTimeLeft(int seconds) {
   timePage_->SetTimeLeft(text);
 }
 
-void AudienceDisplay::ShowVoteTally(const controller::VoteTally& tally, int absent, int weightDecimals) {
-  const QString yes = FormatWeight(tally.yesWeight, weightDecimals);
-  const QString no = FormatWeight(tally.noWeight, weightDecimals);
-  const QString abstain = FormatWeight(tally.abstainWeight, weightDecimals);
-  votePage_->SetWeights(yes, abstain, no);
-  summaryPage_->SetValues(yes, no, abstain, QString::number(absent));
+void AudienceDisplay::ShowVoteTally(const controller::VoteTally& tally, const VoteFigureTerms& terms) {
+  const int weightDecimals = terms.weightDecimals;
+  votePage_->SetWeightsInUse(terms.weightsInUse);
+  votePage_->SetWeights(FormatWeight(tally.yesWeight, weightDecimals), FormatWeight(tally.abstainWeight, weightDecimals),
+                        FormatWeight(tally.noWeight, weightDecimals));
+  const auto line = [&](auto count, float weight) {
+    return CountAndWeight(static_cast<int>(count), weight, weightDecimals, terms.weightsInUse);
+  };
+  summaryPage_->SetValues({line(tally.yesCount, tally.yesWeight), line(tally.noCount, tally.noWeight),
+                           line(tally.abstainCount, tally.abstainWeight),
+                           terms.notVotedAreAbsent ? QString() : QString::number(tally.notVoted),
+                           QString::number(terms.absent)});
   votePage_->BarGraph().SetTotalWeight(FormatWeight(tally.totalWeight, weightDecimals));
   const auto percents = MeterPercents(tally.yesWeight, tally.abstainWeight, tally.noWeight, tally.totalWeight);
   votePage_->BarGraph().SetPercents(percents[0], percents[1], percents[2]);
@@ -170,13 +176,12 @@ void AudienceDisplay::SetVoteOutcome(const QString& outcome, const QString& reas
 
 void AudienceDisplay::ResetVotePage(int voteSeconds) {
   summaryPage_->SetOutcome(QString(), QString());
-  votePage_->SetMatter(QString());
   votePage_->SetDescriptions(QString(), QString());
   votePage_->SetWeights(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
   votePage_->BarGraph().SetTotalWeight(QString());
   votePage_->BarGraph().SetPercents(0, 0, 0);
   const QString zero = QStringLiteral("0");
-  summaryPage_->SetValues(zero, zero, zero, zero);
+  summaryPage_->SetValues({zero, zero, zero, zero, zero});
   SetVoteTimeLeft(voteSeconds);
   votePage_->SeatView().ResetSeatVotes();
 }

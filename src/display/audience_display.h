@@ -78,12 +78,21 @@ class AudienceDisplay : public QWidget {
   void SetVoteMatter(const QString& matter);
   void SetVoteDescriptions(const QString& yes, const QString& no);
   void SetVoteTimeLeft(int seconds);
-  // The counts: weights, meters, summary, total and the vote table's result column.
-  // absent is the number shown as absent; the weights are shown with weightDecimals.
-  void ShowVoteTally(const controller::VoteTally& tally, int absent, int weightDecimals);
+  // How the vote's figures are told apart and summed.
+  struct VoteFigureTerms {
+    int absent = 0;                  // the number shown as absent
+    int weightDecimals = 0;          // of every weight shown
+    bool weightsInUse = false;       // some present voter's weight is not 1
+    bool notVotedAreAbsent = false;  // those who did not vote are in absent, not a line apart
+  };
+  // The counts: weights, meters, summary, total and the vote table's result column. The
+  // summary's lines (yes, no, abstain, not voted, absent) sum to the voters; where weights
+  // are in use each voting line shows its count and its weight, labelled.
+  void ShowVoteTally(const controller::VoteTally& tally, const VoteFigureTerms& terms);
   // The outcome by the vote's majority rule on the summary page (empty: none).
   void SetVoteOutcome(const QString& outcome, const QString& reasoning);
-  // Back to no figures, with the vote time shown as time left.
+  // Back to no figures, with the vote time shown as time left. The matter stays: it changes
+  // only when the operator gives another.
   void ResetVotePage(int voteSeconds);
   display::SeatViewBox& SeatView();
 

@@ -182,9 +182,10 @@ void WelcomePage::Relayout() {
 VoteSummaryPage::VoteSummaryPage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("VoteResultSummary"));
   panel_ = MakePanel(this, "SummaryVoteResultPanel");
-  const char* names[] = {"SummaryYesVote", "SummaryNoVote", "SummaryAbstainVote", "SummaryAbsentVote"};
-  const int captions[] = {3461, 3462, 3463, 3464};
-  for (std::size_t i = 0; i < 4; ++i) {
+  const char* names[] = {"SummaryYesVote", "SummaryNoVote", "SummaryAbstainVote", "SummaryNotVotedVote",
+                         "SummaryAbsentVote"};
+  const int captions[] = {3461, 3462, 3463, 18586, 3464};
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
     captions_[i] = MakeLabel(panel_, QString::fromLatin1(names[i]) + QStringLiteral("Caption"), QStr(captions[i]));
     values_[i] = MakeLabel(panel_, QString::fromLatin1(names[i]) + QStringLiteral("Result"), QStringLiteral("0"));
   }
@@ -202,7 +203,7 @@ void VoteSummaryPage::SetOutcome(const QString& outcome, const QString& reasonin
 void VoteSummaryPage::SetLook(const votesummaryproperty& look) {
   look_ = look;
   SetPanelColor(*panel_, colors::ToQColor(look.look.background));
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < captions_.size(); ++i) {
     SetTextColor(*captions_[i], colors::ToQColor(look.look.fontColor));
     SetTextColor(*values_[i], colors::ToQColor(look.look.fontColor));
   }
@@ -211,10 +212,8 @@ void VoteSummaryPage::SetLook(const votesummaryproperty& look) {
   Relayout();
 }
 
-void VoteSummaryPage::SetValues(const QString& yes, const QString& no, const QString& abstain,
-                                const QString& absent) {
-  const QString texts[] = {yes, no, abstain, absent};
-  for (std::size_t i = 0; i < 4; ++i) values_[i]->setText(texts[i]);
+void VoteSummaryPage::SetValues(const std::array<QString, 5>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) values_[i]->setText(values[i]);
   Relayout();
 }
 
@@ -227,20 +226,26 @@ void VoteSummaryPage::Relayout() {
   panel_->setGeometry(rect());
   const int w = width(), h = height();
   const int left = static_cast<int>(w * 0.144);
-  // With an outcome the four rows move up to leave it the lower part of the page.
+  // With an outcome the rows move up to leave it the lower part of the page.
   const bool outcome = !outcome_->text().isEmpty();
   outcome_->setVisible(outcome);
   reasoning_->setVisible(outcome);
-  const int top = static_cast<int>(h * (outcome ? 0.08 : 0.2)), step = static_cast<int>(h * (outcome ? 0.56 : 0.66) * 0.25);
+  // The not-voted line shows only when its voters are not counted as absent.
+  const bool notVotedShown = !values_[3]->text().isEmpty();
+  const double rows = notVotedShown ? 5.0 : 4.0;
+  const int top = static_cast<int>(h * (outcome ? 0.08 : 0.2)), step = static_cast<int>(h * (outcome ? 0.56 : 0.66) / rows);
   const QFont font = LookFont(look_.look, std::max(10, step * 7 / 10));
-  int captionsRight = left;
-  for (std::size_t i = 0; i < 4; ++i)
-    captionsRight = std::max(captionsRight, PlaceLabel(*captions_[i], font, left, top + static_cast<int>(i) * step, step));
-  for (std::size_t i = 0; i < 4; ++i)
-    PlaceLabel(*values_[i], font, captionsRight + 32, top + static_cast<int>(i) * step, step,
-               std::max(0, w - captionsRight - 40));
+  captions_[3]->setVisible(notVotedShown);
+  values_[3]->setVisible(notVotedShown);
+  int captionsRight = left, row = 0;
+  for (std::size_t i = 0; i < captions_.size(); ++i)
+    if (i != 3 || notVotedShown) captionsRight = std::max(captionsRight, PlaceLabel(*captions_[i], font, left, top + row++ * step, step));
+  row = 0;
+  for (std::size_t i = 0; i < values_.size(); ++i)
+    if (i != 3 || notVotedShown)
+      PlaceLabel(*values_[i], font, captionsRight + 32, top + row++ * step, step, std::max(0, w - captionsRight - 40));
   if (!outcome) return;
-  const int outcomeTop = top + 4 * step + step / 4;
+  const int outcomeTop = top + row * step + step / 4;
   PlaceLabel(*outcome_, font, left, outcomeTop, step, std::max(0, w - 2 * left));
   const int small = std::max(8, step * 3 / 10);
   reasoning_->setFont(LookFont(look_.look, small));

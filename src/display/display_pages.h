@@ -66,8 +66,9 @@ class VoteSummaryPage : public QWidget {
  public:
   explicit VoteSummaryPage(QWidget* parent = nullptr);
   void SetLook(const votesummaryproperty& look);
-  // Yes, no, abstain and absent.
-  void SetValues(const QString& yes, const QString& no, const QString& abstain, const QString& absent);
+  // Yes, no, abstain, not voted and absent; an empty not-voted hides its line (those voters
+  // are counted as absent).
+  void SetValues(const std::array<QString, 5>& values);
   // Whether the motion carried, and why (both empty: none shown).
   void SetOutcome(const QString& outcome, const QString& reasoning);
   void Relayout();
@@ -78,7 +79,7 @@ class VoteSummaryPage : public QWidget {
  private:
   votesummaryproperty look_;
   QWidget* panel_ = nullptr;
-  std::array<QLabel*, 4> captions_{}, values_{};
+  std::array<QLabel*, 5> captions_{}, values_{};
   QLabel* outcome_ = nullptr;
   QLabel* reasoning_ = nullptr;
 };

@@ -17,6 +17,11 @@ QString FormatWeight(double weight, int decimals) {
   return QLocale().toString(weight, 'f', std::clamp(decimals, 0, 2));
 }
 
+QString CountAndWeight(int count, double weight, int decimals, bool weightsInUse) {
+  if (!weightsInUse) return QString::number(count);
+  return QString::fromStdString(strings::Str(18585)).arg(count).arg(FormatWeight(weight, decimals));
+}
+
 std::array<int, 3> MeterPercents(double yes, double abstain, double no, double totalWeight) {
   if (!(totalWeight > 0)) return {0, 0, 0};
   const std::array<double, 4> parts = {yes, abstain, no, std::max(0.0, totalWeight - yes - abstain - no)};

@@ -110,6 +110,14 @@ void VoteResultPage::SetWeights(const QString& yes, const QString& abstain, cons
   LayoutHeader2();
 }
 
+void VoteResultPage::SetWeightsInUse(bool inUse) {
+  const int first = inUse ? 18587 : 3052;
+  yesCaption_->setText(QStr(first));
+  abstainCaption_->setText(QStr(first + 1));
+  noCaption_->setText(QStr(first + 2));
+  LayoutHeader2();
+}
+
 void VoteResultPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Relayout();

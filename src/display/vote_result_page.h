@@ -39,6 +39,8 @@ class VoteResultPage : public QWidget {
   void SetTimeLeft(const QString& time);
   void SetDescriptions(const QString& yes, const QString& no);
   void SetWeights(const QString& yes, const QString& abstain, const QString& no);
+  // The captions say the figures are weights where some voter's weight is not 1.
+  void SetWeightsInUse(bool inUse);
 
   void Relayout();
 

@@ -67,6 +67,7 @@ std::string MeetingDashboard::CurrentTimeText() {
 }
 
 QString MeetingDashboard::MatterText() const { return matterEdit_->text(); }
+QString MeetingDashboard::MatterOrderText() const { return matterOrderEdit_->text(); }
 
 void MeetingDashboard::SetMeetingState(int state) {
   meetingState_ = state;

@@ -48,6 +48,7 @@ class MeetingDashboard : public QDialog {
   int MeetingState() const { return meetingState_; }
   // The matter in hand, as the matter field shows it.
   QString MatterText() const;
+  QString MatterOrderText() const;
   // The matter the vote dashboard applied (order may be empty).
   void TakeMatter(const QString& order, const QString& matter) { ShowMatter(order, matter); }
   // Start, stop and duration in minutes (valid once set).

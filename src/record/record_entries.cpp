@@ -8,6 +8,14 @@
 
 namespace record {
 
+std::string VoteIdentifier(const std::string& started, int serial) {
+  std::string digits;
+  for (char c : started)
+    if (c >= '0' && c <= '9') digits += c;
+  if (digits.size() != 14) return {};
+  return digits.substr(0, 8) + "-" + digits.substr(8) + "-" + std::to_string(serial);
+}
+
 std::string VoteObject(const VoteEntry& vote) {
   json::Writer w;
   w.BeginObject()
@@ -15,6 +23,7 @@ std::string VoteObject(const VoteEntry& vote) {
       .Field("time", vote.time)
       .Field("started", vote.started)
       .Field("serial", vote.serial)
+      .Field("voteId", VoteIdentifier(vote.started, vote.serial))
       .Field("matter", vote.matter)
       .Field("yesText", vote.yesText)
       .Field("noText", vote.noText)

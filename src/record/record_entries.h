@@ -45,6 +45,10 @@ struct RollCallEntry {
   std::vector<SeatPresence> seats;
 };
 
+// A vote's identifier, unique in its set where serials repeat from meeting to meeting: its
+// start's date and time and its serial, "yyyymmdd-hhmmss-serial"; empty before it started.
+std::string VoteIdentifier(const std::string& started, int serial);
+
 // The record's object of a vote: a closed vote's holds its totals and no voter.
 std::string VoteObject(const VoteEntry& vote);
 std::string RollCallObject(const RollCallEntry& rollCall);

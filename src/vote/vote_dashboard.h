@@ -49,8 +49,11 @@ struct VoteDashServices {
   // The main window's vote-mode flag (the controller's, the menus', the display's).
   std::function<void(bool)> setVoteMode;
   std::function<void()> closeSeatingEditor;
-  // The meeting dashboard's matter, and the matter applied here going back to it.
+  // The meeting dashboard's matter and its agenda number, and the matter applied here going
+  // back to it: the vote's matter on the display, in its reports and in its record is the
+  // meeting dashboard's.
   std::function<QString()> matterText;
+  std::function<QString()> matterOrderText;
   std::function<void(const QString& order, const QString& matter)> takeMatter;
   // The agenda editor, modally; its result.
   std::function<int()> editAgenda;
@@ -136,6 +139,10 @@ class VoteDashboard : public QDialog {
   void LoadSeatView();
   // The agenda's current item into the order and matter edits, to be applied.
   void ShowAgendaItem();
+  // The meeting's matter in the fields at the opening (the agenda's item when the meeting
+  // has none), shown on the display as it is.
+  void TakeMeetingMatter();
+  void ShowMatterOnDisplay();
   void SetNumber(QLineEdit* field, const QString& text);
   // The rule list from the settings (the built-in rules when none is kept), the last
   // rule used chosen.

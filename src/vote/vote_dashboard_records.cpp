@@ -80,9 +80,7 @@ void VoteDashboard::VoteExecuteButtonClick() {
   if (yesChanged_ || noChanged_) s_.display.SetVoteDescriptions(yesEdit_->text(), noEdit_->text());
   if (matterChanged_) {
     if (s_.takeMatter) s_.takeMatter(matterOrderEdit_->text(), matterEdit_->text());
-    const bool withOrder = s_.store.Read(settings::kShowMatterOrder) && !matterOrderEdit_->text().isEmpty();
-    s_.display.SetVoteMatter(withOrder ? matterOrderEdit_->text() + QStringLiteral(". ") + matterEdit_->text()
-                                       : matterEdit_->text());
+    ShowMatterOnDisplay();
   }
   yesChanged_ = noChanged_ = matterChanged_ = false;
   executeButton_->setEnabled(false);
@@ -112,6 +110,26 @@ void VoteDashboard::ShowAgendaItem() {
   suppress_ = false;
   matterChanged_ = true;
   executeButton_->setEnabled(true);
+}
+
+void VoteDashboard::TakeMeetingMatter() {
+  const QString matter = s_.matterText ? s_.matterText() : QString();
+  if (matter.isEmpty()) {
+    ShowAgendaItem();
+    return;
+  }
+  suppress_ = true;
+  matterOrderEdit_->setText(s_.matterOrderText ? s_.matterOrderText() : QString());
+  matterEdit_->setText(matter);
+  suppress_ = false;
+  matterChanged_ = false;
+  ShowMatterOnDisplay();
+}
+
+void VoteDashboard::ShowMatterOnDisplay() {
+  const bool withOrder = s_.store.Read(settings::kShowMatterOrder) && !matterOrderEdit_->text().isEmpty();
+  s_.display.SetVoteMatter(withOrder ? matterOrderEdit_->text() + QStringLiteral(". ") + matterEdit_->text()
+                                     : matterEdit_->text());
 }
 
 void VoteDashboard::EditAgendaButtonClick() {

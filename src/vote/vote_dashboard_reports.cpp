@@ -13,6 +13,7 @@
 #include "meeting/report_output.h"
 #include "platform/finnish.h"
 #include "platform/qt_strings.h"
+#include "record/record_entries.h"
 #include "reports/qt_render.h"
 #include "settings/settings_store.h"
 #include "vote/vote_dashboard.h"
@@ -33,11 +34,14 @@ report::Report VoteDashboard::ResultReport(bool full) const {
   in.noText = noEdit_->text().toStdString();
   in.matter = (s_.matterText ? s_.matterText() : matterEdit_->text()).toStdString();
   in.serial = voteSerial_;
-  in.yesWeight = display::FormatWeight(t.yesWeight, whole).toStdString();
-  in.noWeight = display::FormatWeight(t.noWeight, whole).toStdString();
-  in.abstainWeight = display::FormatWeight(t.abstainWeight, whole).toStdString();
-  in.absent = vote::AbsentShown(list ? list->absentVoterCount : 0, t.notVoted,
-                                s_.store.Read(settings::kNonVotingVotersAreAbsent));
+  if (journalVote_.serial == voteSerial_) in.voteId = record::VoteIdentifier(journalVote_.started, voteSerial_);
+  const bool weighted = list && vote::WeightsInUse(*list);
+  in.yesWeight = display::CountAndWeight(static_cast<int>(t.yesCount), t.yesWeight, whole, weighted).toStdString();
+  in.noWeight = display::CountAndWeight(t.noCount, t.noWeight, whole, weighted).toStdString();
+  in.abstainWeight = display::CountAndWeight(t.abstainCount, t.abstainWeight, whole, weighted).toStdString();
+  const bool notVotedAbsent = s_.store.Read(settings::kNonVotingVotersAreAbsent);
+  if (!notVotedAbsent) in.notVoted = std::to_string(t.notVoted);
+  in.absent = vote::AbsentShown(list ? list->absentVoterCount : 0, t.notVoted, notVotedAbsent);
   in.yesResult = s_.controller.VoteResultTexts(3);
   in.noResult = s_.controller.VoteResultTexts(1);
   if (!ruleResult_.outcomeText.empty()) {

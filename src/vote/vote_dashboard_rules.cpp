@@ -31,6 +31,12 @@ DashControls ControlsFor(DashPhase phase, int badReadings) {
   return c;
 }
 
+bool WeightsInUse(const seats::SeatList& list) {
+  for (const seats::presentvoters& voter : list.presentVoters)
+    if (list.seats[static_cast<std::size_t>(voter.seatIndex)].voteWeight != 1.0f) return true;
+  return false;
+}
+
 int AbsentShown(int absentVoters, int notVoted, bool nonVotingAbsent) {
   return absentVoters + (nonVotingAbsent ? notVoted : 0);
 }

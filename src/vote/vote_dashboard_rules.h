@@ -28,6 +28,9 @@ struct DashControls {
 
 DashControls ControlsFor(DashPhase phase, int badReadings);
 
+// Some present voter's weight is not 1: figures say which are counts and which weights.
+bool WeightsInUse(const seats::SeatList& list);
+
 // The absent count of the dashboard, the display and the reports.
 int AbsentShown(int absentVoters, int notVoted, bool nonVotingAbsent);
 

@@ -18,10 +18,12 @@ report::Report VoteResultReport(db::ParticipantData& dm, const VoteReportInput& 
   if (!in.yesText.empty()) r.headerLines.push_back({Str(182), in.yesText});
   if (!in.noText.empty()) r.headerLines.push_back({Str(183), in.noText});
   r.headerLines.push_back({Str(199), std::to_string(in.serial)});
+  if (!in.voteId.empty()) r.headerLines.push_back({Str(18584), in.voteId});
   r.headerLines.push_back({Str(181), in.matter});
   if (in.closed) r.headerLines.push_back({Str(187), {}});
-  r.totals = {{Str(194), in.yesWeight}, {Str(195), in.noWeight}, {Str(196), in.abstainWeight},
-              {Str(193), std::to_string(in.absent)}};
+  r.totals = {{Str(194), in.yesWeight}, {Str(195), in.noWeight}, {Str(196), in.abstainWeight}};
+  if (!in.notVoted.empty()) r.totals.push_back({Str(18586), in.notVoted});
+  r.totals.push_back({Str(193), std::to_string(in.absent)});
   if (!in.outcome.empty()) {
     r.totals.push_back({Str(18538), in.outcome});
     r.summary.push_back({Str(18539) + in.rule, in.reasoning});

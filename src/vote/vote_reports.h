@@ -21,8 +21,10 @@ struct VoteReportInput {
   std::string dateText;      // the print date and time
   std::string yesText, noText, matter;
   int serial = 0;
-  // The totals as printed (the weights already in the system's number format).
-  std::string yesWeight, noWeight, abstainWeight;
+  std::string voteId;  // unique in the set; empty: none shown
+  // The totals as printed: counts, with their weights in the system's number format where
+  // weights are in use. notVoted empty: those voters are counted as absent.
+  std::string yesWeight, noWeight, abstainWeight, notVoted;
   int absent = 0;
   // The result texts of a yes and of a no vote: the short report's name lists.
   std::string yesResult, noResult;

@@ -35,6 +35,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 TEST(RecordEntries, AnOpenVoteHoldsEachVotersCodeAndMarks) {
   const std::string object = record::VoteObject(SampleVote(false));
   EXPECT_TRUE(Has(object, "\"type\":\"open\""));
+  EXPECT_TRUE(Has(object, "\"serial\":3,\"voteId\":\"20240502-100400-3\","));
   EXPECT_TRUE(Has(object, "{\"seat\":7,\"delegate\":70,\"name\":\"Anna \\\"A\\\" Aho\",\"present\":true,\"code\":3,"
                           "\"manual\":true,\"badReading\":false}"));
   EXPECT_TRUE(Has(object, "\"code\":1,\"manual\":false,\"badReading\":true}"));

@@ -3,6 +3,8 @@
 // readers; the automatic export never replaces an earlier vote's file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +70,24 @@ TEST_F(VoteReportTest, ShortOpenReportNamesYesAndNoVotersTypedInResultsToo) {
   EXPECT_EQ(r.summary[1].text, "Sari Niemi");
   ASSERT_EQ(r.totals.size(), 4u);
   EXPECT_EQ(r.totals[3].value, "2");
+}
+
+// The totals sum to the voters: the not voted have a line unless they count as absent; the
+// vote's identifier follows its serial.
+TEST_F(VoteReportTest, TotalsHaveTheNotVotedLineAndTheVoteIdentifier) {
+  vote::VoteReportInput in = Input(false, false);
+  in.notVoted = "1";
+  in.voteId = "20261213-101500-2";
+  const report::Report r = vote::VoteResultReport(*dm_, in);
+  ASSERT_EQ(r.totals.size(), 5u);
+  EXPECT_EQ(r.totals[3].label, strings::Str(18586));
+  EXPECT_EQ(r.totals[3].value, "1");
+  EXPECT_EQ(r.totals[4].label, strings::Str(193));
+  const auto id = std::find_if(r.headerLines.begin(), r.headerLines.end(),
+                               [](const auto& line) { return line.label == strings::Str(18584); });
+  ASSERT_NE(id, r.headerLines.end());
+  EXPECT_EQ(id->value, in.voteId);
+  EXPECT_EQ((id - 1)->label, strings::Str(199));
 }
 
 TEST_F(VoteReportTest, TheOutcomeAndItsReasoningArePrinted) {
