@@ -1,6 +1,7 @@
 #include "rollcall/roll_call.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <variant>
 
@@ -30,6 +31,18 @@ std::int64_t IntegerAt(const db::Table& seats, int position, const char* field) 
 
 std::int64_t UnitAt(const db::Table& seats, int position) { return IntegerAt(seats, position, "DelegateUnitID"); }
 
+// Holds the ticks off while Start or Cancel walks the seats.
+class WalkGuard {
+ public:
+  explicit WalkGuard(bool& walking) : walking_(walking) { walking_ = true; }
+  ~WalkGuard() { walking_ = false; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+
+ private:
+  bool& walking_;
+};
+
 }  // namespace
 
 RollCall::RollCall(db::ParticipantData& dm, RollCallHost& host, std::string presentText, std::string absentText)
@@ -39,25 +52,51 @@ void RollCall::Start(Mode mode) {
   countdown_ = 0;
   mode_ = mode;
   saved_.clear();
-  db::Table& seats = dm_.SeatingTable;
-  {
-    db::SeatRulesOff rules(dm_);
-    Progress progress(host_, 12643, seats.RecordCount());
-    for (seats.First(); !seats.Eof(); seats.Next()) {
-      saved_.push_back({seats.AsInteger("DelegateUnitID"), seats.AsString("Present")});
-      seats.Edit();
-      if (mode_ == Mode::ConnectUnitId) seats.Set("DelegateUnitID", std::int64_t{0});
-      seats.Set("Present", absentText_);
-      seats.Post();
-      host_.ProgressStep();
-    }
-  }
-  seats.First();
-  presentCount_ = 0;
-  connected_.clear();
   pending_.clear();
+  connected_.clear();
+  presentCount_ = 0;
+  db::Table& seats = dm_.SeatingTable;
+  std::vector<db::Table::Bookmark> records;
+  for (int i = 0; i < seats.RecordCount(); ++i) records.push_back(seats.BookmarkAt(i));
+  const std::string failure = WalkSeats(12643, records, [&](std::size_t i) {
+    saved_.push_back({records[i], seats.Get("DelegateUnitID"), seats.Get("Present")});
+    if (mode_ == Mode::ConnectUnitId) seats.Set("DelegateUnitID", std::int64_t{0});
+    seats.Set("Present", absentText_);
+  });
+  if (!failure.empty()) {
+    saved_.clear();
+    GoIdle();
+    host_.ShowStop(failure);
+    return;
+  }
   CallCurrentSeat();
+}
+
+std::string RollCall::WalkSeats(int title, const std::vector<db::Table::Bookmark>& records,
+                                const std::function<void(std::size_t)>& change) {
+  db::Table& seats = dm_.SeatingTable;
+  std::string failure;
+  try {
+    WalkGuard walk(walking_);
+    db::SeatRulesOff rules(dm_);
+    Progress progress(host_, title, static_cast<int>(records.size()));
+    // By record, not by the cursor's position, whatever moves the cursor meanwhile.
+    seats.Store().Batch([&] {
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!seats.GotoBookmark(records[i])) continue;  // deleted meanwhile
+        seats.Edit();
+        change(i);
+        if (!seats.Post()) throw db::DatabaseError(strings::Str(18822));
+        host_.ProgressStep();
+      }
+    });
+  } catch (const db::DatabaseError& e) {
+    if (seats.State() != db::TableState::Browse) seats.Cancel();
+    failure = e.what();
+  }
   seats.NotifyChanged();
+  seats.First();
+  return failure;
 }
 
 void RollCall::Finish() {
@@ -81,12 +120,9 @@ void RollCall::AppendToRecord() {
   record::RollCallEntry entry;
   entry.time = record::LocalTimeNow();
   entry.mode = static_cast<int>(mode_);
-  for (int i = 0; i < seats.RecordCount(); ++i) {
-    const db::Value present = seats.ValueAt(i, "Present");
+  for (int i = 0; i < seats.RecordCount(); ++i)
     entry.seats.push_back({static_cast<std::int32_t>(IntegerAt(seats, i, "SeatNumber")), IntegerAt(seats, i, "DelegateID"),
-                           UnitAt(seats, i), seats.DisplayAt(i, "DelegateNameLookup"),
-                           !db::IsNull(present) && std::get<std::string>(present) == presentText_});
-  }
+                           UnitAt(seats, i), seats.DisplayAt(i, "DelegateNameLookup"), PresentAt(i)});
   try {
     if (record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry)).cutIncompleteLine)
       host_.ShowStop(strings::Str(18910));
@@ -95,24 +131,22 @@ void RollCall::AppendToRecord() {
   }
 }
 
-void RollCall::Cancel() {
+bool RollCall::Cancel() {
+  std::vector<db::Table::Bookmark> records;
+  for (const seatinfohold& seat : saved_) records.push_back(seat.record);
   db::Table& seats = dm_.SeatingTable;
-  {
-    db::SeatRulesOff rules(dm_);
-    Progress progress(host_, 12644, seats.RecordCount());
-    std::size_t i = 0;
-    // The seating list holds the same records in the same order as at the start.
-    for (seats.First(); !seats.Eof() && i < saved_.size(); seats.Next(), ++i) {
-      seats.Edit();
-      if (mode_ == Mode::ConnectUnitId) seats.Set("DelegateUnitID", saved_[i].unitId);
-      seats.Set("Present", saved_[i].present);
-      seats.Post();
-      host_.ProgressStep();
-    }
+  const std::string failure = WalkSeats(12644, records, [&](std::size_t i) {
+    if (mode_ == Mode::ConnectUnitId) seats.Set("DelegateUnitID", saved_[i].unitId);
+    seats.Set("Present", saved_[i].present);
+  });
+  if (!failure.empty()) {  // nothing put back: the roll call goes on with its marks
+    pending_.clear();
+    Recount();
+    host_.ShowStop(failure);
+    return false;
   }
-  seats.NotifyChanged();
-  seats.First();
   GoIdle();
+  return true;
 }
 
 void RollCall::GoIdle() {
@@ -127,6 +161,7 @@ void RollCall::UnitKeyPressed(std::uint32_t unit) {
 }
 
 void RollCall::Tick() {
+  if (walking_) return;  // the presses wait for the walk to end
   // A message waits for the operator in its own event loop, where the next tick comes:
   // the presses stay for the tick that runs after it.
   if (ticking_) return;
@@ -175,7 +210,8 @@ void RollCall::HandleAtCurrentSeat(std::uint32_t unit) {
     } else if (!CurrentPresent()) {
       seats.Edit();
       seats.Set("Present", presentText_);
-      if (PostSeat()) ++presentCount_;
+      PostSeat();
+      Recount();
     }
     return;
   }
@@ -190,10 +226,8 @@ void RollCall::HandleAtCurrentSeat(std::uint32_t unit) {
     if (fresh) seats.Set("DelegateUnitID", id);
     seats.Set("Present", presentText_);
     // With the seating rules active: a unit already used on another seat is refused there.
-    if (PostSeat() && fresh) {
-      connected_.push_back(unit);
-      ++presentCount_;
-    }
+    if (PostSeat() && fresh) connected_.push_back(unit);
+    Recount();
   }
 }
 
@@ -213,10 +247,8 @@ bool RollCall::HandleArrival(std::uint32_t unit) {
       db::SeatRulesOff rules(dm_);
       seats.Edit();
       seats.Set("Present", presentText_);
-      if (PostSeat()) {
-        ++presentCount_;
-        LogArrival();
-      }
+      if (PostSeat()) LogArrival();
+      Recount();
     }
     seats.NotifyChanged();
   }
@@ -235,6 +267,17 @@ void RollCall::LogArrival() {
   const std::int64_t delegate = seats.AsInteger("DelegateID");
   if (host_.MeetingRunning() && delegate != 0)
     dm_.LogArrival(delegate, seats.AsInteger("SeatNumber"), host_.TimeOfDay());
+}
+
+void RollCall::Recount() {
+  int present = 0;
+  for (int i = 0; i < dm_.SeatingTable.RecordCount(); ++i) present += PresentAt(i) ? 1 : 0;
+  presentCount_ = present;
+}
+
+bool RollCall::PresentAt(int position) const {
+  const db::Value value = dm_.SeatingTable.ValueAt(position, "Present");
+  return !db::IsNull(value) && std::get<std::string>(value) == presentText_;
 }
 
 bool RollCall::CurrentPresent() const { return dm_.SeatingTable.AsString("Present") == presentText_; }
@@ -268,19 +311,20 @@ void RollCall::CallCurrentSeat() {
 
 void RollCall::MarkAbsent() {
   db::Table& seats = dm_.SeatingTable;
-  if (mode_ == Mode::Idle || seats.IsEmpty() || seats.AsString("Present") == absentText_) return;
-  const bool wasPresent = CurrentPresent();
+  if (mode_ == Mode::Idle || walking_ || seats.IsEmpty() || seats.AsString("Present") == absentText_) return;
   seats.Edit();
   seats.Set("Present", absentText_);
-  if (PostSeat() && wasPresent) --presentCount_;
+  PostSeat();
+  Recount();
 }
 
 void RollCall::MarkPresent() {
   db::Table& seats = dm_.SeatingTable;
-  if (mode_ == Mode::Idle || mode_ == Mode::ConnectUnitId || seats.IsEmpty() || CurrentPresent()) return;
+  if (mode_ == Mode::Idle || walking_ || mode_ == Mode::ConnectUnitId || seats.IsEmpty() || CurrentPresent()) return;
   seats.Edit();
   seats.Set("Present", presentText_);
-  if (PostSeat()) ++presentCount_;
+  PostSeat();
+  Recount();
 }
 
 }  // namespace rollcall

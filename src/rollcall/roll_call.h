@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,14 +41,22 @@ class RollCall {
   bool ShowNames() const { return showNames_; }
   void SetShowNames(bool on) { showNames_ = on; }
 
-  // Marks every seat absent (and, connecting, without a unit), remembering what it was.
+  // Marks every seat absent (and, connecting, without a unit), remembering what it was,
+  // in one transaction. Presses that come while it walks the seats wait for the first tick
+  // after it; no tick handles anything before it is done. A failed write leaves every
+  // seat as it was and the roll call idle (told).
   void Start(Mode mode);
   // Ends the roll call keeping its changes, appended to the set's vote record with every
   // seat present or absent (a failure is told). Free arrivals read but not yet shown are
   // marked first.
   void Finish();
-  // Ends the roll call putting back every seat's unit id and present state.
-  void Cancel();
+  // Ends the roll call putting back every seat's unit id and present state exactly, in one
+  // transaction; presses that come meanwhile are dropped. A failed write keeps the roll
+  // call running with its marks (told); false then.
+  bool Cancel();
+  // True while Start or Cancel walks the seats (the progress window lets the event loop
+  // run): the seating cursor belongs to the walk.
+  bool Walking() const { return walking_; }
 
   // A key press from a unit: kept for the next tick while a roll call runs.
   void UnitKeyPressed(std::uint32_t unit);
@@ -62,8 +71,9 @@ class RollCall {
 
  private:
   struct seatinfohold {
-    std::int64_t unitId;
-    std::string present;
+    db::Table::Bookmark record;
+    db::Value unitId;
+    db::Value present;
   };
   void HandleAtCurrentSeat(std::uint32_t unit);
   // False when the countdown of a shown name holds further arrivals back.
@@ -71,6 +81,14 @@ class RollCall {
   bool CurrentPresent() const;
   std::string SeatText(int prefix) const;
   bool PostSeat();
+  // Changes each record of the list (by bookmark) in one transaction behind the progress
+  // window, with the seating rules off and no tick handling anything meanwhile; the cursor
+  // ends on the first seat. The failure's text, or empty; a failure changes nothing.
+  std::string WalkSeats(int title, const std::vector<db::Table::Bookmark>& records,
+                        const std::function<void(std::size_t)>& change);
+  // The present count from the seating list: the seats marked present.
+  void Recount();
+  bool PresentAt(int position) const;
   void LogArrival();
   void GoIdle();
   void AppendToRecord();
@@ -86,6 +104,7 @@ class RollCall {
   int countdown_ = 0;
   bool showNames_ = true;
   bool ticking_ = false;
+  bool walking_ = false;
 };
 
 }  // namespace rollcall
