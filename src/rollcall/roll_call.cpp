@@ -54,6 +54,8 @@ void RollCall::Start(Mode mode) {
   saved_.clear();
   pending_.clear();
   connected_.clear();
+  greetings_.clear();
+  greeted_.clear();
   presentCount_ = 0;
   db::Table& seats = dm_.SeatingTable;
   std::vector<db::Table::Bookmark> records;
@@ -100,17 +102,8 @@ std::string RollCall::WalkSeats(int title, const std::vector<db::Table::Bookmark
 }
 
 void RollCall::Finish() {
-  // Presses already read count, also those still waiting for the display to show their
-  // names: finishing marks them without the names.
-  if (mode_ == Mode::FreeArrival) {
-    const bool names = std::exchange(showNames_, false);
-    while (!pending_.empty() && mode_ == Mode::FreeArrival) {
-      const std::uint32_t unit = pending_.front();
-      pending_.pop_front();
-      HandleArrival(unit);
-    }
-    showNames_ = names;
-  }
+  // Presses already read count, even those whose names the display has not shown yet.
+  if (mode_ == Mode::FreeArrival) HandlePending();
   AppendToRecord();
   GoIdle();
 }
@@ -151,6 +144,9 @@ bool RollCall::Cancel() {
 
 void RollCall::GoIdle() {
   presentCount_ = 0;
+  greetings_.clear();
+  greeted_.clear();
+  countdown_ = 0;
   host_.SetWelcomeText(std::string());
   mode_ = Mode::Idle;
   pending_.clear();
@@ -161,42 +157,48 @@ void RollCall::UnitKeyPressed(std::uint32_t unit) {
 }
 
 void RollCall::Tick() {
-  if (walking_) return;  // the presses wait for the walk to end
-  // A message waits for the operator in its own event loop, where the next tick comes:
-  // the presses stay for the tick that runs after it.
-  if (ticking_) return;
-  ticking_ = true;
+  // During Start's or Cancel's walk the presses wait; while a message waits for the
+  // operator in its own event loop, where the next tick comes, they stay for the tick
+  // that runs after it.
+  if (mode_ == Mode::Idle || walking_ || handling_) return;
+  HandlePending();
+  if (mode_ == Mode::FreeArrival) ShowGreetings();
+}
+
+void RollCall::HandlePending() {
+  if (handling_) return;
+  handling_ = true;
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
-  } done{ticking_};
-  switch (mode_) {
-    case Mode::Idle: return;
-    case Mode::ConnectUnitId:
-    case Mode::VerifyUnitId:
-      while (!pending_.empty()) {
-        const std::uint32_t unit = pending_.front();
-        pending_.pop_front();
-        HandleAtCurrentSeat(unit);
-        if (mode_ == Mode::Idle) return;  // a message let the operator end the roll call
-      }
-      return;
-    case Mode::FreeArrival:
-      if (countdown_ > 0) {
-        --countdown_;
-        return;
-      }
-      if (pending_.empty()) {
-        if (showNames_) host_.SetWelcomeText(std::string());
-        return;
-      }
-      while (!pending_.empty() && mode_ == Mode::FreeArrival) {
-        const std::uint32_t unit = pending_.front();
-        pending_.pop_front();
-        if (!HandleArrival(unit)) return;  // the name is shown for a while
-      }
-      return;
+  } done{handling_};
+  while (!pending_.empty() && mode_ != Mode::Idle) {  // a message may let the operator end the roll call
+    const std::uint32_t unit = pending_.front();
+    pending_.pop_front();
+    if (mode_ == Mode::FreeArrival)
+      HandleArrival(unit);
+    else
+      HandleAtCurrentSeat(unit);
   }
+}
+
+void RollCall::ShowGreetings() {
+  if (!showNames_) return;
+  if (countdown_ > 0) {
+    --countdown_;
+    return;
+  }
+  if (greetings_.empty()) {
+    host_.SetWelcomeText(std::string());
+    return;
+  }
+  // Everyone who arrived since the last names were shown, together: the display keeps up
+  // however many press at once.
+  std::string text;
+  for (const std::string& greeting : greetings_) text += (text.empty() ? "" : "\n") + greeting;
+  greetings_.clear();
+  host_.SetWelcomeText(text);
+  countdown_ = 3;  // the names stay 1.5 s before the next ones
 }
 
 void RollCall::HandleAtCurrentSeat(std::uint32_t unit) {
@@ -231,7 +233,7 @@ void RollCall::HandleAtCurrentSeat(std::uint32_t unit) {
   }
 }
 
-bool RollCall::HandleArrival(std::uint32_t unit) {
+void RollCall::HandleArrival(std::uint32_t unit) {
   db::Table& seats = dm_.SeatingTable;
   const db::Table::Bookmark was = seats.GetBookmark();
   int at = -1;
@@ -239,8 +241,9 @@ bool RollCall::HandleArrival(std::uint32_t unit) {
     if (UnitAt(seats, i) == static_cast<std::int64_t>(unit)) at = i;
   if (at < 0) {
     host_.ShowStop(strings::Str(12642));
-    return true;
+    return;
   }
+  // Marked the moment the press is read, whatever names wait for the display.
   seats.MoveTo(at);
   if (!CurrentPresent()) {
     {
@@ -252,14 +255,8 @@ bool RollCall::HandleArrival(std::uint32_t unit) {
     }
     seats.NotifyChanged();
   }
-  bool goOn = true;
-  if (showNames_) {
-    host_.SetWelcomeText(SeatText(12640) + strings::Str(12641));
-    countdown_ = 3;  // the name stays 1.5 s before the next arrival
-    goOn = false;
-  }
+  if (showNames_ && greeted_.insert(unit).second) greetings_.push_back(SeatText(12640) + strings::Str(12641));
   if (was != 0) seats.GotoBookmark(was);
-  return goOn;
 }
 
 void RollCall::LogArrival() {
@@ -309,9 +306,17 @@ void RollCall::CallCurrentSeat() {
   host_.SetWelcomeText(SeatText(12638));
 }
 
+bool RollCall::ReadyForMark() {
+  if (mode_ == Mode::Idle || walking_ || handling_) return false;
+  // The presses read before the operator's mark are handled before it, so none of them
+  // overrides it later.
+  HandlePending();
+  return mode_ != Mode::Idle && !dm_.SeatingTable.IsEmpty();
+}
+
 void RollCall::MarkAbsent() {
   db::Table& seats = dm_.SeatingTable;
-  if (mode_ == Mode::Idle || walking_ || seats.IsEmpty() || seats.AsString("Present") == absentText_) return;
+  if (!ReadyForMark() || seats.AsString("Present") == absentText_) return;
   seats.Edit();
   seats.Set("Present", absentText_);
   PostSeat();
@@ -320,7 +325,7 @@ void RollCall::MarkAbsent() {
 
 void RollCall::MarkPresent() {
   db::Table& seats = dm_.SeatingTable;
-  if (mode_ == Mode::Idle || walking_ || mode_ == Mode::ConnectUnitId || seats.IsEmpty() || CurrentPresent()) return;
+  if (mode_ == Mode::ConnectUnitId || !ReadyForMark() || CurrentPresent()) return;
   seats.Edit();
   seats.Set("Present", presentText_);
   PostSeat();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ class RollCall {
 
   // A key press from a unit: kept for the next tick while a roll call runs.
   void UnitKeyPressed(std::uint32_t unit);
-  // The 500 ms tick: handles the presses kept so far.
+  // The 500 ms tick: handles the presses kept so far (free arrival marks them all at once)
+  // and shows the arrivals' names.
   void Tick();
 
   // The operator's marks on the current seat.
@@ -76,8 +78,15 @@ class RollCall {
     db::Value present;
   };
   void HandleAtCurrentSeat(std::uint32_t unit);
-  // False when the countdown of a shown name holds further arrivals back.
-  bool HandleArrival(std::uint32_t unit);
+  // Free arrival: marks the unit's seat present and keeps its delegate's name for the
+  // display, once per unit and roll call.
+  void HandleArrival(std::uint32_t unit);
+  // Handles the presses read so far, oldest first.
+  void HandlePending();
+  // The names waiting, all together, each time the ones shown before had their time.
+  void ShowGreetings();
+  // False when no manual mark can be made now; handles the presses read before it.
+  bool ReadyForMark();
   bool CurrentPresent() const;
   std::string SeatText(int prefix) const;
   bool PostSeat();
@@ -103,7 +112,9 @@ class RollCall {
   int presentCount_ = 0;
   int countdown_ = 0;
   bool showNames_ = true;
-  bool ticking_ = false;
+  bool handling_ = false;  // presses are being handled (a message may be waiting)
+  std::vector<std::string> greetings_;  // the arrivals' names not yet shown
+  std::set<std::uint32_t> greeted_;  // the units whose delegates' names were shown
   bool walking_ = false;
 };
 

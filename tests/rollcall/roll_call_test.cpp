@@ -181,31 +181,54 @@ TEST_F(RollCallTest, FreeArrivalWithoutNamesMarksEveryoneInOneTick) {
   EXPECT_EQ(rc_.stops, std::vector<std::string>{strings::Str(12642)});
 }
 
-TEST_F(RollCallTest, FreeArrivalWithNamesShowsOneArrivalAtATime) {
+TEST_F(RollCallTest, FreeArrivalMarksEveryPressAtOnceAndShowsTheNamesTogetherOnce) {
   rollCall_->Start(Mode::FreeArrival);
   GoToSeat(4);
-  rollCall_->UnitKeyPressed(11);
-  rollCall_->UnitKeyPressed(12);
-  rollCall_->Tick();
-  EXPECT_EQ(rc_.welcome.back(), strings::Str(12640) + "1, Anna Aho, Kunta, " + strings::Str(12641));
-  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 4);  // the cursor stays
-  for (int i = 0; i < 3; ++i) rollCall_->Tick();  // the name stays 1.5 s
-  EXPECT_EQ(Present(2), No());
-  rollCall_->Tick();
+  const std::string anna = strings::Str(12640) + "1, Anna Aho, Kunta, " + strings::Str(12641);
+  const std::string bert = strings::Str(12640) + "2, Bert Berg, " + strings::Str(12641);
+  const std::string seat3 = strings::Str(12640) + "3, , " + strings::Str(12641);
+  Press({11, 12});
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
   EXPECT_EQ(Present(2), Yes());
+  GoToSeat(4);
+  Press({13, 11});  // marked while the names before are shown; Anna was greeted already
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 4);  // the cursor stays
+  EXPECT_EQ(Present(3), Yes());
+  EXPECT_EQ(rollCall_->PresentCount(), 3);
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
+  for (int i = 0; i < 2; ++i) rollCall_->Tick();  // the names stay 1.5 s
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
+  rollCall_->Tick();
+  EXPECT_EQ(rc_.welcome.back(), seat3);
   for (int i = 0; i < 4; ++i) rollCall_->Tick();
   EXPECT_EQ(rc_.welcome.back(), "");
-  EXPECT_EQ(rollCall_->PresentCount(), 2);
+  EXPECT_EQ(std::count(rc_.welcome.begin(), rc_.welcome.end(), seat3), 1);
 }
 
-TEST_F(RollCallTest, FinishingMarksTheArrivalsStillWaitingForTheirNames) {
-  rollCall_->Start(Mode::FreeArrival);
-  Press({11, 12, 13});  // one tick: only the first name is shown yet
-  ASSERT_EQ(Present(2), No());
-  rollCall_->Finish();
-  EXPECT_EQ(Present(1), Yes());
-  EXPECT_EQ(Present(2), Yes());
-  EXPECT_EQ(Present(3), Yes());
+TEST_F(RollCallTest, AManualMarkStandsAgainstPressesReadBeforeIt) {
+  struct Case {
+    const char* what;
+    bool tickBeforeMark;  // the press handled before the mark, or still waiting for its tick
+    bool pressAfterMark;  // the delegate presses again after the operator's mark
+    bool present;
+  };
+  const Case cases[] = {
+      {"handled press, name waiting", true, false, false},
+      {"press not yet ticked", false, false, false},
+      {"a new press after the mark", true, true, true},
+  };
+  for (const Case& c : cases) {
+    rollCall_->Start(Mode::FreeArrival);
+    Press({11});  // Anna's name is shown: the next names wait
+    rollCall_->UnitKeyPressed(12);
+    if (c.tickBeforeMark) rollCall_->Tick();
+    GoToSeat(2);
+    rollCall_->MarkAbsent();
+    if (c.pressAfterMark) rollCall_->UnitKeyPressed(12);
+    rollCall_->Finish();
+    EXPECT_EQ(Present(2), c.present ? Yes() : No()) << c.what;
+    EXPECT_EQ(Present(1), Yes()) << c.what;
+  }
 }
 
 TEST_F(RollCallTest, ArrivalDuringARunningMeetingIsLoggedOnce) {
@@ -285,7 +308,9 @@ TEST_F(RollCallTest, StartAndCancelHoldOrDropPressesArrivingDuringTheirWalk) {
     EXPECT_EQ(dm_->SeatingTable.RecNo(), 0) << name;
     for (std::int64_t seat = 1; seat <= 4; ++seat) {
       EXPECT_EQ(Present(seat), No()) << name << " seat " << seat;
-      if (t.mode == Mode::ConnectUnitId) EXPECT_EQ(Unit(seat), 0) << name << " seat " << seat;
+      if (t.mode == Mode::ConnectUnitId) {
+        EXPECT_EQ(Unit(seat), 0) << name << " seat " << seat;
+      }
     }
     EXPECT_EQ(rollCall_->PresentCount(), 0) << name;
 
