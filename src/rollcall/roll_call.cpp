@@ -57,6 +57,7 @@ void RollCall::Start(Mode mode) {
   greetings_.clear();
   greeted_.clear();
   presentCount_ = 0;
+  hasResult_ = false;
   db::Table& seats = dm_.SeatingTable;
   std::vector<db::Table::Bookmark> records;
   for (int i = 0; i < seats.RecordCount(); ++i) records.push_back(seats.BookmarkAt(i));
@@ -105,7 +106,10 @@ void RollCall::Finish() {
   // Presses already read count, even those whose names the display has not shown yet.
   if (mode_ == Mode::FreeArrival) HandlePending();
   AppendToRecord();
+  const int present = presentCount_;
   GoIdle();
+  presentCount_ = present;
+  hasResult_ = true;
 }
 
 void RollCall::AppendToRecord() {
@@ -144,6 +148,7 @@ bool RollCall::Cancel() {
 
 void RollCall::GoIdle() {
   presentCount_ = 0;
+  hasResult_ = false;
   greetings_.clear();
   greeted_.clear();
   countdown_ = 0;

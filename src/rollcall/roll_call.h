@@ -38,7 +38,11 @@ class RollCall {
   RollCall(db::ParticipantData& dm, RollCallHost& host, std::string presentText, std::string absentText);
 
   Mode CurrentMode() const { return mode_; }
+  // While a roll call runs, and after Finish its result until the next Start.
   int PresentCount() const { return presentCount_; }
+  int AbsentCount() const { return HasCount() ? dm_.SeatingTable.RecordCount() - presentCount_ : 0; }
+  // True from Finish to the next Start or Cancel: the counts are the finished roll call's.
+  bool HasResult() const { return hasResult_; }
   bool ShowNames() const { return showNames_; }
   void SetShowNames(bool on) { showNames_ = on; }
 
@@ -47,9 +51,9 @@ class RollCall {
   // after it; no tick handles anything before it is done. A failed write leaves every
   // seat as it was and the roll call idle (told).
   void Start(Mode mode);
-  // Ends the roll call keeping its changes, appended to the set's vote record with every
-  // seat present or absent (a failure is told). Free arrivals read but not yet shown are
-  // marked first.
+  // Ends the roll call keeping its changes and its counts (the result), appended to the
+  // set's vote record with every seat present or absent (a failure is told). Presses read
+  // but not yet handled are marked first.
   void Finish();
   // Ends the roll call putting back every seat's unit id and present state exactly, in one
   // transaction; presses that come meanwhile are dropped. A failed write keeps the roll
@@ -100,6 +104,7 @@ class RollCall {
   bool PresentAt(int position) const;
   void LogArrival();
   void GoIdle();
+  bool HasCount() const { return mode_ != Mode::Idle || hasResult_; }
   void AppendToRecord();
 
   db::ParticipantData& dm_;
@@ -116,6 +121,7 @@ class RollCall {
   std::vector<std::string> greetings_;  // the arrivals' names not yet shown
   std::set<std::uint32_t> greeted_;  // the units whose delegates' names were shown
   bool walking_ = false;
+  bool hasResult_ = false;
 };
 
 }  // namespace rollcall

@@ -11,6 +11,7 @@
 
 #include "database/participant_data_fixture.h"
 #include "record/record_file.h"
+#include "rollcall/roll_call_report.h"
 
 namespace {
 
@@ -356,6 +357,39 @@ TEST_F(RollCallTest, PresentCountEqualsTheSeatsMarkedPresentAfterAbsentAndAPress
     EXPECT_EQ(rollCall_->PresentCount(), 2) << mode;
     rollCall_->Cancel();
   }
+}
+
+TEST_F(RollCallTest, FinishKeepsTheResultForTheDisplayAndTheList) {
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  Press({11, 13});
+  rollCall_->Finish();
+  EXPECT_TRUE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->PresentCount(), 2);
+  EXPECT_EQ(rollCall_->AbsentCount(), 2);
+
+  const rollcall::RollCallResult result{2, 2, "Päätösvaltainen: x"};
+  EXPECT_EQ(rollcall::ResultText(result), strings::Str(18824) + "\n" + strings::Str(12630) + " 2\n" +
+                                              strings::Str(18823) + " 2\nPäätösvaltainen: x");
+  const report::Report list = rollcall::RollCallReport(*dm_, result, "Kokous", "1.1.2027");
+  EXPECT_EQ(list.heading, "Kokous - " + strings::Str(18824));
+  ASSERT_EQ(list.groups.size(), 1u);
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "Anna Aho", "Kunta", Yes()}, {"2", "Bert Berg", "", No()}, {"3", "", "", Yes()}, {"4", "", "", No()}};
+  ASSERT_EQ(list.groups[0].rows.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      EXPECT_EQ(list.groups[0].rows[i].cells[j].text, rows[i][j]) << i << "/" << j;
+  ASSERT_EQ(list.totals.size(), 3u);
+  EXPECT_EQ(list.totals[1].value, "2");
+  EXPECT_EQ(list.totals[2].value, "Päätösvaltainen: x");
+
+  rollCall_->Start(Mode::FreeArrival);  // a new roll call has no result yet
+  EXPECT_FALSE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->PresentCount(), 0);
+  rollCall_->Cancel();
+  EXPECT_FALSE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->AbsentCount(), 0);
 }
 
 TEST_F(RollCallTest, IdleIgnoresKeyPresses) {
