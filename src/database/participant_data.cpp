@@ -503,39 +503,44 @@ void ParticipantData::ClearParticipationMarks() {
 
 bool ParticipantData::CompareSeatingWithSeatView(bool reportOnly, const std::vector<std::int64_t>& viewSeats,
                                       const ApplySeatViewChanges& apply) {
-  std::vector<std::int64_t> create, remove;
-  bool cancelled = false, different = false;
+  // The seats the view lacks and those the seating list lacks, both ascending.
+  std::vector<std::int64_t> missing, extra;
   const int seats = SeatingTable.RecordCount();
   int i = 0;
   std::size_t v = 0;
-  const auto ask = [&](int text, std::int64_t seat) {
-    if (reportOnly) return MsgAnswer::No;
-    return host_.ShowMessage(strings::Format(strings::Str(text), {seat}), MsgIcon::Question, MsgButtons::YesNoCancel);
-  };
-  while (!cancelled && (i < seats || v < viewSeats.size())) {
+  while (i < seats || v < viewSeats.size()) {
     const bool haveSeat = i < seats;
     const std::int64_t seat = haveSeat ? OrZero(SeatingTable.ValueAt(i, "SeatNumber")) : 0;
     if (haveSeat && v < viewSeats.size() && seat == viewSeats[v]) {
       ++i;
       ++v;
     } else if (haveSeat && (v == viewSeats.size() || seat < viewSeats[v])) {
-      different = true;
-      const MsgAnswer answer = ask(6232, seat);
-      if (answer == MsgAnswer::Yes) create.push_back(seat);
-      cancelled = answer == MsgAnswer::Cancel;
+      missing.push_back(seat);
       ++i;
     } else {
-      different = true;
-      const MsgAnswer answer = ask(6231, viewSeats[v]);
-      if (answer == MsgAnswer::Yes) remove.push_back(viewSeats[v]);
-      cancelled = answer == MsgAnswer::Cancel;
-      ++v;
+      extra.push_back(viewSeats[v++]);
     }
   }
-  if (!reportOnly && !cancelled) {
-    if (!different) {
+  const bool different = !missing.empty() || !extra.empty();
+  if (!reportOnly) {
+    // One seat is asked about by its number; several of a kind in one question for them all.
+    std::vector<std::int64_t> create, remove;
+    const auto ask = [&](const std::vector<std::int64_t>& found, int one, int all, std::vector<std::int64_t>& chosen) {
+      if (found.empty()) return true;
+      const bool single = found.size() == 1;
+      const MsgAnswer answer =
+          host_.ShowMessage(strings::Format(strings::Str(single ? one : all),
+                                            {single ? found.front() : static_cast<long long>(found.size())}),
+                            MsgIcon::Question, MsgButtons::YesNoCancel);
+      if (answer == MsgAnswer::Yes) chosen = found;
+      return answer != MsgAnswer::Cancel;
+    };
+    const bool extraFirst = !extra.empty() && (missing.empty() || extra.front() < missing.front());
+    const bool answered = extraFirst ? ask(extra, 6231, 18836, remove) && ask(missing, 6232, 18835, create)
+                                     : ask(missing, 6232, 18835, create) && ask(extra, 6231, 18836, remove);
+    if (answered && !different) {
       host_.ShowMessage(strings::Str(6233), MsgIcon::Information, MsgButtons::Ok);
-    } else {
+    } else if (answered) {
       if (apply) apply(create, remove);
       host_.ShowMessage(strings::Format(strings::Str(6234), {static_cast<long long>(create.size()),
                                                             static_cast<long long>(remove.size())}),

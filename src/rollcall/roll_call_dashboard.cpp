@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -35,6 +38,13 @@ constexpr SeatField kSeatFields[] = {{"SeatNumber", 11100},          {"DelegateN
                                      {"DelegateOrganisationLookup", 11112}, {"DelegateFunctionLookup", 11114},
                                      {"Present", 11104},             {"DelegateUnitID", 11108}};
 
+// The window's place with its size: the list's columns need room, and the operator's
+// choice of size is kept.
+const settings::WindowPlace& Place() {
+  static const settings::WindowPlace place{settings::kRollCallDashFormPlace.window, true};
+  return place;
+}
+
 // First, prior, next and last seat.
 constexpr int kNavigatorHints[] = {18100, 18101, 18102, 18103};
 
@@ -43,6 +53,18 @@ QPushButton* Button(const char* name, int text, QLayout* layout, QWidget* owner)
   button->setObjectName(QString::fromLatin1(name));
   layout->addWidget(button);
   return button;
+}
+
+// A count with its caption: "<name>Caption" and the read-only "<name>Edit".
+QLineEdit* CountField(const char* name, int caption, QLayout* layout, QWidget* owner) {
+  auto* label = new QLabel(QStr(caption), owner);
+  label->setObjectName(QString::fromLatin1(name) + QStringLiteral("Caption"));
+  layout->addWidget(label);
+  auto* edit = new QLineEdit(owner);
+  edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
+  edit->setReadOnly(true);
+  layout->addWidget(edit);
+  return edit;
 }
 
 }  // namespace
@@ -64,7 +86,11 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
   grid_->setObjectName(QStringLiteral("SeatingDBGrid"));
   grid_->setModel(model_.get());
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->installEventFilter(this);
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { SeatChosen(current.row()); });
   layout->addWidget(grid_);
 
   auto* seat = new QFormLayout;
@@ -91,13 +117,8 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
     navigator_.push_back(button);
   }
   navigator->addStretch();
-  auto* countCaption = new QLabel(QStr(12630), this);
-  countCaption->setObjectName(QStringLiteral("NumberOfPresentCaption"));
-  navigator->addWidget(countCaption);
-  countEdit_ = new QLineEdit(this);
-  countEdit_->setObjectName(QStringLiteral("NumberOfPresentEdit"));
-  countEdit_->setReadOnly(true);
-  navigator->addWidget(countEdit_);
+  countEdit_ = CountField("NumberOfPresent", 12630, navigator, this);
+  absentEdit_ = CountField("NumberOfAbsent", 18823, navigator, this);
   layout->addLayout(navigator);
 
   typeBox_ = new QGroupBox(QStr(12620), this);
@@ -121,6 +142,8 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
   presentButton_->setToolTip(QStr(12606));
   cancelButton_ = Button("CancelButton", 12607, buttons, this);
   cancelButton_->setToolTip(QStr(12608));
+  resultButton_ = BuildResultButton();
+  buttons->addWidget(resultButton_);
   closeButton_ = Button("CloseButton", 12611, buttons, this);
   layout->addLayout(buttons);
   connect(startButton_, &QPushButton::clicked, this, [this] { StartButtonClick(); });
@@ -129,14 +152,21 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
   connect(cancelButton_, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
   connect(closeButton_, &QPushButton::clicked, this, [this] { CloseButtonClick(); });
 
-  windowplace::Restore(store_, settings::kRollCallDashFormPlace, *this);
+  // Wide enough for every column of the list and high enough for a good part of it; the
+  // size the operator gave it last is kept.
+  const int listWidth = grid_->horizontalHeader()->length() + grid_->verticalHeader()->sizeHint().width() +
+                      grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth();
+  const QMargins margins = layout->contentsMargins();
+  resize(QSize(listWidth + margins.left() + margins.right(), 600).expandedTo(sizeHint()));
+  windowplace::Restore(store_, Place(), *this);
   ShowRunning(false);
 }
 
-RollCallDashboard::~RollCallDashboard() { windowplace::Save(store_, settings::kRollCallDashFormPlace, *this); }
+RollCallDashboard::~RollCallDashboard() { windowplace::Save(store_, Place(), *this); }
 
 void RollCallDashboard::PeriodicTick() {
-  if (rollCall_.CurrentMode() == rollcall::Mode::Idle) return;
+  // While Start or Cancel walks the seats the cursor is theirs: not even the grid follows.
+  if (rollCall_.CurrentMode() == rollcall::Mode::Idle || rollCall_.Walking()) return;
   rollCall_.Tick();
   ShowCount();
   ShowSeat();
@@ -145,6 +175,7 @@ void RollCallDashboard::PeriodicTick() {
 void RollCallDashboard::StartButtonClick() {
   if (rollCall_.CurrentMode() != rollcall::Mode::Idle) {
     rollCall_.Finish();
+    KeepResult();
     ShowRunning(false);
     return;
   }
@@ -157,7 +188,7 @@ void RollCallDashboard::StartButtonClick() {
   rollCall_.SetShowNames(store_.Read(settings::kShowNamesAtFreeArrival));
   rollCall_.Start(mode);
   QApplication::restoreOverrideCursor();
-  ShowRunning(true);
+  ShowRunning(rollCall_.CurrentMode() != rollcall::Mode::Idle);
 }
 
 void RollCallDashboard::CancelButtonClick() {
@@ -165,9 +196,9 @@ void RollCallDashboard::CancelButtonClick() {
   startButton_->setEnabled(false);
   cancelButton_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  rollCall_.Cancel();
+  const bool cancelled = rollCall_.Cancel();
   QApplication::restoreOverrideCursor();
-  ShowRunning(false);
+  ShowRunning(!cancelled);
 }
 
 void RollCallDashboard::CloseButtonClick() {
@@ -200,15 +231,63 @@ void RollCallDashboard::Navigate(int step) {
   ShowSeat();
 }
 
+void RollCallDashboard::SeatChosen(int row) {
+  db::Table& seats = dm_.SeatingTable;
+  if (showingSeat_ || row < 0 || rollCall_.Walking() || row == seats.RecNo()) return;
+  seats.MoveTo(row);
+  rollCall_.CallCurrentSeat();
+  ShowSeat();
+}
+
+bool RollCallDashboard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (text.size() == 1 && text.at(0).isDigit() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      // Digits typed in quick succession make one seat number.
+      const qint64 now = QDateTime::currentMSecsSinceEpoch();
+      if (now - typedAt_ > QApplication::keyboardInputInterval()) typedSeat_.clear();
+      typedAt_ = now;
+      typedSeat_ += text;
+      GoToSeatNumber(typedSeat_);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void RollCallDashboard::GoToSeatNumber(const QString& typed) {
+  // The seat of that number, else the first whose number begins so.
+  const db::Table& seats = dm_.SeatingTable;
+  const std::string wanted = typed.toStdString();
+  int row = -1;
+  for (int i = 0; i < seats.RecordCount(); ++i) {
+    const std::string number = seats.DisplayAt(i, "SeatNumber");
+    if (number == wanted) {
+      row = i;
+      break;
+    }
+    if (row < 0 && number.rfind(wanted, 0) == 0) row = i;
+  }
+  if (row >= 0) grid_->selectRow(row);
+}
+
 void RollCallDashboard::ShowSeat() {
   const db::Table& seats = dm_.SeatingTable;
   const bool has = !seats.IsEmpty() && seats.RecNo() >= 0;
   for (std::size_t i = 0; i < seatEdits_.size(); ++i)
     seatEdits_[i]->setText(has ? QString::fromStdString(seats.DisplayText(kSeatFields[i].field)) : QString());
-  if (has) grid_->selectRow(seats.RecNo());
+  if (!has) return;
+  showingSeat_ = true;
+  grid_->selectRow(seats.RecNo());
+  showingSeat_ = false;
 }
 
-void RollCallDashboard::ShowCount() { countEdit_->setText(QString::number(rollCall_.PresentCount())); }
+void RollCallDashboard::ShowCount() {
+  countEdit_->setText(QString::number(rollCall_.PresentCount()));
+  absentEdit_->setText(QString::number(rollCall_.AbsentCount()));
+  resultButton_->setEnabled(rollCall_.HasResult());
+}
 
 void RollCallDashboard::ShowRunning(bool running) {
   const bool connecting = rollCall_.CurrentMode() == rollcall::Mode::ConnectUnitId;

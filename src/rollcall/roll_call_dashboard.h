@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 
+#include "meeting/report_output.h"
 #include "rollcall/roll_call.h"
+#include "rollcall/roll_call_report.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -40,9 +42,13 @@ class RollCallDashboard : public QDialog, private rollcall::RollCallHost {
   std::function<bool()> meetingRunning;
   std::function<std::string()> timeOfDay;
   std::function<void()> rebuildSeatList;
+  // The quorum of the chosen majority rule as the seat list stands, or empty.
+  std::function<std::string()> quorumText;
 
   rollcall::Mode Mode() const { return rollCall_.CurrentMode(); }
   int PresentCount() const { return rollCall_.PresentCount(); }
+  // The finished roll call's counts and quorum (until the next one starts).
+  const rollcall::RollCallResult& Result() const { return result_; }
   void UnitKeyPressed(std::uint32_t unit) { rollCall_.UnitKeyPressed(unit); }
   void PeriodicTick();
 
@@ -51,6 +57,9 @@ class RollCallDashboard : public QDialog, private rollcall::RollCallHost {
   void CloseButtonClick();
   void AbsentButtonClick();
   void PresentButtonClick();
+  void PrintResultMenuClick();
+  void PreviewResultMenuClick();
+  void ExportResult(meeting::ExportFormat format, int title);
 
  signals:
   // The audience display's welcome text.
@@ -61,6 +70,8 @@ class RollCallDashboard : public QDialog, private rollcall::RollCallHost {
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
+  // Digits typed in the grid go to the seat of that number.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowStop(const std::string& text) override;
@@ -72,9 +83,16 @@ class RollCallDashboard : public QDialog, private rollcall::RollCallHost {
   void ProgressClose() override;
 
   void Navigate(int step);
+  // The row the operator chose in the grid (mouse or keys) becomes the current seat.
+  void SeatChosen(int row);
+  void GoToSeatNumber(const QString& typed);
   void ShowSeat();
   void ShowRunning(bool running);
   void ShowCount();
+  QPushButton* BuildResultButton();
+  // After Valmis: the counts and the quorum kept, and shown on the audience display.
+  void KeepResult();
+  report::Report ResultReport();
 
   db::ParticipantData& dm_;
   settings::SettingsStore& store_;
@@ -85,8 +103,13 @@ class RollCallDashboard : public QDialog, private rollcall::RollCallHost {
               *cancelButton_ = nullptr, *closeButton_ = nullptr;
   QGroupBox* typeBox_ = nullptr;
   QButtonGroup* typeGroup_ = nullptr;
-  QLineEdit* countEdit_ = nullptr;
+  QLineEdit *countEdit_ = nullptr, *absentEdit_ = nullptr;
+  QPushButton* resultButton_ = nullptr;
+  rollcall::RollCallResult result_;
   std::vector<QLineEdit*> seatEdits_;
   std::vector<QToolButton*> navigator_;
   QPointer<ProgressDialog> progress_;
+  bool showingSeat_ = false;  // the grid follows the seating cursor: no choice of the operator's
+  QString typedSeat_;
+  qint64 typedAt_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "seatviews/seat_view_editor.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -57,6 +59,18 @@ SeatViewEditor::SeatViewEditor(SeatViewEditorServices services, QWidget* parent)
   blinkTimer_->setInterval(500);
   connect(blinkTimer_, &QTimer::timeout, this, &SeatViewEditor::BlinkTick);
   blinkTimer_->start();
+  // Undo and redo from wherever the focus is in the drawing or the tool window, a text
+  // field's own undo included.
+  qApp->installEventFilter(this);
+}
+
+bool SeatViewEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if ((window == this || (toolbar_ && window == toolbar_.get())) && UndoRedoKey(static_cast<QKeyEvent*>(event)))
+      return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 SeatViewEditor::~SeatViewEditor() {
@@ -114,11 +128,25 @@ void SeatViewEditor::SetDrawSize(const QSize& stored) {
   const QSize unsaved(kUnsavedViewWidth, scroll_->viewport()->height());
   drawSize_ = (stored.isEmpty() ? unsaved : stored).expandedTo(SmallestDrawSize());
   if (std::abs(zoom_ - 1.0) < 1e-9) {
-    // The window takes the stored size when the screen has room for it.
+    // The window takes the stored size as far as the screen has room for it; a larger
+    // drawing scrolls.
     const QSize frame = size() - scroll_->viewport()->size();
-    resize(drawSize_ + frame);
+    QSize wanted = drawSize_ + frame;
+    if (const QScreen* shownOn = screen())
+      wanted = wanted.boundedTo(shownOn->availableGeometry().size() - (frameGeometry().size() - size()));
+    const QSize drawing = drawSize_;
+    resize(wanted);
+    drawSize_ = drawing.expandedTo(drawSize_);  // a window smaller than the drawing scrolls it
   }
   FitPaintBox();
+}
+
+void SeatViewEditor::HoldSeats() {
+  const QSize held = drawSize_.expandedTo(SmallestDrawSize());
+  if (held == drawSize_) return;
+  drawSize_ = held;
+  FitPaintBox();
+  CentreQuietly();
 }
 
 void SeatViewEditor::FitPaintBox() {

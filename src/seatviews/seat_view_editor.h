@@ -59,6 +59,9 @@ class SeatViewEditor : public QDialog {
   void SetDrawSize(const QSize& stored);
   // The smallest drawing: the seats' spread and the picture.
   QSize SmallestDrawSize();
+  // After an edit: the drawing grows to hold its seats and picture, the seats centred in it
+  // again, so that what is saved is what the editor shows. It never shrinks here.
+  void HoldSeats();
   double Zoom() const { return zoom_; }
   void SetZoom(double zoom);
   void ZoomBy(int steps);
@@ -73,6 +76,7 @@ class SeatViewEditor : public QDialog {
   bool UndoRedoKey(QKeyEvent* event);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

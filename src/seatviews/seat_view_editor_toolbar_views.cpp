@@ -156,6 +156,7 @@ void SeatViewEditorToolbar::LoadView() {
   stateSeat_ = 0;  // the state group goes on to this view's first seat
   drawing_.SetDrawSize(QSize(view.Width, view.Height));
   drawing_.CentreQuietly();
+  if (isVisible()) PlaceOnScreen();  // the drawing window may have grown under this one
   AfterEdit(false);
 }
 
@@ -316,6 +317,7 @@ void SeatViewEditorToolbar::MarkModified() { AfterEdit(true); }
 void SeatViewEditorToolbar::AfterEdit(bool edited) {
   SeatViewEdit& edit = drawing_.Edit();
   if (edited) {
+    drawing_.HoldSeats();  // a stretch, a copy or a move may have taken seats outside
     // An undone or redone picture or colour shows as it now stands.
     if (drawing_.Canvas().Picture().File().toStdString() != edit.PicturePath())
       LoadPicture(QString::fromStdString(edit.PicturePath()));

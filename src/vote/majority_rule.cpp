@@ -70,15 +70,17 @@ RuleFigures FiguresOf(const seats::SeatList& list, std::uint32_t chairmanUnit) {
   return f;
 }
 
+std::optional<QuorumCheck> CheckQuorum(const MajorityRule& rule, const RuleFigures::Pair& present) {
+  if (rule.quorum == QuorumKind::None) return std::nullopt;
+  const bool heads = rule.quorum == QuorumKind::Heads;
+  const bool met = (heads ? present.heads : present.milli) >= rule.quorumValue;
+  const std::string needed = heads ? std::to_string(rule.quorumValue) : MilliText(rule.quorumValue);
+  return QuorumCheck{met, Figure(18531, present) + (met ? " \u2265 " : " < ") + Str(18532) + " " + needed};
+}
+
 RuleResult ApplyRule(const MajorityRule& rule, const RuleFigures& f) {
-  if (rule.quorum != QuorumKind::None) {
-    const bool heads = rule.quorum == QuorumKind::Heads;
-    const std::int64_t present = heads ? f.present.heads : f.present.milli;
-    if (present < rule.quorumValue) {
-      const std::string needed = heads ? std::to_string(rule.quorumValue) : MilliText(rule.quorumValue);
-      return Result(Outcome::NoQuorum, Figure(18531, f.present) + " < " + Str(18532) + " " + needed);
-    }
-  }
+  const std::optional<QuorumCheck> quorum = CheckQuorum(rule, f.present);
+  if (quorum && !quorum->met) return Result(Outcome::NoQuorum, quorum->reasoning);
   RuleFigures::Pair base;
   switch (rule.base) {
     case RuleBase::CastYesNo: base = {f.yes.heads + f.no.heads, f.yes.milli + f.no.milli}; break;

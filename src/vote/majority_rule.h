@@ -58,6 +58,13 @@ std::int64_t Milli(double weight);
 // weight); chairmanUnit's seat gives the chairman's vote.
 RuleFigures FiguresOf(const seats::SeatList& list, std::uint32_t chairmanUnit);
 RuleResult ApplyRule(const MajorityRule& rule, const RuleFigures& figures);
+// Whether those present make the rule's quorum, with the comparison as one line
+// ("Läsnä 31 (paino 31,0) ≥ päätösvaltaisuus 30"); nothing when the rule has no quorum.
+struct QuorumCheck {
+  bool met = false;
+  std::string reasoning;
+};
+std::optional<QuorumCheck> CheckQuorum(const MajorityRule& rule, const RuleFigures::Pair& present);
 // Whether the rule may decide a vote of this type: a closed vote takes no rule whose tie
 // the chairman's casting vote decides, since that would tell how the chairman voted.
 bool UsableInVote(const MajorityRule& rule, bool closedVote);

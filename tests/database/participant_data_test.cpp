@@ -402,6 +402,23 @@ TEST_F(DataModuleTest, CompareWithSeatView) {
   const auto shown = host_.shown.size();
   EXPECT_FALSE(dm_->CompareSeatingWithSeatView(true, {}, apply));
   EXPECT_EQ(host_.shown.size(), shown);
+
+  // Many seats of a kind: one question for them all, answered yes or no for all.
+  for (std::int64_t seat = 4; seat <= 60; ++seat) AddSeat(seat);
+  std::vector<std::int64_t> view = {1, 3};
+  for (std::int64_t seat = 100; seat < 140; ++seat) view.push_back(seat);
+  for (const db::MsgAnswer answer : {db::MsgAnswer::Yes, db::MsgAnswer::No}) {
+    create.clear();
+    remove = {0};
+    host_.shown.clear();
+    host_.answers = {answer, answer};
+    EXPECT_FALSE(dm_->CompareSeatingWithSeatView(false, view, apply));
+    ASSERT_EQ(host_.shown.size(), 3u);
+    EXPECT_EQ(host_.shown[0].text, strings::Format(strings::Str(18835), {57}));
+    EXPECT_EQ(host_.shown[1].text, strings::Format(strings::Str(18836), {40}));
+    EXPECT_EQ(create.size(), answer == db::MsgAnswer::Yes ? 57u : 0u);
+    EXPECT_EQ(remove.size(), answer == db::MsgAnswer::Yes ? 40u : 0u);
+  }
 }
 
 TEST_F(DataModuleTest, MissingOrDamagedTableClosesEverything) {

@@ -4,11 +4,17 @@
 // answering a roll call, and a running meeting that logs an arrival once.
 
 #include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/console_app.h"
+#include "display/audience_display.h"
 #include "common/string_table.h"
 #include "cusim/commands.h"
 #include "cusim/simulator.h"
@@ -17,6 +23,7 @@
 #include "meeting/meeting_dashboard.h"
 #include "platform/qt_strings.h"
 #include "rollcall/roll_call_dashboard.h"
+#include "rollcall/roll_call_report.h"
 #include "dialogs/input_string_dialog.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
@@ -103,8 +110,31 @@ class RollCallSimTest : public QObject {
     QCOMPARE(PresentAt(Dm(), 1), strings::Str(11201));
     QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
     Dash().StartButtonClick();  // finished: the marks stay and the seat list follows them
+    // The result stays in the window and goes to the audience display.
+    QCOMPARE(Dash().findChild<QLineEdit*>(QStringLiteral("NumberOfPresentEdit"))->text(), QStringLiteral("2"));
+    QCOMPARE(Dash().findChild<QLineEdit*>(QStringLiteral("NumberOfAbsentEdit"))->text(), QStringLiteral("1"));
+    QVERIFY(Dash().findChild<QPushButton*>(QStringLiteral("ResultButton"))->isEnabled());
+    QCOMPARE(run_.console->Display().findChild<QLabel*>(QStringLiteral("WelcomeLabel"))->text(),
+             QString::fromStdString(rollcall::ResultText(Dash().Result())));
+    QCOMPARE(Dash().Result().present, 2);
     Dash().hide();
     QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
+  }
+
+  void theResultTellsTheQuorumOfTheChosenRule() {
+    // A rule whose quorum two present voters make; the seats' delegates vote with weight 1.
+    settings::Store().Write(settings::kMajorityRules, QStringLiteral("Kaksi paikalla;0;0;1;2;1;0;0;1;2\n"));
+    settings::Store().Write(settings::kMajorityRule, QStringLiteral("Kaksi paikalla"));
+    for (const bool twoPresent : {false, true}) {
+      StartRollCall(2);
+      Press(twoPresent ? std::initializer_list<std::uint32_t>{1005, 1006} : std::initializer_list<std::uint32_t>{1005});
+      QTRY_COMPARE(Dash().PresentCount(), twoPresent ? 2 : 1);
+      Dash().StartButtonClick();
+      const std::string quorum = Dash().Result().quorum;
+      QVERIFY2(quorum.rfind(strings::Str(twoPresent ? 18825 : 18522) + ": ", 0) == 0, quorum.c_str());
+    }
+    settings::Store().Write(settings::kMajorityRules, QString());
+    settings::Store().Write(settings::kMajorityRule, QString());
   }
 
   void verifyTakesOnlyTheCurrentSeatsUnitAndCountsItOnce() {
@@ -137,6 +167,41 @@ class RollCallSimTest : public QObject {
     Dash().CancelButtonClick();
     QCOMPARE(Dm().SeatingTable.DisplayAt(0, "DelegateUnitID"), std::string("1005"));
     QCOMPARE(Dm().SeatingTable.DisplayAt(2, "DelegateUnitID"), std::string("1007"));
+  }
+
+  void theChosenRowIsTheCurrentSeatForMouseAndKeys() {
+    StartRollCall(1);
+    Dash().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Dash()));
+    auto* grid = Dash().findChild<QTableView*>(QStringLiteral("SeatingDBGrid"));
+    QVERIFY(grid);
+    // The window opens wide enough for every column of the list.
+    QVERIFY(grid->viewport()->width() >= grid->horizontalHeader()->length());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+    Dash().PeriodicTick();  // the tick keeps the chosen row
+    QCOMPARE(Dm().SeatingTable.RecNo(), 2);
+    Dash().PresentButtonClick();
+    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
+    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11201));
+    QCOMPARE(Dash().findChild<QLineEdit*>(QStringLiteral("SeatNumberEdit"))->text(), QStringLiteral("3"));
+
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      int row;
+    };
+    grid->setFocus();
+    for (const Key& k : {Key{Qt::Key_Up, {}, 1}, Key{Qt::Key_Home, Qt::ControlModifier, 0},
+                         Key{Qt::Key_PageDown, {}, 2}, Key{Qt::Key_2, {}, 1}}) {  // 2: the seat of that number
+      QTest::keyClick(grid, k.key, k.modifiers);
+      Dash().PeriodicTick();
+      QCOMPARE(Dm().SeatingTable.RecNo(), k.row);
+    }
+    Press({1006});  // verifying at the chosen seat 2
+    QTRY_COMPARE(PresentAt(Dm(), 1), strings::Str(11200));
+    QCOMPARE(Messages(12639), std::size_t{0});
+    Dash().CancelButtonClick();
+    Dash().hide();
   }
 
   void demoDelegatesAnswerARollCall() {

@@ -11,6 +11,7 @@
 
 #include "database/participant_data_fixture.h"
 #include "record/record_file.h"
+#include "rollcall/roll_call_report.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ struct FakeRollCallHost : rollcall::RollCallHost {
     --open;
   }
   void SetWelcomeText(const std::string& text) override { welcome.push_back(text); }
+  // What runs while the progress window lets the event loop run, with the step's number.
+  std::function<void(int)> onStep;
+  int steps = 0;
+  void ProgressStart(const std::string& /*title*/, int /*maximum*/) override { steps = 0; }
+  void ProgressStep() override {
+    if (onStep) onStep(steps);
+    ++steps;
+  }
   bool MeetingRunning() const override { return meeting; }
   std::string TimeOfDay() const override { return "10:00:00"; }
 };
@@ -60,6 +69,18 @@ class RollCallTest : public DataModuleTest {
   std::int64_t Unit(std::int64_t seat) {
     GoToSeat(seat);
     return dm_->SeatingTable.AsInteger("DelegateUnitID");
+  }
+  // Every seat's unit and present value, exactly as stored.
+  std::vector<std::pair<db::Value, db::Value>> Seats() const {
+    std::vector<std::pair<db::Value, db::Value>> seats;
+    for (int i = 0; i < dm_->SeatingTable.RecordCount(); ++i)
+      seats.emplace_back(dm_->SeatingTable.ValueAt(i, "DelegateUnitID"), dm_->SeatingTable.ValueAt(i, "Present"));
+    return seats;
+  }
+  int SeatsPresent() {
+    int present = 0;
+    for (std::int64_t seat = 1; seat <= 4; ++seat) present += Present(seat) == Yes() ? 1 : 0;
+    return present;
   }
 
   FakeRollCallHost rc_;
@@ -161,31 +182,54 @@ TEST_F(RollCallTest, FreeArrivalWithoutNamesMarksEveryoneInOneTick) {
   EXPECT_EQ(rc_.stops, std::vector<std::string>{strings::Str(12642)});
 }
 
-TEST_F(RollCallTest, FreeArrivalWithNamesShowsOneArrivalAtATime) {
+TEST_F(RollCallTest, FreeArrivalMarksEveryPressAtOnceAndShowsTheNamesTogetherOnce) {
   rollCall_->Start(Mode::FreeArrival);
   GoToSeat(4);
-  rollCall_->UnitKeyPressed(11);
-  rollCall_->UnitKeyPressed(12);
-  rollCall_->Tick();
-  EXPECT_EQ(rc_.welcome.back(), strings::Str(12640) + "1, Anna Aho, Kunta, " + strings::Str(12641));
-  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 4);  // the cursor stays
-  for (int i = 0; i < 3; ++i) rollCall_->Tick();  // the name stays 1.5 s
-  EXPECT_EQ(Present(2), No());
-  rollCall_->Tick();
+  const std::string anna = strings::Str(12640) + "1, Anna Aho, Kunta, " + strings::Str(12641);
+  const std::string bert = strings::Str(12640) + "2, Bert Berg, " + strings::Str(12641);
+  const std::string seat3 = strings::Str(12640) + "3, , " + strings::Str(12641);
+  Press({11, 12});
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
   EXPECT_EQ(Present(2), Yes());
+  GoToSeat(4);
+  Press({13, 11});  // marked while the names before are shown; Anna was greeted already
+  EXPECT_EQ(dm_->SeatingTable.AsInteger("SeatNumber"), 4);  // the cursor stays
+  EXPECT_EQ(Present(3), Yes());
+  EXPECT_EQ(rollCall_->PresentCount(), 3);
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
+  for (int i = 0; i < 2; ++i) rollCall_->Tick();  // the names stay 1.5 s
+  EXPECT_EQ(rc_.welcome.back(), anna + "\n" + bert);
+  rollCall_->Tick();
+  EXPECT_EQ(rc_.welcome.back(), seat3);
   for (int i = 0; i < 4; ++i) rollCall_->Tick();
   EXPECT_EQ(rc_.welcome.back(), "");
-  EXPECT_EQ(rollCall_->PresentCount(), 2);
+  EXPECT_EQ(std::count(rc_.welcome.begin(), rc_.welcome.end(), seat3), 1);
 }
 
-TEST_F(RollCallTest, FinishingMarksTheArrivalsStillWaitingForTheirNames) {
-  rollCall_->Start(Mode::FreeArrival);
-  Press({11, 12, 13});  // one tick: only the first name is shown yet
-  ASSERT_EQ(Present(2), No());
-  rollCall_->Finish();
-  EXPECT_EQ(Present(1), Yes());
-  EXPECT_EQ(Present(2), Yes());
-  EXPECT_EQ(Present(3), Yes());
+TEST_F(RollCallTest, AManualMarkStandsAgainstPressesReadBeforeIt) {
+  struct Case {
+    const char* what;
+    bool tickBeforeMark;  // the press handled before the mark, or still waiting for its tick
+    bool pressAfterMark;  // the delegate presses again after the operator's mark
+    bool present;
+  };
+  const Case cases[] = {
+      {"handled press, name waiting", true, false, false},
+      {"press not yet ticked", false, false, false},
+      {"a new press after the mark", true, true, true},
+  };
+  for (const Case& c : cases) {
+    rollCall_->Start(Mode::FreeArrival);
+    Press({11});  // Anna's name is shown: the next names wait
+    rollCall_->UnitKeyPressed(12);
+    if (c.tickBeforeMark) rollCall_->Tick();
+    GoToSeat(2);
+    rollCall_->MarkAbsent();
+    if (c.pressAfterMark) rollCall_->UnitKeyPressed(12);
+    rollCall_->Finish();
+    EXPECT_EQ(Present(2), c.present ? Yes() : No()) << c.what;
+    EXPECT_EQ(Present(1), Yes()) << c.what;
+  }
 }
 
 TEST_F(RollCallTest, ArrivalDuringARunningMeetingIsLoggedOnce) {
@@ -223,6 +267,129 @@ TEST_F(RollCallTest, ATickDuringAMessageDoesNotStackAnotherMessage) {
   EXPECT_EQ(rc_.mostOpen, 1);
   EXPECT_EQ(Present(1), Yes());
   EXPECT_EQ(rollCall_->PresentCount(), 1);
+}
+
+TEST_F(RollCallTest, StartAndCancelHoldOrDropPressesArrivingDuringTheirWalk) {
+  rollCall_->SetShowNames(false);
+  GoToSeat(2);
+  dm_->SeatingTable.Edit();
+  dm_->SeatingTable.Set("Present", Yes());
+  ASSERT_TRUE(dm_->SeatingTable.Post());
+  const auto before = Seats();
+
+  // At one step of each walk the event loop runs as it does in the window: presses come,
+  // the tick runs, the operator's buttons are pressed and the cursor moves.
+  struct Timing {
+    Mode mode;
+    int step;
+    std::vector<std::uint32_t> units;
+    std::vector<std::int64_t> presentAfter;  // the seats present once the first tick after Start ran
+  };
+  const Timing timings[] = {
+      {Mode::FreeArrival, 0, {11}, {1}},
+      {Mode::FreeArrival, 1, {11, 13}, {1, 3}},
+      {Mode::FreeArrival, 3, {12, 12, 99}, {2}},  // at the last seat; 99 is no seat's unit
+      {Mode::ConnectUnitId, 0, {21}, {1}},          // handled at the first seat, current after Start
+      {Mode::ConnectUnitId, 2, {21}, {1}},
+      {Mode::VerifyUnitId, 1, {11}, {1}},
+      {Mode::VerifyUnitId, 3, {12}, {}},  // the wrong unit at the first seat
+  };
+  for (const Timing& t : timings) {
+    const std::string name = std::to_string(static_cast<int>(t.mode)) + "@" + std::to_string(t.step);
+    rc_.onStep = [&](int step) {
+      if (step != t.step) return;
+      for (std::uint32_t unit : t.units) rollCall_->UnitKeyPressed(unit);
+      rollCall_->Tick();
+      rollCall_->MarkPresent();
+      rollCall_->MarkAbsent();
+      dm_->SeatingTable.Last();
+    };
+    rollCall_->Start(t.mode);
+    EXPECT_EQ(rc_.steps, 4) << name;
+    EXPECT_EQ(dm_->SeatingTable.RecNo(), 0) << name;
+    for (std::int64_t seat = 1; seat <= 4; ++seat) {
+      EXPECT_EQ(Present(seat), No()) << name << " seat " << seat;
+      if (t.mode == Mode::ConnectUnitId) {
+        EXPECT_EQ(Unit(seat), 0) << name << " seat " << seat;
+      }
+    }
+    EXPECT_EQ(rollCall_->PresentCount(), 0) << name;
+
+    GoToSeat(1);
+    rollCall_->Tick();  // the presses held during the walk
+    for (std::int64_t seat = 1; seat <= 4; ++seat) {
+      const bool present = std::find(t.presentAfter.begin(), t.presentAfter.end(), seat) != t.presentAfter.end();
+      EXPECT_EQ(Present(seat), present ? Yes() : No()) << name << " seat " << seat;
+    }
+    EXPECT_EQ(rollCall_->PresentCount(), static_cast<int>(t.presentAfter.size())) << name;
+
+    EXPECT_TRUE(rollCall_->Cancel()) << name;
+    EXPECT_TRUE(Seats() == before) << name;
+    EXPECT_EQ(rollCall_->CurrentMode(), Mode::Idle) << name;
+    rollCall_->Tick();  // the presses during the cancel's walk were dropped
+    EXPECT_TRUE(Seats() == before) << name;
+    EXPECT_TRUE(dm_->SeatRulesActive) << name;
+  }
+}
+
+TEST_F(RollCallTest, PresentCountEqualsTheSeatsMarkedPresentAfterAbsentAndAPressAgain) {
+  rollCall_->SetShowNames(false);
+  struct Case {
+    Mode mode;
+    std::uint32_t first, second;  // the units pressed at seats 1 and 2
+  };
+  for (const Case& c : {Case{Mode::ConnectUnitId, 21, 22}, Case{Mode::VerifyUnitId, 11, 12},
+                        Case{Mode::FreeArrival, 11, 12}}) {
+    const int mode = static_cast<int>(c.mode);
+    rollCall_->Start(c.mode);
+    GoToSeat(1);
+    Press({c.first});
+    GoToSeat(2);
+    Press({c.second});
+    EXPECT_EQ(rollCall_->PresentCount(), 2) << mode;
+    GoToSeat(2);
+    rollCall_->MarkAbsent();
+    EXPECT_EQ(rollCall_->PresentCount(), 1) << mode;
+    GoToSeat(2);
+    Press({c.second, c.second});
+    EXPECT_EQ(Present(2), Yes()) << mode;
+    EXPECT_EQ(rollCall_->PresentCount(), SeatsPresent()) << mode;
+    EXPECT_EQ(rollCall_->PresentCount(), 2) << mode;
+    rollCall_->Cancel();
+  }
+}
+
+TEST_F(RollCallTest, FinishKeepsTheResultForTheDisplayAndTheList) {
+  rollCall_->SetShowNames(false);
+  rollCall_->Start(Mode::FreeArrival);
+  Press({11, 13});
+  rollCall_->Finish();
+  EXPECT_TRUE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->PresentCount(), 2);
+  EXPECT_EQ(rollCall_->AbsentCount(), 2);
+
+  const rollcall::RollCallResult result{2, 2, "Päätösvaltainen: x"};
+  EXPECT_EQ(rollcall::ResultText(result), strings::Str(18824) + "\n" + strings::Str(12630) + " 2\n" +
+                                              strings::Str(18823) + " 2\nPäätösvaltainen: x");
+  const report::Report list = rollcall::RollCallReport(*dm_, result, "Kokous", "1.1.2027");
+  EXPECT_EQ(list.heading, "Kokous - " + strings::Str(18824));
+  ASSERT_EQ(list.groups.size(), 1u);
+  const std::vector<std::vector<std::string>> rows = {
+      {"1", "Anna Aho", "Kunta", Yes()}, {"2", "Bert Berg", "", No()}, {"3", "", "", Yes()}, {"4", "", "", No()}};
+  ASSERT_EQ(list.groups[0].rows.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = 0; j < rows[i].size(); ++j)
+      EXPECT_EQ(list.groups[0].rows[i].cells[j].text, rows[i][j]) << i << "/" << j;
+  ASSERT_EQ(list.totals.size(), 3u);
+  EXPECT_EQ(list.totals[1].value, "2");
+  EXPECT_EQ(list.totals[2].value, "Päätösvaltainen: x");
+
+  rollCall_->Start(Mode::FreeArrival);  // a new roll call has no result yet
+  EXPECT_FALSE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->PresentCount(), 0);
+  rollCall_->Cancel();
+  EXPECT_FALSE(rollCall_->HasResult());
+  EXPECT_EQ(rollCall_->AbsentCount(), 0);
 }
 
 TEST_F(RollCallTest, IdleIgnoresKeyPresses) {

@@ -21,6 +21,7 @@
 #include "dialogs/modal.h"
 #include "platform/qt_strings.h"
 #include "seat_view_fixture.h"
+#include "seatviews/seat_edit_ops.h"
 #include "seatviews/seat_view_drawing.h"
 #include "seatviews/seat_view_editor.h"
 #include "seatviews/seat_view_editor_toolbar.h"
@@ -200,6 +201,63 @@ TEST_F(SeatViewEditorTest, LeavingOrClosingAModifiedViewAsksToSave) {
   dm_->LocateView(sali_);
   ASSERT_TRUE(dm_->LoadSeats(sali, nullptr, true));
   EXPECT_TRUE(sali.empty());
+}
+
+TEST_F(SeatViewEditorTest, AStretchedViewGrowsAndSavesTheSizeThatHoldsItsSeats) {
+  Open();
+  const QSize before = form_->DrawSize();
+  for (int i = 0; i < 4; ++i) {  // 80 pixels between the outer seats become 1280
+    AnswerTextInputs({QStringLiteral("200")});
+    Click("StretchButton");
+  }
+  const auto extent = edit::ExtentOf(Edit().Seats());
+  ASSERT_TRUE(extent.has_value());
+  const QSize drawn = form_->DrawSize();
+  EXPECT_GT(extent->maxX - extent->minX, before.width()) << "the seats spread wider than the drawing was";
+  EXPECT_GT(drawn.width(), before.width());
+  EXPECT_GE(extent->minX, 0);
+  EXPECT_GE(extent->minY, 0);
+  EXPECT_LE(extent->maxX, drawn.width());
+  EXPECT_LE(extent->maxY, drawn.height());
+
+  Click("SaveButton");
+  dm_->LocateView(standard_);
+  const ViewRecord saved = dm_->CurrentView();
+  EXPECT_EQ(QSize(saved.Width, saved.Height), drawn);
+  SeatMap stored;
+  ASSERT_TRUE(dm_->LoadSeats(stored, nullptr, true));
+  const auto storedExtent = edit::ExtentOf(stored);
+  ASSERT_TRUE(storedExtent.has_value());
+  EXPECT_GE(storedExtent->minX, 0);
+  EXPECT_LE(storedExtent->maxX, saved.Width);
+  EXPECT_LE(storedExtent->maxY, saved.Height);
+
+  // Opened again, the window stays on the screen and the drawing, scrolling, holds the seats.
+  form_->close();
+  SeatViewEditorServices services{*dm_, views_, *store_, standard_, {}};
+  form_ = std::make_unique<SeatViewEditor>(services);
+  form_->show();
+  EXPECT_GE(form_->DrawSize().width(), storedExtent->maxX - storedExtent->minX);
+  const QScreen* screen = form_->screen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_LE(form_->frameGeometry().width(), screen->availableGeometry().width());
+}
+
+TEST_F(SeatViewEditorTest, UndoAndRedoKeysWorkWhereverTheFocusIs) {
+  Open();
+  const int y = Object(1, 0).yPos;
+  Key(Qt::Key_Down);
+  ASSERT_NE(Object(1, 0).yPos, y);
+  const int moved = Object(1, 0).yPos;
+  // A text field of the tool window, the seat spin, and the drawing itself.
+  QWidget* places[] = {&Find<QSpinBox>("AngleRzSpinEdit"), &Find<QSpinBox>("SelectSeatRzSpinEdit"), &form_->PaintBox()};
+  for (QWidget* place : places) {
+    QTest::keyClick(place, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Object(1, 0).yPos, y) << place->objectName().toStdString();
+    QTest::keyClick(place, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Object(1, 0).yPos, moved) << place->objectName().toStdString();
+  }
+  EXPECT_EQ(Find<QSpinBox>("SelectSeatRzSpinEdit").value(), 1);
 }
 
 TEST_F(SeatViewEditorTest, ANewViewIsMadeBeforeTheViewLeftIsAskedAbout) {

@@ -109,6 +109,34 @@ TEST(MajorityRule, OutcomeAndReasoningForRulesAndTallies) {
   }
 }
 
+TEST(MajorityRule, QuorumOfThosePresentInHeadsOrWeight) {
+  MajorityRule heads;
+  heads.quorum = QuorumKind::Heads;
+  heads.quorumValue = 15;
+  MajorityRule weight;
+  weight.quorum = QuorumKind::Weight;
+  weight.quorumValue = Milli(10.5);
+  EXPECT_FALSE(CheckQuorum(MajorityRule{}, P(40, 40)).has_value());
+  struct Case {
+    const MajorityRule& rule;
+    RuleFigures::Pair present;
+    bool met;
+    std::string reasoning;
+  };
+  const Case cases[] = {
+      {heads, P(15, 3), true, "Läsnä 15 (paino 3,0) \u2265 päätösvaltaisuus 15"},
+      {heads, P(14, 30), false, "Läsnä 14 (paino 30,0) < päätösvaltaisuus 15"},
+      {weight, P(2, 10.5), true, "Läsnä 2 (paino 10,5) \u2265 päätösvaltaisuus 10,5"},
+      {weight, P(20, 10.25), false, "Läsnä 20 (paino 10,25) < päätösvaltaisuus 10,5"},
+  };
+  for (const Case& c : cases) {
+    const auto quorum = CheckQuorum(c.rule, c.present);
+    ASSERT_TRUE(quorum.has_value()) << c.reasoning;
+    EXPECT_EQ(quorum->met, c.met) << c.reasoning;
+    EXPECT_EQ(quorum->reasoning, c.reasoning);
+  }
+}
+
 TEST(MajorityRule, FiguresComeFromThePresentVotersAndTheChairmansSeat) {
   seats::SeatList list;
   const float weights[] = {1.5f, 1.0f, 2.0f, 0.5f};
