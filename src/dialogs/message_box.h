@@ -48,6 +48,11 @@ class MessageBoxSeam {
 
   void PresetAnswer(int result) { answers_.push_back(result); }
   const std::vector<ShownMessage>& Shown() const { return shown_; }
+  // Drops the answers not used and the messages recorded (a long run keeps its memory flat).
+  void ForgetAll() {
+    answers_.clear();
+    shown_.clear();
+  }
   // Runs while a message is "on screen", as other events would run while a real box waits.
   std::function<void()> whileShown;
 

@@ -1,0 +1,279 @@
+// A compressed day of meetings: the whole console (offscreen) against the simulator at full
+// line speed, vote after vote of every kind with reports written after each, delegates asking
+// to speak between them, and the central unit going silent and coming back now and then. It
+// checks every vote's counts against the codes the simulated units answered and the record
+// after every vote, and watches the process's memory, descriptors and threads.
+//
+//   soak_run [seconds]   (default 180)
+//
+// Prints `soak votes: <right> of <n> right`, `soak desyncs: <n>`, `soak rss growth: <kB> kB/h`,
+// `soak fds growth: <n>` and `soak threads growth: <n>`; exits 1 when a vote was wrong, the
+// link stayed out of step or the record did not verify.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "../tests/gui/console_over_simulator.h"
+#include "common/string_table.h"
+#include "dialogs/progress_dialog.h"
+#include "record/record_file.h"
+#include "rollcall/roll_call_dashboard.h"
+#include "support/isolated_env.h"
+#include "vote/bad_readings_dialog.h"
+#include "vote/vote_dashboard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t kFirstUnit = 1001;
+constexpr int kVoters = 24;
+constexpr int kLimitMs = 30000;  // the longest any one step may take
+
+struct ProcessFigures {
+  long rssKb = 0;
+  int fds = 0, threads = 0;
+};
+
+ProcessFigures ReadProcess() {
+  ProcessFigures f;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmRSS:") status >> f.rssKb;
+    if (key == "Threads:") status >> f.threads;
+  }
+  f.fds = static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+  return f;
+}
+
+// Voters on units 1001.., every other one with weight 2; all present and voting.
+void SeatVoters(db::ParticipantData& dm) {
+  dm.SeatingTable.EmptyTable();
+  dm.DelegateTable.EmptyTable();
+  for (int i = 0; i < kVoters; ++i) {
+    dm.DelegateTable.Insert();
+    dm.DelegateTable.Set("FirstName", std::string("Voter"));
+    dm.DelegateTable.Set("LastName", "V" + std::to_string(i));
+    dm.DelegateTable.Set("VoteWeight", i % 2 == 0 ? 1.0 : 2.0);
+    dm.DelegateTable.Post();
+    dm.SeatingTable.Insert();
+    dm.SeatingTable.Set("SeatNumber", static_cast<std::int64_t>(i + 1));
+    dm.SeatingTable.Post();
+    dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+    dm.SeatingTable.Set("DelegateUnitID", static_cast<std::int64_t>(kFirstUnit + static_cast<std::uint32_t>(i)));
+    dm.SeatingTable.Set("Present", strings::Str(11200));
+    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    dm.SeatingTable.Post();
+  }
+}
+
+class Soak {
+ public:
+  explicit Soak(ConsoleOverSimulator& run) : run_(run) {}
+
+  // One vote; false when its counts or its record were wrong or it could not finish.
+  bool RunVote(int n) {
+    const bool closed = n % 2 == 1, cancelled = n % 10 == 9, badReading = n % 5 == 2;
+    const std::uint32_t badUnit = kFirstUnit + 2;
+    if (badReading)
+      run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.SetReadingFault(badUnit, cusim::ReadingFault::kFails); });
+    Dash().show();
+    if (!Wait([&] { return Dash().Phase() == vote::DashPhase::Waiting && ProgressDialog::Current() == nullptr; }))
+      return Fail(n, "the dashboard did not arm");
+    Dash().findChild<QRadioButton*>(QStringLiteral("VoteType%1").arg(closed ? 1 : 0))->click();
+    Click("StartVoteButton");
+    if (Dash().Phase() != vote::DashPhase::Running) return Fail(n, "the vote did not start");
+    int yes = 0, no = 0, abstain = 0, made = 0;
+    for (int i = 0; i < kVoters; ++i) {
+      const auto code = static_cast<std::uint8_t>(rng_() % 4);
+      const std::uint32_t unit = kFirstUnit + static_cast<std::uint32_t>(i);
+      if (code == 0 && !(badReading && unit == badUnit)) continue;
+      // The failed reading is settled by hand as a yes, whatever the unit holds.
+      const std::uint8_t counted = badReading && unit == badUnit ? 3 : code;
+      if (!Wait([&] { return run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, code == 0 ? 3 : code); }); }))
+        return Fail(n, "a key press was not taken");
+      (counted == 3 ? yes : counted == 1 ? no : abstain) += 1;
+      ++made;
+    }
+    if (cancelled) {
+      run_.seam->PresetAnswer(modal::kYes);
+      Click("CancelVoteButton");
+      if (!Wait([&] { return Dash().Phase() == vote::DashPhase::Waiting; })) return Fail(n, "the cancel did not end");
+      return Leave(badReading, badUnit);
+    }
+    const int readable = made - (badReading ? 1 : 0);
+    if (!Wait([&] { return Field("NumberOfVotesMadeShow").toInt() == readable; })) return Fail(n, "the presses were not all read");
+    Click("VoteDoneButton");
+    if (badReading && !SettleBadReading()) return Fail(n, "the bad reading could not be settled");
+    if (!Wait([&] { return Dash().Phase() == vote::DashPhase::Done; })) return Fail(n, "the vote did not end");
+    const bool right = Field("YesVotesShow").toInt() == yes && Field("NoVotesShow").toInt() == no &&
+                       Field("AbstainVotesShow").toInt() == abstain;
+    if (!right) Fail(n, "counts differ from the units' codes");
+    const bool recorded = record::VerifyRecord(run_.console->Tables().DatabaseFolder() / record::kFileName).Ok();
+    if (!recorded) Fail(n, "the record does not verify");
+    return Leave(badReading, badUnit) && right && recorded;
+  }
+
+  // The central unit stops answering for a while with no vote running; false when the console
+  // has not come back to it within the limit.
+  bool SilenceAndReturn() {
+    run_.sim->SetAnswering(false);
+    Wait([&] { return run_.console->ConnectionState() != 0; }, 8000);
+    run_.sim->SetAnswering(true);
+    return Wait([&] { return run_.console->ConnectionState() == 0; });
+  }
+
+  // A roll call by free arrival that every delegate answers; false when the count or the
+  // result is not everyone.
+  bool RollCall() {
+    RollCallDashboard& dash = run_.console->RollCallDash();
+    dash.show();
+    dash.findChild<QRadioButton*>(QStringLiteral("RollCallType2"))->setChecked(true);
+    dash.StartButtonClick();
+    run_.sim->WithCentralUnit([](cusim::CentralUnit& u) {
+      for (int i = 0; i < kVoters; ++i) u.PressKey(kFirstUnit + static_cast<std::uint32_t>(i), cusim::KeyKind::kSpeak);
+      return true;
+    });
+    const bool arrived = Wait([&] { return dash.PresentCount() == kVoters; });
+    dash.StartButtonClick();  // finished: the marks stay
+    const bool right = arrived && dash.Result().present == kVoters;
+    dash.hide();
+    run_.seam->ForgetAll();
+    run_.sim->ClearTranscript();
+    if (!right) std::fprintf(stderr, "roll call: %d present of %d\n", dash.PresentCount(), kVoters);
+    return right;
+  }
+
+  // Delegates ask to speak and to reply between votes, in a running meeting.
+  void Requests() {
+    for (int i = 0; i < 4; ++i) {
+      const std::uint32_t unit = kFirstUnit + static_cast<std::uint32_t>(rng_() % kVoters);
+      run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) {
+        return u.PressKey(unit, i % 2 == 0 ? cusim::KeyKind::kSpeak : cusim::KeyKind::kReply);
+      });
+    }
+    QTest::qWait(300);  // the presses are taken on the controller's own polls
+  }
+
+ private:
+  VoteDashboard& Dash() { return run_.console->VoteDash(); }
+  QString Field(const char* name) { return Dash().findChild<QLineEdit*>(QLatin1String(name))->text(); }
+  void Click(const char* name) { Dash().findChild<QPushButton*>(QLatin1String(name))->click(); }
+  template <typename P>
+  static bool Wait(P predicate, int ms = kLimitMs) {
+    return QTest::qWaitFor(predicate, ms);
+  }
+  static bool Fail(int n, const char* why) {
+    std::fprintf(stderr, "vote %d: %s\n", n + 1, why);
+    return false;
+  }
+
+  bool SettleBadReading() {
+    if (!Wait([&] { return Dash().Phase() == vote::DashPhase::FinalReading; })) return false;
+    auto* dialog = Dash().findChild<BadReadingsDialog*>();
+    if (!Wait([&] { return dialog->EntryCount() > 0; })) return false;
+    dialog->findChild<QPushButton*>(QStringLiteral("YesButton"))->click();
+    auto* finish = dialog->findChild<QPushButton*>(QStringLiteral("FinishVoteButton"));
+    if (!Wait([&] { return finish->isEnabled(); })) return false;
+    run_.seam->PresetAnswer(modal::kYes);
+    finish->click();
+    dialog->hide();
+    return true;
+  }
+
+  bool Leave(bool badReading, std::uint32_t badUnit) {
+    if (badReading)
+      run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.SetReadingFault(badUnit, cusim::ReadingFault::kNone); });
+    if (Dash().findChild<QPushButton*>(QStringLiteral("CancelVoteButton"))->isEnabled())
+      run_.seam->PresetAnswer(modal::kYes);
+    run_.seam->PresetAnswer(modal::kYes);  // leaving with results not printed
+    Click("ExitVoteButton");
+    const bool left = Wait([&] { return !Dash().isVisible(); });
+    run_.seam->ForgetAll();
+    run_.sim->ClearTranscript();  // the simulator's own memory stays flat too
+    return left;
+  }
+
+  ConsoleOverSimulator& run_;
+  std::mt19937 rng_{20261213};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The offscreen platform's remark on every window shown says nothing about the run.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (!text.contains(QLatin1String("propagateSizeHints")))
+      std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "qt: ", qPrintable(text));
+  });
+  testsupport::IsolateEnvironment();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setOrganizationName(QStringLiteral("Menvira"));
+  app.setApplicationName(QStringLiteral("VERevedev"));
+  const int seconds = argc > 1 ? std::max(30, std::atoi(argv[1])) : 180;
+
+  QTemporaryDir exports;
+  auto& store = settings::Store();
+  store.Write(settings::kVoteResultDisplayDelayTime, 0);
+  store.Write(settings::kReportExportDir, exports.path());
+  cusim::SimulatorOptions options;
+  options.units.clear();
+  for (int i = 0; i < kVoters; ++i) options.units.push_back(kFirstUnit + static_cast<std::uint32_t>(i));
+  ConsoleOverSimulator run;
+  if (!run.Start(options) || !QTest::qWaitFor([&] { return run.console->ConnectionState() == 0; }, kLimitMs)) {
+    std::fprintf(stderr, "the console did not connect to the simulator\n");
+    return 1;
+  }
+  SeatVoters(run.console->Tables());
+  run.console->RebuildSeatSnapshot();
+  // Reports after every vote, as a secretariat keeps them.
+  for (const char* item : {"ExportShortResultsAutomatically", "ExportFullResultsAutomatically"})
+    run.console->VoteDash().findChild<QAction*>(QLatin1String(item))->setChecked(true);
+
+  Soak soak(run);
+  const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
+  const auto warm = start + std::chrono::seconds(seconds / 5);
+  ProcessFigures base{};
+  bool warmed = false;
+  int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0;
+  while (Clock::now() < end) {
+    run.console->SetMeetingState(1);
+    soak.Requests();
+    run.console->SetMeetingState(0);
+    right += soak.RunVote(votes) ? 1 : 0;
+    ++votes;
+    for (const QFileInfo& file : QDir(exports.path()).entryInfoList(QDir::Files)) QFile::remove(file.filePath());
+    if (votes % 15 == 0 && !soak.SilenceAndReturn()) ++desyncs;
+    if (votes % 10 == 0) {
+      ++rollCalls;
+      rollCallsRight += soak.RollCall() ? 1 : 0;
+    }
+    if (!warmed && Clock::now() >= warm) {
+      base = ReadProcess();
+      warmed = true;
+    }
+  }
+  const ProcessFigures last = ReadProcess();
+  const double hours = std::chrono::duration<double>(Clock::now() - warm).count() / 3600.0;
+  std::printf("soak duration: %d s\n", seconds);
+  std::printf("soak votes: %d of %d right\n", right, votes);
+  std::printf("soak roll calls: %d of %d right\n", rollCallsRight, rollCalls);
+  std::printf("soak desyncs: %d\n", desyncs);
+  std::printf("soak rss growth: %.0f kB/h\n", hours > 0 ? static_cast<double>(last.rssKb - base.rssKb) / hours : 0.0);
+  std::printf("soak fds growth: %d\n", last.fds - base.fds);
+  std::printf("soak threads growth: %d\n", last.threads - base.threads);
+  run.Quit();
+  return right == votes && rollCallsRight == rollCalls && desyncs == 0 ? 0 : 1;
+}
