@@ -8,9 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 
 #include "common/string_table.h"
@@ -83,6 +81,56 @@ void SyncFolder(const std::filesystem::path& file) {
   if (::fsync(dir.get()) != 0) ThrowSystem(folder, "fsync");
 }
 
+
+// Whether line (without its newline) is a whole entry that follows previous (empty before
+// the first line).
+Fault CheckLine(std::string_view line, std::string_view previous) {
+  const std::size_t minimum = kPrevStart.size() + kHexLength + 1 + kHashStart.size() + kHexLength + kHashEnd.size();
+  if (line.size() < minimum || !line.starts_with(kPrevStart) || !line.ends_with(kHashEnd) ||
+      line[kPrevStart.size() + kHexLength] != '"')
+    return Fault::Malformed;
+  const std::size_t hashAt = line.size() - kHashEnd.size() - kHexLength;
+  const std::string_view prev = line.substr(kPrevStart.size(), kHexLength);
+  const std::string_view hash = line.substr(hashAt, kHexLength);
+  const std::string_view body = line.substr(0, hashAt - kHashStart.size());
+  if (line.substr(body.size(), kHashStart.size()) != kHashStart || !IsHex(prev) || !IsHex(hash))
+    return Fault::Malformed;
+  if (Sha256Hex(body) != hash) return Fault::HashMismatch;
+  const std::string expected = previous.empty() ? std::string(kHexLength, '0') : Sha256Hex(previous);
+  if (prev != expected) return Fault::LinkMismatch;
+  return Fault::None;
+}
+
+// The last whole line of text[0, end) without its newline (end just after a newline or 0).
+std::string_view LastLine(std::string_view text, std::size_t end) {
+  if (end < 2) return {};
+  const std::size_t start = text.rfind('\n', end - 2);
+  const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+  return text.substr(from, end - 1 - from);
+}
+
+// Writes bytes into a new side file of file named for the time, synced with its folder.
+std::filesystem::path MovePartialLine(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path base = PartialLineFile(file, std::time(nullptr));
+  std::filesystem::path side = base;
+  int raw = -1;
+  for (int n = 2; (raw = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0; ++n) {
+    if (errno != EEXIST || n > 100) ThrowSystem(side, "open");
+    side = base.string() + "-" + std::to_string(n);
+  }
+  Descriptor fd(raw);
+  try {
+    WriteAll(fd.get(), bytes, 0, side);
+    if (::fsync(fd.get()) != 0) ThrowSystem(side, "fsync");
+    SyncFolder(side);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+    throw;
+  }
+  return side;
+}
+
 }  // namespace
 
 std::string Sha256Hex(std::string_view text) {
@@ -111,6 +159,19 @@ std::string ComposeLine(std::string_view previousLine, std::string_view object) 
   return line;
 }
 
+std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return file.string() + ".partial-" + stamp;
+}
+
+std::string PartialLineNotice(const AppendResult& result) {
+  if (result.movedPartialLine.empty()) return {};
+  return strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
+}
+
 AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object) {
   bool created = false;
   int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -126,21 +187,33 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
   AppendResult result;
   const std::string text = ReadAll(fd.get(), file);
   std::size_t end = text.size();  // where the new line goes
+  std::string line;
+  std::string_view previous = LastLine(text, end);
   if (!text.empty() && text.back() != '\n') {
     const std::size_t lastNewline = text.rfind('\n');
-    end = lastNewline == std::string::npos ? 0 : lastNewline + 1;
-    if (::ftruncate(fd.get(), static_cast<off_t>(end)) != 0) ThrowSystem(file, "truncate");
-    result.cutIncompleteLine = true;
+    const std::size_t lastStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+    const std::string_view last = std::string_view(text).substr(lastStart);
+    previous = LastLine(text, lastStart);
+    if (CheckLine(last, previous) == Fault::None) {
+      // A whole entry that lost only its newline stays and gets it back.
+      line = '\n';
+      previous = last;
+      result.newlineAdded = true;
+    } else {
+      result.movedPartialLine = MovePartialLine(file, last);
+      if (::ftruncate(fd.get(), static_cast<off_t>(lastStart)) != 0) ThrowSystem(file, "truncate");
+      end = lastStart;
+    }
   }
-  std::string_view previous;
-  if (end > 0) {
-    const std::size_t start = text.rfind('\n', end - 2);
-    const std::size_t from = start == std::string::npos || end < 2 ? 0 : start + 1;
-    previous = std::string_view(text).substr(from, end - 1 - from);
+  line += ComposeLine(previous, object) + '\n';
+  try {
+    WriteAll(fd.get(), line, static_cast<off_t>(end), file);
+    if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
+  } catch (...) {
+    // No half line stays behind: the file goes back to where the new line began.
+    if (::ftruncate(fd.get(), static_cast<off_t>(end)) == 0) ::fsync(fd.get());
+    throw;
   }
-  const std::string line = ComposeLine(previous, object) + '\n';
-  WriteAll(fd.get(), line, static_cast<off_t>(end), file);
-  if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
   if (created) SyncFolder(file);
   return result;
 }
@@ -161,19 +234,7 @@ VerifyResult VerifyText(std::string_view text) {
     if (newline == std::string_view::npos) return fail(Fault::Incomplete);
     const std::string_view line = text.substr(at, newline - at);
     at = newline + 1;
-    const std::size_t minimum = kPrevStart.size() + kHexLength + 1 + kHashStart.size() + kHexLength + kHashEnd.size();
-    if (line.size() < minimum || !line.starts_with(kPrevStart) || !line.ends_with(kHashEnd) ||
-        line[kPrevStart.size() + kHexLength] != '"')
-      return fail(Fault::Malformed);
-    const std::size_t hashAt = line.size() - kHashEnd.size() - kHexLength;
-    const std::string_view prev = line.substr(kPrevStart.size(), kHexLength);
-    const std::string_view hash = line.substr(hashAt, kHexLength);
-    const std::string_view body = line.substr(0, hashAt - kHashStart.size());
-    if (line.substr(body.size(), kHashStart.size()) != kHashStart || !IsHex(prev) || !IsHex(hash))
-      return fail(Fault::Malformed);
-    if (Sha256Hex(body) != hash) return fail(Fault::HashMismatch);
-    const std::string expected = previous.empty() ? std::string(kHexLength, '0') : Sha256Hex(previous);
-    if (prev != expected) return fail(Fault::LinkMismatch);
+    if (const Fault fault = CheckLine(line, previous); fault != Fault::None) return fail(fault);
     previous = line;
     ++result.records;
   }
@@ -181,16 +242,25 @@ VerifyResult VerifyText(std::string_view text) {
 }
 
 VerifyResult VerifyRecord(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    VerifyResult result;
-    result.fault = Fault::Unreadable;
-    result.error = file.string() + ": " + std::strerror(errno);
-    return result;
+  VerifyResult unreadable;
+  unreadable.fault = Fault::Unreadable;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+    unreadable.error = file.string() + ": " + std::strerror(errno);
+    return unreadable;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return VerifyText(text.str());
+  // Only a plain file is a record: a folder or a device holds no entries to count.
+  if (!S_ISREG(info.st_mode)) {
+    unreadable.error = file.string() + ": " + std::strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return unreadable;
+  }
+  try {
+    return VerifyText(ReadAll(fd.get(), file));
+  } catch (const std::exception& e) {
+    unreadable.error = e.what();
+    return unreadable;
+  }
 }
 
 std::string VerifyReport(const VerifyResult& result) {

@@ -8,6 +8,7 @@
 // only with its closing newline, synced to the disk.
 
 #include <filesystem>
+#include <ctime>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -24,15 +25,25 @@ std::string Sha256Hex(std::string_view text);
 std::string ComposeLine(std::string_view previousLine, std::string_view object);
 
 struct AppendResult {
-  // The file ended in a line without its newline (a writing cut off by a crash); that
-  // line was never counted as stored and has been removed before the new one.
-  bool cutIncompleteLine = false;
+  // The file ended in a line without its newline that was not a whole entry (a writing
+  // cut off by a crash): its bytes were moved, as they were, into this side file beside
+  // the record, and the chain goes on from the last whole entry. Empty when not.
+  std::filesystem::path movedPartialLine;
+  // The last line was a whole entry that only lacked its newline; the newline was added.
+  bool newlineAdded = false;
 };
 
 // Appends object as the next line of file (created when missing, its folder synced
-// then) and syncs it; returns only when the line is on the disk. Throws
-// std::runtime_error with the system's message when it cannot.
+// then) and syncs it; returns only when the line is on the disk. No whole entry is ever
+// removed. Throws std::runtime_error with the system's message when it cannot; the file
+// is then cut back to where it was before the new line.
 AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object);
+
+// What the operator is told of a partial last line moved away (empty when none was).
+std::string PartialLineNotice(const AppendResult& result);
+
+// The side file that takes a partial last line moved away at time (local time).
+std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::time_t time);
 
 enum class Fault { None, Unreadable, Incomplete, Malformed, HashMismatch, LinkMismatch };
 

@@ -88,8 +88,8 @@ void RollCall::AppendToRecord() {
                            !db::IsNull(present) && std::get<std::string>(present) == presentText_});
   }
   try {
-    if (record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry)).cutIncompleteLine)
-      host_.ShowStop(strings::Str(18910));
+    const auto result = record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry));
+    if (!result.movedPartialLine.empty()) host_.ShowStop(record::PartialLineNotice(result));
   } catch (const std::exception& e) {
     host_.ShowStop(strings::Str(18909) + "\n" + e.what());
   }

@@ -63,7 +63,8 @@ bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
   try {
     const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
                                              record::VoteObject(EntryOf(s, vote)));
-    if (result.cutIncompleteLine) dialogs::ShowNotice(QStr(18910));
+    if (!result.movedPartialLine.empty())
+      dialogs::ShowNotice(QString::fromStdString(record::PartialLineNotice(result)));
     return true;
   } catch (const std::exception& e) {
     dialogs::ShowError(QStr(18908) + QLatin1Char('\n') + QString::fromUtf8(e.what()));

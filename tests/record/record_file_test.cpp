@@ -1,6 +1,6 @@
 // The vote record's chain: appended lines verify; a changed byte, a deleted line and two
-// lines swapped are each found at the line touched; a line cut off by a crash is told as
-// incomplete, what came before it still verifies, and the next append replaces it.
+// lines swapped are each found at the line touched; an append never loses a whole entry,
+// and a failed one leaves no half line.
 
 #include "record/record_file.h"
 
@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "record/record_entries.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_env.h"
 
 namespace {
@@ -155,26 +156,84 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
   }
 }
 
-TEST_F(RecordFileTest, ALineCutOffByACrashIsIncompleteAndTheNextAppendReplacesIt) {
+// The last line of a file as a crash, an editor or a full disk leaves it, then one append:
+// a whole entry that only lost its newline stays and gets it back; a partial line is moved
+// byte for byte into a side file and the chain goes on from the last whole entry. No whole
+// entry is lost in any case.
+TEST_F(RecordFileTest, AnAppendKeepsEveryWholeEntryAndMovesAPartialLineAside) {
   AppendChain();
   const std::string whole = ReadFile(file_);
   const auto lines = Lines(whole);
-  // The writing of a fifth line stops somewhere in it: before its newline, at most.
   const std::string fifth = record::ComposeLine(lines.back(), VoteNumber(5, false));
-  for (std::size_t cut : {std::size_t{1}, fifth.size() / 2, fifth.size()}) {
-    SCOPED_TRACE(cut);
-    WriteFile(file_, whole + fifth.substr(0, cut));
-    const record::VerifyResult result = record::VerifyRecord(file_);
-    EXPECT_EQ(result.fault, record::Fault::Incomplete);
-    EXPECT_EQ(result.line, 5);
-    EXPECT_EQ(result.records, 4);  // everything before it verifies
-    EXPECT_EQ(record::VerifyText(whole).records, 4);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string moved;  // the bytes the side file must hold, empty when nothing is moved
+    int wholeEntries;   // before the append
+  };
+  const Case cases[] = {
+      {"the final newline removed", whole.substr(0, whole.size() - 1), "", 4},
+      {"a fifth line without its newline", whole + fifth, "", 5},
+      {"a fifth line cut in half", whole + fifth.substr(0, fifth.size() / 2), fifth.substr(0, fifth.size() / 2), 4},
+      {"one byte of a fifth line", whole + fifth.substr(0, 1), fifth.substr(0, 1), 4},
+      {"the last line cut in half", whole.substr(0, whole.size() - lines.back().size() / 2 - 1),
+       lines.back().substr(0, lines.back().size() - lines.back().size() / 2), 3},
+      {"the only line without its newline", lines.front(), "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(entry.path());
+    WriteFile(file_, c.text);
+    const record::VerifyResult before = record::VerifyRecord(file_);
+    EXPECT_EQ(before.fault, record::Fault::Incomplete);  // the verifier tells the missing newline
+    EXPECT_EQ(before.records, c.moved.empty() ? c.wholeEntries - 1 : c.wholeEntries);
+
+    const record::AppendResult result = record::AppendRecord(file_, VoteNumber(6, true));
+    EXPECT_EQ(result.newlineAdded, c.moved.empty());
+    EXPECT_EQ(result.movedPartialLine.empty(), c.moved.empty());
+    if (!c.moved.empty()) {
+      EXPECT_EQ(result.movedPartialLine.parent_path(), folder_);
+      EXPECT_EQ(ReadFile(result.movedPartialLine), c.moved);
+      EXPECT_NE(record::PartialLineNotice(result).find(result.movedPartialLine.string()), std::string::npos);
+    }
+    const std::string after = ReadFile(file_);
+    const record::VerifyResult verified = record::VerifyRecord(file_);
+    EXPECT_TRUE(verified.Ok()) << record::VerifyReport(verified);
+    EXPECT_EQ(verified.records, c.wholeEntries + 1);
+    // Every whole entry is still there, byte for byte, in its place.
+    const std::string kept = c.text.substr(0, c.text.size() - c.moved.size());
+    EXPECT_EQ(after.substr(0, kept.size()), kept);
   }
-  EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(6, true)).cutIncompleteLine);
-  const record::VerifyResult after = record::VerifyRecord(file_);
-  EXPECT_TRUE(after.Ok());
-  EXPECT_EQ(after.records, 5);
-  EXPECT_FALSE(record::AppendRecord(file_, VoteNumber(7, true)).cutIncompleteLine);
+}
+
+// A write the system refuses part way (here the file-size limit) leaves the file as it was,
+// with no half line that a later append would have to deal with.
+TEST_F(RecordFileTest, AFailedAppendLeavesTheFileAsItWas) {
+  AppendChain();
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string whole = ReadFile(file_);
+  const Case cases[] = {{"after a whole line", whole}, {"after a line without its newline", whole.substr(0, whole.size() - 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(file_, c.text);
+    {
+      const testsupport::FileSizeLimit limit(c.text.size() + 20);
+      EXPECT_THROW(record::AppendRecord(file_, VoteNumber(5, false)), std::runtime_error);
+    }
+    EXPECT_EQ(ReadFile(file_), c.text);
+    EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(5, false)).movedPartialLine.empty());
+    EXPECT_EQ(record::VerifyRecord(file_).records, 5);
+  }
+}
+
+TEST_F(RecordFileTest, AFolderIsNoRecord) {
+  std::ostringstream out;
+  EXPECT_EQ(record::VerifyRecord(folder_).fault, record::Fault::Unreadable);
+  EXPECT_EQ(record::VerifyCommand(folder_, out), 1);
+  EXPECT_TRUE(out.str().starts_with("Äänestyspöytäkirjaa ei voi lukea.")) << out.str();
 }
 
 TEST_F(RecordFileTest, TheProgramsCheckPrintsTheReportAndExitsWithItsOutcome) {
