@@ -210,8 +210,10 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
     WriteAll(fd.get(), line, static_cast<off_t>(end), file);
     if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
   } catch (...) {
-    // No half line stays behind: the file goes back to where the new line began.
-    if (::ftruncate(fd.get(), static_cast<off_t>(end)) == 0) ::fsync(fd.get());
+    // No half line stays behind: the file goes back to where the new line began (a file
+    // this append made goes again: an empty record is never left).
+    if (created) ::unlink(file.c_str());
+    else if (::ftruncate(fd.get(), static_cast<off_t>(end)) == 0) ::fsync(fd.get());
     throw;
   }
   if (created) SyncFolder(file);
@@ -231,12 +233,17 @@ VerifyResult VerifyText(std::string_view text) {
       result.line = number;
       return result;
     };
-    if (newline == std::string_view::npos) return fail(Fault::Incomplete);
+    if (newline == std::string_view::npos)
+      return fail(CheckLine(text.substr(at), previous) == Fault::None ? Fault::MissingNewline : Fault::Incomplete);
     const std::string_view line = text.substr(at, newline - at);
     at = newline + 1;
     if (const Fault fault = CheckLine(line, previous); fault != Fault::None) return fail(fault);
     previous = line;
     ++result.records;
+  }
+  if (number == 0) {
+    result.fault = Fault::MissingEntries;
+    result.line = 1;
   }
   return result;
 }
@@ -264,20 +271,19 @@ VerifyResult VerifyRecord(const std::filesystem::path& file) {
 }
 
 std::string VerifyReport(const VerifyResult& result) {
+  int why = 0;
   switch (result.fault) {
     case Fault::None: return strings::Format(strings::Str(18900), {result.records});
     case Fault::Unreadable: return strings::Str(18901) + "\n" + result.error;
-    case Fault::Incomplete:
-    case Fault::Malformed:
-    case Fault::HashMismatch:
-    case Fault::LinkMismatch: break;
+    case Fault::Incomplete: why = 18903; break;
+    case Fault::Malformed: why = 18904; break;
+    case Fault::HashMismatch: why = 18905; break;
+    case Fault::LinkMismatch: why = 18906; break;
+    case Fault::MissingNewline: why = 18851; break;
+    case Fault::MissingEntries: why = 18852; break;
   }
-  const int why = result.fault == Fault::Incomplete     ? 18903
-                  : result.fault == Fault::Malformed    ? 18904
-                  : result.fault == Fault::HashMismatch ? 18905
-                                                        : 18906;
   return strings::Format(strings::Str(18902), {result.line}) + strings::Str(why) + "\n" +
-         strings::Format(strings::Str(18907), {result.records});
+         strings::Format(strings::Str(18907), {result.line - 1});
 }
 
 int VerifyCommand(const std::filesystem::path& file, std::ostream& out) {

@@ -45,11 +45,14 @@ std::string PartialLineNotice(const AppendResult& result);
 // The side file that takes a partial last line moved away at time (local time).
 std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::time_t time);
 
-enum class Fault { None, Unreadable, Incomplete, Malformed, HashMismatch, LinkMismatch };
+// Incomplete: the last line is not a whole entry (a write cut off); MissingNewline: the last
+// line is a whole entry without its newline (the file was edited); MissingEntries: there is
+// no entry at all (the console never leaves a record empty).
+enum class Fault { None, Unreadable, Incomplete, Malformed, HashMismatch, LinkMismatch, MissingNewline, MissingEntries };
 
 struct VerifyResult {
   Fault fault = Fault::None;
-  int records = 0;  // the lines that verified, all before the first fault
+  int records = 0;  // the entries that verified, all before the first fault
   int line = 0;     // the first line that does not (1-based), 0 when all do
   std::string error;  // Unreadable: the system's message
   bool Ok() const { return fault == Fault::None; }
@@ -61,8 +64,8 @@ VerifyResult VerifyRecord(const std::filesystem::path& file);
 // "OK, N records", or the line that failed and why (texts from the string table).
 std::string VerifyReport(const VerifyResult& result);
 
-// The program's record check: the report of file on out; the exit code, 0 when the whole
-// chain verifies, 1 when it does not.
+// The program's record check: the report of file on out (the first line that fails and why);
+// the exit code, 0 when the whole chain verifies, 1 on any fault.
 int VerifyCommand(const std::filesystem::path& file, std::ostream& out);
 
 }  // namespace record

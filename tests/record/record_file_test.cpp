@@ -1,5 +1,5 @@
-// The vote record's chain: appended lines verify; a changed byte, a deleted line and two
-// lines swapped are each found at the line touched; an append never loses a whole entry,
+// The vote record's chain: appended lines verify; a changed byte, a deleted line, two lines
+// swapped, a lost newline and an emptied file are each found at the line touched; an append never loses a whole entry,
 // and a failed one leaves no half line.
 
 #include "record/record_file.h"
@@ -88,7 +88,6 @@ TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].starts_with("{\"prev\":\"" + std::string(64, '0') + "\",\"kind\":\"vote\""));
   EXPECT_NE(lines[2].find("\"kind\":\"rollCall\""), std::string::npos);
-  EXPECT_EQ(record::VerifyReport(record::VerifyText("")), "Äänestyspöytäkirja on kunnossa: 0 merkintää.");
 }
 
 TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
@@ -144,6 +143,11 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
          return Join(l);
        },
        2, record::Fault::Malformed},
+      {"the final newline removed", [](auto l) { return Join(l).substr(0, Join(l).size() - 1); }, 4,
+       record::Fault::MissingNewline},
+      {"the last line cut in half",
+       [](auto l) { return Join(l).substr(0, Join(l).size() - l.back().size() / 2); }, 4, record::Fault::Incomplete},
+      {"every line deleted", [](auto) { return std::string(); }, 1, record::Fault::MissingEntries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,7 +156,10 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(result.line, c.line);
     EXPECT_EQ(result.records, c.line - 1);
-    EXPECT_TRUE(record::VerifyReport(result).starts_with("Rivi " + std::to_string(c.line) + ": "));
+    // The program's check names the line and exits with a fault.
+    std::ostringstream out;
+    EXPECT_EQ(record::VerifyCommand(file_, out), 1);
+    EXPECT_TRUE(out.str().starts_with("Rivi " + std::to_string(c.line) + ": ")) << out.str();
   }
 }
 
@@ -185,7 +192,7 @@ TEST_F(RecordFileTest, AnAppendKeepsEveryWholeEntryAndMovesAPartialLineAside) {
     for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(entry.path());
     WriteFile(file_, c.text);
     const record::VerifyResult before = record::VerifyRecord(file_);
-    EXPECT_EQ(before.fault, record::Fault::Incomplete);  // the verifier tells the missing newline
+    EXPECT_EQ(before.fault, c.moved.empty() ? record::Fault::MissingNewline : record::Fault::Incomplete);
     EXPECT_EQ(before.records, c.moved.empty() ? c.wholeEntries - 1 : c.wholeEntries);
 
     const record::AppendResult result = record::AppendRecord(file_, VoteNumber(6, true));
@@ -227,6 +234,13 @@ TEST_F(RecordFileTest, AFailedAppendLeavesTheFileAsItWas) {
     EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(5, false)).movedPartialLine.empty());
     EXPECT_EQ(record::VerifyRecord(file_).records, 5);
   }
+  // The first append fails: no empty record is left behind.
+  std::filesystem::remove(file_);
+  {
+    const testsupport::FileSizeLimit limit(20);
+    EXPECT_THROW(record::AppendRecord(file_, VoteNumber(1, false)), std::runtime_error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file_));
 }
 
 TEST_F(RecordFileTest, AFolderIsNoRecord) {
