@@ -28,6 +28,7 @@
 #include "platform/paths.h"
 #include "platform/port_text.h"
 #include "platform/qt_strings.h"
+#include "record/record_key.h"
 #include "rollcall/roll_call_dashboard.h"
 #include "vote/vote_dashboard.h"
 #include "seatviews/seat_view_store.h"
@@ -55,6 +56,8 @@ void ConsoleApp::FormCreate(SplashScreen* splashForm) {
   };
   // The program's message box lives as long as the main window.
   messageBox_ = std::make_unique<MessageBoxDialog>();
+  // The vote record's entries are signed with the installation's key, kept in the data folder.
+  record::SetInstallationKeyFolder(paths::DatabaseRoot().toStdString());
   form_ = std::make_unique<MainWindow>();
   form_->setWindowTitle(kApplicationTitle);
   advance();

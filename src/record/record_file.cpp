@@ -8,18 +8,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 
 #include "common/string_table.h"
+#include "record/json_writer.h"
+#include "record/record_key.h"
+#include "record/record_line.h"
 
 namespace record {
 namespace {
 
-constexpr std::string_view kPrevStart = "{\"prev\":\"";
-constexpr std::string_view kHashStart = ",\"hash\":\"";
-constexpr std::string_view kHashEnd = "\"}";
-constexpr std::size_t kHexLength = 64;
+using line::kHashEnd;
+using line::kHashStart;
+using line::kHexLength;
+using line::kPrevStart;
 
 [[noreturn]] void ThrowSystem(const std::filesystem::path& file, const char* what) {
   throw std::runtime_error(file.string() + ": " + what + ": " + std::strerror(errno));
@@ -39,13 +41,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-bool IsHex(std::string_view text) {
-  if (text.size() != kHexLength) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 std::string ReadAll(int fd, const std::filesystem::path& file) {
   struct stat info {};
@@ -81,25 +76,6 @@ void SyncFolder(const std::filesystem::path& file) {
   if (::fsync(dir.get()) != 0) ThrowSystem(folder, "fsync");
 }
 
-
-// Whether line (without its newline) is a whole entry that follows previous (empty before
-// the first line).
-Fault CheckLine(std::string_view line, std::string_view previous) {
-  const std::size_t minimum = kPrevStart.size() + kHexLength + 1 + kHashStart.size() + kHexLength + kHashEnd.size();
-  if (line.size() < minimum || !line.starts_with(kPrevStart) || !line.ends_with(kHashEnd) ||
-      line[kPrevStart.size() + kHexLength] != '"')
-    return Fault::Malformed;
-  const std::size_t hashAt = line.size() - kHashEnd.size() - kHexLength;
-  const std::string_view prev = line.substr(kPrevStart.size(), kHexLength);
-  const std::string_view hash = line.substr(hashAt, kHexLength);
-  const std::string_view body = line.substr(0, hashAt - kHashStart.size());
-  if (line.substr(body.size(), kHashStart.size()) != kHashStart || !IsHex(prev) || !IsHex(hash))
-    return Fault::Malformed;
-  if (Sha256Hex(body) != hash) return Fault::HashMismatch;
-  const std::string expected = previous.empty() ? std::string(kHexLength, '0') : Sha256Hex(previous);
-  if (prev != expected) return Fault::LinkMismatch;
-  return Fault::None;
-}
 
 // The last whole line of text[0, end) without its newline (end just after a newline or 0).
 std::string_view LastLine(std::string_view text, std::size_t end) {
@@ -143,7 +119,7 @@ std::string Sha256Hex(std::string_view text) {
   return std::string(hex, crypto_hash_sha256_BYTES * 2);
 }
 
-std::string ComposeLine(std::string_view previousLine, std::string_view object) {
+std::string ComposeLine(std::string_view previousLine, std::string_view object, const SigningKey* key) {
   std::string line(kPrevStart);
   line += previousLine.empty() ? std::string(kHexLength, '0') : Sha256Hex(previousLine);
   line += '"';
@@ -151,6 +127,12 @@ std::string ComposeLine(std::string_view previousLine, std::string_view object) 
   if (object.size() > 2 && object.front() == '{' && object.back() == '}') {
     line += ',';
     line.append(object.substr(1, object.size() - 2));
+  }
+  if (key) {
+    const std::string signature = SignHex(*key, line);
+    line += line::kSigStart;
+    line += signature;
+    line += '"';
   }
   const std::string hash = Sha256Hex(line);
   line += kHashStart;
@@ -172,7 +154,12 @@ std::string PartialLineNotice(const AppendResult& result) {
   return strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
 }
 
-AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object) {
+std::string KeyObject(std::string_view publicHex) {
+  json::Writer w;
+  return w.BeginObject().Field("kind", "recordKey").Field("key", std::string(publicHex)).EndObject().Text();
+}
+
+AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object, const SigningKey* key) {
   bool created = false;
   int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (raw >= 0) {
@@ -194,7 +181,7 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
     const std::size_t lastStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
     const std::string_view last = std::string_view(text).substr(lastStart);
     previous = LastLine(text, lastStart);
-    if (CheckLine(last, previous) == Fault::None) {
+    if (line::Parts parts; line::Check(last, previous, parts) == Fault::None) {
       // A whole entry that lost only its newline stays and gets it back.
       line = '\n';
       previous = last;
@@ -205,7 +192,15 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
       end = lastStart;
     }
   }
-  line += ComposeLine(previous, object) + '\n';
+  // A record not yet signed by this installation's key (new, written before signing, or
+  // another installation's) gets a key line first, which signs everything before it.
+  std::string keyLine;
+  if (key && VerifyText(text.substr(0, end) + line).publicKey != key->publicHex) {
+    keyLine = ComposeLine(previous, KeyObject(key->publicHex), key);
+    line += keyLine + '\n';
+    previous = keyLine;
+  }
+  line += ComposeLine(previous, object, key) + '\n';
   try {
     WriteAll(fd.get(), line, static_cast<off_t>(end), file);
     if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
@@ -220,35 +215,7 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
   return result;
 }
 
-VerifyResult VerifyText(std::string_view text) {
-  VerifyResult result;
-  std::string_view previous;
-  std::size_t at = 0;
-  int number = 0;
-  while (at < text.size()) {
-    ++number;
-    const std::size_t newline = text.find('\n', at);
-    const auto fail = [&](Fault fault) {
-      result.fault = fault;
-      result.line = number;
-      return result;
-    };
-    if (newline == std::string_view::npos)
-      return fail(CheckLine(text.substr(at), previous) == Fault::None ? Fault::MissingNewline : Fault::Incomplete);
-    const std::string_view line = text.substr(at, newline - at);
-    at = newline + 1;
-    if (const Fault fault = CheckLine(line, previous); fault != Fault::None) return fail(fault);
-    previous = line;
-    ++result.records;
-  }
-  if (number == 0) {
-    result.fault = Fault::MissingEntries;
-    result.line = 1;
-  }
-  return result;
-}
-
-VerifyResult VerifyRecord(const std::filesystem::path& file) {
+VerifyResult VerifyRecord(const std::filesystem::path& file, const VerifyOptions& options) {
   VerifyResult unreadable;
   unreadable.fault = Fault::Unreadable;
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -263,33 +230,11 @@ VerifyResult VerifyRecord(const std::filesystem::path& file) {
     return unreadable;
   }
   try {
-    return VerifyText(ReadAll(fd.get(), file));
+    return VerifyText(ReadAll(fd.get(), file), options);
   } catch (const std::exception& e) {
     unreadable.error = e.what();
     return unreadable;
   }
-}
-
-std::string VerifyReport(const VerifyResult& result) {
-  int why = 0;
-  switch (result.fault) {
-    case Fault::None: return strings::Format(strings::Str(18900), {result.records});
-    case Fault::Unreadable: return strings::Str(18901) + "\n" + result.error;
-    case Fault::Incomplete: why = 18903; break;
-    case Fault::Malformed: why = 18904; break;
-    case Fault::HashMismatch: why = 18905; break;
-    case Fault::LinkMismatch: why = 18906; break;
-    case Fault::MissingNewline: why = 18851; break;
-    case Fault::MissingEntries: why = 18852; break;
-  }
-  return strings::Format(strings::Str(18902), {result.line}) + strings::Str(why) + "\n" +
-         strings::Format(strings::Str(18907), {result.line - 1});
-}
-
-int VerifyCommand(const std::filesystem::path& file, std::ostream& out) {
-  const VerifyResult result = VerifyRecord(file);
-  out << VerifyReport(result) << '\n';
-  return result.Ok() ? 0 : 1;
 }
 
 }  // namespace record

@@ -6,14 +6,24 @@
 // deleted or moved line no longer matches the link of the line that now follows its
 // predecessor, so a check finds the first line that was touched. A line counts as written
 // only with its closing newline, synced to the disk.
+//
+// Written with the installation's key (record/record_key.h), the record's first line is a
+// key line holding the public key, and every line carries an Ed25519 signature of itself
+// and its link, so that a changed entry cannot be made to verify again by recomputing the
+// hashes. A record written before signing verifies as unsigned; the console's next entry
+// puts a key line after its last one, which signs the old chain through its link.
+// (The layout of a line: record/record_line.h.)
 
 #include <filesystem>
 #include <ctime>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace record {
+
+struct SigningKey;
 
 inline constexpr const char* kFileName = "VoteRecord.jsonl";
 
@@ -21,8 +31,8 @@ inline constexpr const char* kFileName = "VoteRecord.jsonl";
 std::string Sha256Hex(std::string_view text);
 
 // The line (without its newline) that follows previousLine (empty for the first line)
-// and holds the fields of object, a JSON object's text.
-std::string ComposeLine(std::string_view previousLine, std::string_view object);
+// and holds the fields of object, a JSON object's text; signed by key when given.
+std::string ComposeLine(std::string_view previousLine, std::string_view object, const SigningKey* key = nullptr);
 
 struct AppendResult {
   // The file ended in a line without its newline that was not a whole entry (a writing
@@ -37,7 +47,9 @@ struct AppendResult {
 // then) and syncs it; returns only when the line is on the disk. No whole entry is ever
 // removed. Throws std::runtime_error with the system's message when it cannot; the file
 // is then cut back to where it was before the new line.
-AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object);
+// With key, every line is signed, after a key line when the record's last key is another.
+AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object,
+                          const SigningKey* key = nullptr);
 
 // What the operator is told of a partial last line moved away (empty when none was).
 std::string PartialLineNotice(const AppendResult& result);
@@ -47,25 +59,49 @@ std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::ti
 
 // Incomplete: the last line is not a whole entry (a write cut off); MissingNewline: the last
 // line is a whole entry without its newline (the file was edited); MissingEntries: there is
-// no entry at all (the console never leaves a record empty).
-enum class Fault { None, Unreadable, Incomplete, Malformed, HashMismatch, LinkMismatch, MissingNewline, MissingEntries };
+// no entry at all (the console never leaves a record empty), or not the one expected;
+// BadSignature: a line after a key line lacks a signature by that key, or it does not fit;
+// UnknownKey: a line is signed with no key line before it, or the key given to the check
+// neither signs the line nor vouches for it by a later key line.
+enum class Fault {
+  None,
+  Unreadable,
+  Incomplete,
+  Malformed,
+  HashMismatch,
+  LinkMismatch,
+  MissingNewline,
+  MissingEntries,
+  BadSignature,
+  UnknownKey
+};
 
 struct VerifyResult {
   Fault fault = Fault::None;
   int records = 0;  // the entries that verified, all before the first fault
   int line = 0;     // the first line that does not (1-based), 0 when all do
   std::string error;  // Unreadable: the system's message
+  std::string publicKey;  // the last key line's key, empty when the record is unsigned
+  int unsignedEntries = 0;  // entries before the first key line (written before signing)
+  std::string lastHash;     // the "hash" of the last entry that verified
   bool Ok() const { return fault == Fault::None; }
 };
 
-VerifyResult VerifyText(std::string_view text);
-VerifyResult VerifyRecord(const std::filesystem::path& file);
+struct VerifyOptions {
+  // The public key (hexadecimal) or its fingerprint that must sign or vouch for every entry.
+  std::optional<std::string> key;
+  // The start (at least 8 hexadecimal digits) of the hash of an entry that must be there.
+  std::optional<std::string> expect;
+};
+
+VerifyResult VerifyText(std::string_view text, const VerifyOptions& options = {});
+VerifyResult VerifyRecord(const std::filesystem::path& file, const VerifyOptions& options = {});
 
 // "OK, N records", or the line that failed and why (texts from the string table).
 std::string VerifyReport(const VerifyResult& result);
 
 // The program's record check: the report of file on out (the first line that fails and why);
 // the exit code, 0 when the whole chain verifies, 1 on any fault.
-int VerifyCommand(const std::filesystem::path& file, std::ostream& out);
+int VerifyCommand(const std::filesystem::path& file, const VerifyOptions& options, std::ostream& out);
 
 }  // namespace record

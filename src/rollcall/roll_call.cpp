@@ -7,6 +7,7 @@
 #include "common/string_table.h"
 #include "record/record_entries.h"
 #include "record/record_file.h"
+#include "record/record_key.h"
 
 namespace rollcall {
 namespace {
@@ -88,7 +89,8 @@ void RollCall::AppendToRecord() {
                            !db::IsNull(present) && std::get<std::string>(present) == presentText_});
   }
   try {
-    const auto result = record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry));
+    const auto result = record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry),
+                                             record::InstallationKey());
     if (!result.movedPartialLine.empty()) host_.ShowStop(record::PartialLineNotice(result));
   } catch (const std::exception& e) {
     host_.ShowStop(strings::Str(18909) + "\n" + e.what());

@@ -11,6 +11,7 @@
 #include "dialogs/message_box.h"
 #include "platform/qt_strings.h"
 #include "record/record_file.h"
+#include "record/record_key.h"
 #include "reports/export_file.h"
 #include "settings/settings_store.h"
 #include "vote/vote_record_entry.h"
@@ -62,7 +63,7 @@ bool WriteExport(const VoteDashServices& s, const QString& file, const std::stri
 bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
   try {
     const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
-                                             record::VoteObject(EntryOf(s, vote)));
+                                             record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
     if (!result.movedPartialLine.empty())
       dialogs::ShowNotice(QString::fromStdString(record::PartialLineNotice(result)));
     return true;

@@ -1,81 +1,21 @@
 // The vote record's chain: appended lines verify; a changed byte, a deleted line, two lines
-// swapped, a lost newline and an emptied file are each found at the line touched; an append never loses a whole entry,
-// and a failed one leaves no half line.
+// swapped, a lost newline and an emptied file are each found at the line touched; an
+// append never loses a whole entry, and a failed one leaves no half line.
 
 #include "record/record_file.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 
-#include "record/record_entries.h"
+#include "record/record_fixture.h"
 #include "support/file_size_limit.h"
-#include "support/isolated_env.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + '\n';
-  return text;
-}
-
-std::string VoteNumber(int serial, bool closed) {
-  record::VoteEntry v;
-  v.time = "2024-05-02 10:0" + std::to_string(serial) + ":00";
-  v.serial = serial;
-  v.matter = "Matter " + std::to_string(serial);
-  v.closed = closed;
-  v.yes = 2;
-  v.no = 1;
-  v.yesWeight = 2.5;
-  if (!closed) v.voters = {{1, 10, "Anna", true, 3, false, false}, {2, 11, "Bert", true, 1, true, false}};
-  return record::VoteObject(v);
-}
-
-class RecordFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(testsupport::IsolateEnvironment()) /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    file_ = folder_ / record::kFileName;
-  }
-  // Four votes, open and closed, and a roll call between.
-  void AppendChain() {
-    record::AppendRecord(file_, VoteNumber(1, false));
-    record::AppendRecord(file_, VoteNumber(2, true));
-    record::RollCallEntry rc;
-    rc.time = "2024-05-02 11:00:00";
-    rc.mode = 3;
-    rc.seats = {{1, 10, 101, "Anna", true}, {2, 11, 102, "Bert", false}};
-    record::AppendRecord(file_, record::RollCallObject(rc));
-    record::AppendRecord(file_, VoteNumber(4, false));
-  }
-
-  std::filesystem::path folder_, file_;
-};
+using namespace recordtest;
+using RecordFileTest = RecordTest;
 
 TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   EXPECT_EQ(record::VerifyRecord(file_).fault, record::Fault::Unreadable);  // missing: told, not thrown
@@ -83,7 +23,9 @@ TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   const record::VerifyResult result = record::VerifyRecord(file_);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.records, 4);
-  EXPECT_EQ(record::VerifyReport(result), "Äänestyspöytäkirja on kunnossa: 4 merkintää.");
+  // Written without a key: the report says the entries are unsigned.
+  EXPECT_TRUE(record::VerifyReport(result).starts_with("Äänestyspöytäkirja on kunnossa: 4 merkintää.\nMerkintöjä ei "))
+      << record::VerifyReport(result);
   const auto lines = Lines(ReadFile(file_));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].starts_with("{\"prev\":\"" + std::string(64, '0') + "\",\"kind\":\"vote\""));
@@ -158,7 +100,7 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
     EXPECT_EQ(result.records, c.line - 1);
     // The program's check names the line and exits with a fault.
     std::ostringstream out;
-    EXPECT_EQ(record::VerifyCommand(file_, out), 1);
+    EXPECT_EQ(record::VerifyCommand(file_, {}, out), 1);
     EXPECT_TRUE(out.str().starts_with("Rivi " + std::to_string(c.line) + ": ")) << out.str();
   }
 }
@@ -246,20 +188,20 @@ TEST_F(RecordFileTest, AFailedAppendLeavesTheFileAsItWas) {
 TEST_F(RecordFileTest, AFolderIsNoRecord) {
   std::ostringstream out;
   EXPECT_EQ(record::VerifyRecord(folder_).fault, record::Fault::Unreadable);
-  EXPECT_EQ(record::VerifyCommand(folder_, out), 1);
+  EXPECT_EQ(record::VerifyCommand(folder_, {}, out), 1);
   EXPECT_TRUE(out.str().starts_with("Äänestyspöytäkirjaa ei voi lukea.")) << out.str();
 }
 
 TEST_F(RecordFileTest, TheProgramsCheckPrintsTheReportAndExitsWithItsOutcome) {
   AppendChain();
   std::ostringstream out;
-  EXPECT_EQ(record::VerifyCommand(file_, out), 0);
-  EXPECT_EQ(out.str(), "Äänestyspöytäkirja on kunnossa: 4 merkintää.\n");
+  EXPECT_EQ(record::VerifyCommand(file_, {}, out), 0);
+  EXPECT_TRUE(out.str().starts_with("Äänestyspöytäkirja on kunnossa: 4 merkintää.\n")) << out.str();
   auto lines = Lines(ReadFile(file_));
   lines.erase(lines.begin() + 1);
   WriteFile(file_, Join(lines));
   out.str("");
-  EXPECT_EQ(record::VerifyCommand(file_, out), 1);
+  EXPECT_EQ(record::VerifyCommand(file_, {}, out), 1);
   EXPECT_TRUE(out.str().starts_with("Rivi 2: ")) << out.str();
 }
 
