@@ -200,7 +200,9 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
     line += keyLine + '\n';
     previous = keyLine;
   }
-  line += ComposeLine(previous, object, key) + '\n';
+  const std::string entry = ComposeLine(previous, object, key);
+  result.entryHash = entry.substr(entry.size() - kHashEnd.size() - kHexLength, kHexLength);
+  line += entry + '\n';
   try {
     WriteAll(fd.get(), line, static_cast<off_t>(end), file);
     if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");

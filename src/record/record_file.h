@@ -41,6 +41,7 @@ struct AppendResult {
   std::filesystem::path movedPartialLine;
   // The last line was a whole entry that only lacked its newline; the newline was added.
   bool newlineAdded = false;
+  std::string entryHash;  // the new entry's "hash", which a printed report can name
 };
 
 // Appends object as the next line of file (created when missing, its folder synced

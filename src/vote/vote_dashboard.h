@@ -159,6 +159,7 @@ class VoteDashboard : public QDialog {
   int voteSerial_ = 0;
   int badCount_ = 0;
   bool voteStarted_ = false, resultsPrinted_ = false, resultsExported_ = false;
+  std::string recordEntry_;  // the finished vote's record entry hash, empty until written
   bool seatViewLoaded_ = false, resetConfirmed_ = false;
   bool yesChanged_ = false, noChanged_ = false, matterChanged_ = false;
   bool suppress_ = false;

@@ -60,16 +60,27 @@ bool WriteExport(const VoteDashServices& s, const QString& file, const std::stri
 
 }  // namespace
 
-bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
+std::string ShortEntryHash(const std::string& entryHash) { return entryHash.substr(0, 12); }
+
+std::string RecordKeyFingerprint() {
+  try {
+    const record::SigningKey* key = record::InstallationKey();
+    return key ? record::Fingerprint(key->publicHex) : std::string();
+  } catch (const std::exception&) {
+    return {};  // the append that needed it has told the operator why
+  }
+}
+
+std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
   try {
     const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
                                              record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
     if (!result.movedPartialLine.empty())
       dialogs::ShowNotice(QString::fromStdString(record::PartialLineNotice(result)));
-    return true;
+    return result.entryHash;
   } catch (const std::exception& e) {
     dialogs::ShowError(QStr(18908) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return false;
+    return {};
   }
 }
 
