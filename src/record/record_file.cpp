@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "common/string_table.h"
@@ -87,7 +88,7 @@ std::string_view LastLine(std::string_view text, std::size_t end) {
 
 // Writes bytes into a new side file of file named for the time, synced with its folder.
 std::filesystem::path MovePartialLine(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path base = PartialLineFile(file, std::time(nullptr));
+  const std::filesystem::path base = SideFile(file, "partial", std::time(nullptr));
   std::filesystem::path side = base;
   int raw = -1;
   for (int n = 2; (raw = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0; ++n) {
@@ -104,6 +105,47 @@ std::filesystem::path MovePartialLine(const std::filesystem::path& file, std::st
     std::filesystem::remove(side, ignored);
     throw;
   }
+  return side;
+}
+
+// Opens file for an append (created when missing) into fd, locked against other writers;
+// whether it was created.
+bool OpenLocked(const std::filesystem::path& file, std::optional<Descriptor>& fd) {
+  bool created = false;
+  int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (raw >= 0) {
+    created = true;
+  } else if (errno == EEXIST) {
+    raw = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  fd.emplace(raw);
+  if (fd->get() < 0) ThrowSystem(file, "open");
+  if (::flock(fd->get(), LOCK_EX) != 0) ThrowSystem(file, "flock");
+  return created;
+}
+
+// The part of text that holds whole entries: up to its last newline, and its last line too
+// (with the newline) when that is a whole entry that only lacks it.
+std::string WholeEntries(std::string_view text) {
+  if (text.empty() || text.back() == '\n') return std::string(text);
+  const std::size_t lastNewline = text.rfind('\n');
+  const std::size_t lastStart = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+  std::string whole(text.substr(0, lastStart));
+  if (line::Parts parts; line::Check(text.substr(lastStart), LastLine(text, lastStart), parts) == Fault::None)
+    (whole += text.substr(lastStart)) += '\n';
+  return whole;
+}
+
+// Moves file, as it is, to a new side file named for the time beside it; the side file.
+std::filesystem::path SetAside(const std::filesystem::path& file) {
+  const std::filesystem::path base = SideFile(file, "failed", std::time(nullptr));
+  std::filesystem::path side = base;
+  for (int n = 2; ::link(file.c_str(), side.c_str()) != 0; ++n) {
+    if (errno != EEXIST || n > 100) ThrowSystem(side, "link");
+    side = base.string() + "-" + std::to_string(n);
+  }
+  if (::unlink(file.c_str()) != 0) ThrowSystem(file, "unlink");
+  SyncFolder(file);
   return side;
 }
 
@@ -141,17 +183,20 @@ std::string ComposeLine(std::string_view previousLine, std::string_view object, 
   return line;
 }
 
-std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::time_t time) {
+std::filesystem::path SideFile(const std::filesystem::path& file, const char* kind, std::time_t time) {
   std::tm local{};
   localtime_r(&time, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return file.string() + ".partial-" + stamp;
+  return file.string() + "." + kind + "-" + stamp;
 }
 
-std::string PartialLineNotice(const AppendResult& result) {
-  if (result.movedPartialLine.empty()) return {};
-  return strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
+std::string AppendNotice(const AppendResult& result) {
+  std::string notice;
+  if (!result.setAside.empty()) notice = strings::Fill(strings::Str(18863), {result.setAside.string()});
+  if (!result.movedPartialLine.empty())
+    notice += (notice.empty() ? "" : "\n") + strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
+  return notice;
 }
 
 std::string KeyObject(std::string_view publicHex) {
@@ -160,19 +205,19 @@ std::string KeyObject(std::string_view publicHex) {
 }
 
 AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object, const SigningKey* key) {
-  bool created = false;
-  int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (raw >= 0) {
-    created = true;
-  } else if (errno == EEXIST) {
-    raw = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  }
-  Descriptor fd(raw);
-  if (fd.get() < 0) ThrowSystem(file, "open");
-  if (::flock(fd.get(), LOCK_EX) != 0) ThrowSystem(file, "flock");
-
+  std::optional<Descriptor> fd;
+  bool created = OpenLocked(file, fd);
   AppendResult result;
-  const std::string text = ReadAll(fd.get(), file);
+  std::string text = ReadAll(fd->get(), file);
+  VerifyResult chain = VerifyText(WholeEntries(text));
+  if (!text.empty() && !chain.Ok() && chain.fault != Fault::MissingEntries) {
+    // Nothing is appended to a record that fails its check: it is set aside as it is, and
+    // a new record begins in its place.
+    result.setAside = SetAside(file);
+    created = OpenLocked(file, fd);
+    text = ReadAll(fd->get(), file);
+    chain = VerifyText(WholeEntries(text));
+  }
   std::size_t end = text.size();  // where the new line goes
   std::string line;
   std::string_view previous = LastLine(text, end);
@@ -188,14 +233,14 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
       result.newlineAdded = true;
     } else {
       result.movedPartialLine = MovePartialLine(file, last);
-      if (::ftruncate(fd.get(), static_cast<off_t>(lastStart)) != 0) ThrowSystem(file, "truncate");
+      if (::ftruncate(fd->get(), static_cast<off_t>(lastStart)) != 0) ThrowSystem(file, "truncate");
       end = lastStart;
     }
   }
   // A record not yet signed by this installation's key (new, written before signing, or
   // another installation's) gets a key line first, which signs everything before it.
   std::string keyLine;
-  if (key && VerifyText(text.substr(0, end) + line).publicKey != key->publicHex) {
+  if (key && chain.publicKey != key->publicHex) {
     keyLine = ComposeLine(previous, KeyObject(key->publicHex), key);
     line += keyLine + '\n';
     previous = keyLine;
@@ -204,13 +249,13 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
   result.entryHash = entry.substr(entry.size() - kHashEnd.size() - kHexLength, kHexLength);
   line += entry + '\n';
   try {
-    WriteAll(fd.get(), line, static_cast<off_t>(end), file);
-    if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
+    WriteAll(fd->get(), line, static_cast<off_t>(end), file);
+    if (::fsync(fd->get()) != 0) ThrowSystem(file, "fsync");
   } catch (...) {
     // No half line stays behind: the file goes back to where the new line began (a file
     // this append made goes again: an empty record is never left).
     if (created) ::unlink(file.c_str());
-    else if (::ftruncate(fd.get(), static_cast<off_t>(end)) == 0) ::fsync(fd.get());
+    else if (::ftruncate(fd->get(), static_cast<off_t>(end)) == 0) ::fsync(fd->get());
     throw;
   }
   if (created) SyncFolder(file);

@@ -42,21 +42,26 @@ struct AppendResult {
   // The last line was a whole entry that only lacked its newline; the newline was added.
   bool newlineAdded = false;
   std::string entryHash;  // the new entry's "hash", which a printed report can name
+  // The record failed its check (a line changed, moved or deleted): it was moved, as it
+  // was, to this side file, and the entry began a new record. Empty when not.
+  std::filesystem::path setAside;
 };
 
 // Appends object as the next line of file (created when missing, its folder synced
 // then) and syncs it; returns only when the line is on the disk. No whole entry is ever
-// removed. Throws std::runtime_error with the system's message when it cannot; the file
-// is then cut back to where it was before the new line.
-// With key, every line is signed, after a key line when the record's last key is another.
+// removed, and nothing is appended to a record that fails its check. Throws
+// std::runtime_error with the system's message when it cannot; the file is then cut back
+// to where it was before the new line. With key, every line is signed, after a key line
+// when the record's last key is another.
 AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object,
                           const SigningKey* key = nullptr);
 
-// What the operator is told of a partial last line moved away (empty when none was).
-std::string PartialLineNotice(const AppendResult& result);
+// What the operator is told of a record set aside or a partial last line moved away (empty
+// when neither was).
+std::string AppendNotice(const AppendResult& result);
 
-// The side file that takes a partial last line moved away at time (local time).
-std::filesystem::path PartialLineFile(const std::filesystem::path& file, std::time_t time);
+// A side file beside file, named for what it holds (kind) and for time (local time).
+std::filesystem::path SideFile(const std::filesystem::path& file, const char* kind, std::time_t time);
 
 // Incomplete: the last line is not a whole entry (a write cut off); MissingNewline: the last
 // line is a whole entry without its newline (the file was edited); MissingEntries: there is

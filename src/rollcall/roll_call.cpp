@@ -91,7 +91,7 @@ void RollCall::AppendToRecord() {
   try {
     const auto result = record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry),
                                              record::InstallationKey());
-    if (!result.movedPartialLine.empty()) host_.ShowStop(record::PartialLineNotice(result));
+    if (const std::string notice = record::AppendNotice(result); !notice.empty()) host_.ShowStop(notice);
   } catch (const std::exception& e) {
     host_.ShowStop(strings::Str(18909) + "\n" + e.what());
   }

@@ -75,8 +75,8 @@ std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& v
   try {
     const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
                                              record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
-    if (!result.movedPartialLine.empty())
-      dialogs::ShowNotice(QString::fromStdString(record::PartialLineNotice(result)));
+    if (const std::string notice = record::AppendNotice(result); !notice.empty())
+      dialogs::ShowNotice(QString::fromStdString(notice));
     return result.entryHash;
   } catch (const std::exception& e) {
     dialogs::ShowError(QStr(18908) + QLatin1Char('\n') + QString::fromUtf8(e.what()));

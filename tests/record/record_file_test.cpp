@@ -143,7 +143,7 @@ TEST_F(RecordFileTest, AnAppendKeepsEveryWholeEntryAndMovesAPartialLineAside) {
     if (!c.moved.empty()) {
       EXPECT_EQ(result.movedPartialLine.parent_path(), folder_);
       EXPECT_EQ(ReadFile(result.movedPartialLine), c.moved);
-      EXPECT_NE(record::PartialLineNotice(result).find(result.movedPartialLine.string()), std::string::npos);
+      EXPECT_NE(record::AppendNotice(result).find(result.movedPartialLine.string()), std::string::npos);
     }
     const std::string after = ReadFile(file_);
     const record::VerifyResult verified = record::VerifyRecord(file_);

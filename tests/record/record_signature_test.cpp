@@ -2,7 +2,8 @@
 // a record written with it verifies with its key and no other; every way of tampering with
 // it is found at the line touched and named; a record written before signing verifies as
 // unsigned, says so, and is signed from its next entry on; no whole entry is lost on an
-// append after a cut or an edit.
+// append after a cut or an edit, and a record that fails its check is set aside, not
+// appended to.
 
 #include <sys/stat.h>
 
@@ -207,7 +208,20 @@ TEST_F(RecordSignatureTest, EveryTamperingIsFoundNamedAndNoWholeEntryIsLost) {
     if (c.line > 0) {
       EXPECT_TRUE(out.str().starts_with("Rivi " + std::to_string(c.line) + ": ")) << out.str();
     }
-    if (!c.appendKeepsAll) continue;
+    if (!c.change || text.empty()) continue;
+    if (!c.appendKeepsAll) {
+      // A record that fails its own check (no key or anchor needed) is never appended to:
+      // it is set aside byte for byte and the console's entry begins a new record.
+      const record::AppendResult appended = record::AppendRecord(file_, VoteNumber(6, true), &key_);
+      EXPECT_EQ(appended.setAside.empty(), c.options.key || c.options.expect);
+      if (!appended.setAside.empty()) {
+        EXPECT_EQ(ReadFile(appended.setAside), text);
+        EXPECT_NE(record::AppendNotice(appended).find(appended.setAside.string()), std::string::npos);
+        EXPECT_EQ(record::VerifyRecord(file_).records, 1);
+        std::filesystem::remove(appended.setAside);
+      }
+      continue;
+    }
     const std::string kept = text.substr(0, text.rfind('\n') + 1);
     record::AppendRecord(file_, VoteNumber(6, true), &key_);
     const std::string after = ReadFile(file_);
