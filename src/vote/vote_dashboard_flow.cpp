@@ -367,7 +367,8 @@ void VoteDashboard::VoteFinished(int outcome) {
       DecideOutcome();
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
-      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_);  // synced before the vote counts as stored
+      // Synced and read back before the vote counts as stored.
+      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_, JournalHolds(journalVote_));
       SetPhase(DashPhase::Ending);  // the counted vote stands: no cancel during the delay
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {

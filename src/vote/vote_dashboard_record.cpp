@@ -71,15 +71,18 @@ std::string RecordKeyFingerprint() {
   }
 }
 
-std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
+std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds) {
+  const std::filesystem::path file = s.dm.DatabaseFolder() / record::kFileName;
   try {
-    const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
-                                             record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
+    const auto result = record::AppendRecord(file, record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
     if (const std::string notice = record::AppendNotice(result); !notice.empty())
       dialogs::ShowNotice(QString::fromStdString(notice));
+    // The vote counts as kept once the record, read back, holds its entry.
+    const record::VerifyResult readBack = record::VerifyRecord(file, {std::nullopt, result.entryHash});
+    if (!readBack.Ok()) throw std::runtime_error(record::VerifyReport(readBack));
     return result.entryHash;
   } catch (const std::exception& e) {
-    dialogs::ShowError(QStr(18908) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    dialogs::ShowError(QStr(journalHolds ? 18908 : 18864) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return {};
   }
 }

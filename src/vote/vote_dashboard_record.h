@@ -11,10 +11,11 @@ class QMenu;
 
 namespace vote {
 
-// Appends the finished vote (as the journal holds it) to the set's record, synced before
-// it returns; gives the entry's hash. A failure is told to the operator, the journal still
-// holding the vote, and gives an empty text.
-std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote);
+// Appends the finished vote (as the journal holds it) to the set's record, synced and read
+// back before it returns; gives the entry's hash. A failure gives an empty text and is told
+// to the operator: the vote is said to be kept in the journal only when journalHolds (the
+// journal read back holds it); else that it is in the program's memory alone.
+std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds);
 
 // The short form of an entry's hash that the vote reports print (the start the record's
 // check takes with --expect), and the record key's fingerprint ("" when unsigned).
