@@ -136,19 +136,6 @@ std::string WholeEntries(std::string_view text) {
   return whole;
 }
 
-// Moves file, as it is, to a new side file named for the time beside it; the side file.
-std::filesystem::path SetAside(const std::filesystem::path& file) {
-  const std::filesystem::path base = SideFile(file, "failed", std::time(nullptr));
-  std::filesystem::path side = base;
-  for (int n = 2; ::link(file.c_str(), side.c_str()) != 0; ++n) {
-    if (errno != EEXIST || n > 100) ThrowSystem(side, "link");
-    side = base.string() + "-" + std::to_string(n);
-  }
-  if (::unlink(file.c_str()) != 0) ThrowSystem(file, "unlink");
-  SyncFolder(file);
-  return side;
-}
-
 }  // namespace
 
 std::string Sha256Hex(std::string_view text) {
@@ -191,9 +178,23 @@ std::filesystem::path SideFile(const std::filesystem::path& file, const char* ki
   return file.string() + "." + kind + "-" + stamp;
 }
 
+std::filesystem::path SetAsideRecord(const std::filesystem::path& file) {
+  const std::filesystem::path base = SideFile(file, "failed", std::time(nullptr));
+  std::filesystem::path side = base;
+  for (int n = 2; ::link(file.c_str(), side.c_str()) != 0; ++n) {
+    if (errno != EEXIST || n > 100) ThrowSystem(side, "link");
+    side = base.string() + "-" + std::to_string(n);
+  }
+  if (::unlink(file.c_str()) != 0) ThrowSystem(file, "unlink");
+  SyncFolder(file);
+  return side;
+}
+
 std::string AppendNotice(const AppendResult& result) {
   std::string notice;
   if (!result.setAside.empty()) notice = strings::Fill(strings::Str(18863), {result.setAside.string()});
+  if (!result.headError.empty())
+    notice += (notice.empty() ? "" : "\n") + strings::Fill(strings::Str(18866), {result.headError});
   if (!result.movedPartialLine.empty())
     notice += (notice.empty() ? "" : "\n") + strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
   return notice;
@@ -213,7 +214,7 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
   if (!text.empty() && !chain.Ok() && chain.fault != Fault::MissingEntries) {
     // Nothing is appended to a record that fails its check: it is set aside as it is, and
     // a new record begins in its place.
-    result.setAside = SetAside(file);
+    result.setAside = SetAsideRecord(file);
     created = OpenLocked(file, fd);
     text = ReadAll(fd->get(), file);
     chain = VerifyText(WholeEntries(text));
@@ -246,6 +247,7 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
     previous = keyLine;
   }
   const std::string entry = ComposeLine(previous, object, key);
+  result.entries = chain.records + 1;
   result.entryHash = entry.substr(entry.size() - kHashEnd.size() - kHexLength, kHexLength);
   line += entry + '\n';
   try {

@@ -45,6 +45,8 @@ struct AppendResult {
   // The record failed its check (a line changed, moved or deleted): it was moved, as it
   // was, to this side file, and the entry began a new record. Empty when not.
   std::filesystem::path setAside;
+  int entries = 0;        // the record's entries with the new one
+  std::string headError;  // the head could not be stored (see record_head.h)
 };
 
 // Appends object as the next line of file (created when missing, its folder synced
@@ -59,6 +61,9 @@ AppendResult AppendRecord(const std::filesystem::path& file, std::string_view ob
 // What the operator is told of a record set aside or a partial last line moved away (empty
 // when neither was).
 std::string AppendNotice(const AppendResult& result);
+
+// Moves file, as it is, to a side file named for the time beside it; the side file.
+std::filesystem::path SetAsideRecord(const std::filesystem::path& file);
 
 // A side file beside file, named for what it holds (kind) and for time (local time).
 std::filesystem::path SideFile(const std::filesystem::path& file, const char* kind, std::time_t time);

@@ -7,6 +7,7 @@
 #include "common/string_table.h"
 #include "record/record_entries.h"
 #include "record/record_file.h"
+#include "record/record_head.h"
 #include "record/record_key.h"
 
 namespace rollcall {
@@ -89,8 +90,8 @@ void RollCall::AppendToRecord() {
                            !db::IsNull(present) && std::get<std::string>(present) == presentText_});
   }
   try {
-    const auto result = record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry),
-                                             record::InstallationKey());
+    const auto result =
+        record::AppendAnchored(dm_.DatabaseFolder(), record::RollCallObject(entry), record::InstallationKey());
     if (const std::string notice = record::AppendNotice(result); !notice.empty()) host_.ShowStop(notice);
   } catch (const std::exception& e) {
     host_.ShowStop(strings::Str(18909) + "\n" + e.what());

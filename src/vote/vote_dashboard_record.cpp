@@ -11,6 +11,7 @@
 #include "dialogs/message_box.h"
 #include "platform/qt_strings.h"
 #include "record/record_file.h"
+#include "record/record_head.h"
 #include "record/record_key.h"
 #include "reports/export_file.h"
 #include "settings/settings_store.h"
@@ -74,7 +75,8 @@ std::string RecordKeyFingerprint() {
 std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds) {
   const std::filesystem::path file = s.dm.DatabaseFolder() / record::kFileName;
   try {
-    const auto result = record::AppendRecord(file, record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
+    const auto result =
+        record::AppendAnchored(s.dm.DatabaseFolder(), record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
     if (const std::string notice = record::AppendNotice(result); !notice.empty())
       dialogs::ShowNotice(QString::fromStdString(notice));
     // The vote counts as kept once the record, read back, holds its entry.
