@@ -28,6 +28,8 @@
 #include "platform/paths.h"
 #include "platform/port_text.h"
 #include "platform/qt_strings.h"
+#include "record/record_head.h"
+#include "record/record_key.h"
 #include "rollcall/roll_call_dashboard.h"
 #include "vote/vote_dashboard.h"
 #include "seatviews/seat_view_store.h"
@@ -55,6 +57,8 @@ void ConsoleApp::FormCreate(SplashScreen* splashForm) {
   };
   // The program's message box lives as long as the main window.
   messageBox_ = std::make_unique<MessageBoxDialog>();
+  // The vote record's entries are signed with the installation's key, kept in the data folder.
+  record::SetInstallationKeyFolder(paths::DatabaseRoot().toStdString());
   form_ = std::make_unique<MainWindow>();
   form_->setWindowTitle(kApplicationTitle);
   advance();
@@ -195,6 +199,13 @@ void ConsoleApp::PrepareDatabase() {
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
   if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
+  // A record cut short, emptied or replaced since its last entry is told, and not continued.
+  try {
+    if (const std::string warning = record::CheckAgainstHead(sets_.currentFolder); !warning.empty())
+      dialogs::ShowError(QString::fromStdString(warning));
+  } catch (const std::exception& e) {
+    dialogs::ShowError(QString::fromUtf8(e.what()));
+  }
   seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
   seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
                                Store().Read(settings::kSelectedViewID), views_);

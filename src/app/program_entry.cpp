@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QSettings>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
 #include "app/console_app.h"
+#include "common/string_table.h"
 #include "app/signal_quit.h"
 #include "app/splash_screen.h"
 #include "dialogs/modal.h"
@@ -67,16 +69,25 @@ int Refuse(const QString& why, const QByteArray& usage) {
 
 std::optional<int> CommandLine(const QStringList& arguments) {
   if (arguments.isEmpty()) return std::nullopt;
-  const QByteArray usage = QStr(18915).toLocal8Bit() + '\n';
+  const QByteArray usage = QStr(18858).toLocal8Bit() + '\n';
   if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
     std::fputs(usage.constData(), stdout);
     return 0;
   }
   if (arguments[0] == QLatin1String("--verify-record")) {
     if (arguments.size() == 1) return Refuse(QStr(19208), usage);
-    if (arguments.size() == 2)
-      return record::VerifyCommand(std::filesystem::path(arguments[1].toLocal8Bit().toStdString()), std::cout);
-    return Refuse(QStr(17717) + QLatin1Char(' ') + arguments[2], usage);
+    record::VerifyOptions options;
+    static const QRegularExpression expectable(QStringLiteral("^[0-9A-Fa-f]{8,64}$"));
+    for (qsizetype i = 2; i < arguments.size(); i += 2) {
+      const QString& name = arguments[i];
+      const bool isKey = name == QLatin1String("--key");
+      if (!isKey && name != QLatin1String("--expect")) return Refuse(QStr(17717) + QLatin1Char(' ') + name, usage);
+      const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+      if (value.isEmpty() || (!isKey && !expectable.match(value).hasMatch()))
+        return Refuse(QString::fromStdString(strings::Fill(strings::Str(18859), {name.toStdString()})), usage);
+      (isKey ? options.key : options.expect) = value.toStdString();
+    }
+    return record::VerifyCommand(std::filesystem::path(arguments[1].toLocal8Bit().toStdString()), options, std::cout);
   }
   return Refuse(QStr(17717) + QLatin1Char(' ') + arguments[0], usage);
 }

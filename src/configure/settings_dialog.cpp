@@ -26,6 +26,8 @@
 #include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
+#include "common/string_table.h"
+#include "record/record_key.h"
 
 namespace {
 
@@ -176,6 +178,18 @@ void SettingsDialog::BuildVotingPage(QTabWidget* pages) {
   form->addRow(emphasizeManualCheckBox_);
   form->addRow(nonVotingAbsentCheckBox_);
   layout->addLayout(form);
+  // The fingerprint of the key that signs the vote record, for whoever checks a record.
+  try {
+    if (const record::SigningKey* key = record::InstallationKey()) {
+      auto* keyLabel = Named(new QLabel(QString::fromStdString(
+                                 strings::Fill(strings::Str(18862), {record::Fingerprint(key->publicHex)}))),
+                             "VoteRecordKeyLabel");
+      keyLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      layout->addWidget(keyLabel);
+    }
+  } catch (const std::exception& e) {
+    layout->addWidget(Named(new QLabel(QString::fromUtf8(e.what())), "VoteRecordKeyLabel"));
+  }
   layout->addStretch();
   for (QLineEdit* box : {warnAtTimeEdit_, voteTimeEdit_, displayDelayEdit_}) box->installEventFilter(this);
   Track(emphasizeManualCheckBox_);

@@ -8,20 +8,21 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <ostream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
 #include "common/string_table.h"
+#include "record/json_writer.h"
+#include "record/record_key.h"
+#include "record/record_line.h"
 
 namespace record {
 namespace {
 
-constexpr std::string_view kPrevStart = "{\"prev\":\"";
-constexpr std::string_view kHashStart = ",\"hash\":\"";
-constexpr std::string_view kHashEnd = "\"}";
-constexpr std::size_t kHexLength = 64;
+using line::kHashEnd;
+using line::kHashStart;
+using line::kHexLength;
+using line::kPrevStart;
 
 [[noreturn]] void ThrowSystem(const std::filesystem::path& file, const char* what) {
   throw std::runtime_error(file.string() + ": " + what + ": " + std::strerror(errno));
@@ -41,13 +42,6 @@ class Descriptor {
  private:
   int fd_;
 };
-
-bool IsHex(std::string_view text) {
-  if (text.size() != kHexLength) return false;
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 std::string ReadAll(int fd, const std::filesystem::path& file) {
   struct stat info {};
@@ -83,6 +77,65 @@ void SyncFolder(const std::filesystem::path& file) {
   if (::fsync(dir.get()) != 0) ThrowSystem(folder, "fsync");
 }
 
+
+// The last whole line of text[0, end) without its newline (end just after a newline or 0).
+std::string_view LastLine(std::string_view text, std::size_t end) {
+  if (end < 2) return {};
+  const std::size_t start = text.rfind('\n', end - 2);
+  const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+  return text.substr(from, end - 1 - from);
+}
+
+// Writes bytes into a new side file of file named for the time, synced with its folder.
+std::filesystem::path MovePartialLine(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path base = SideFile(file, "partial", std::time(nullptr));
+  std::filesystem::path side = base;
+  int raw = -1;
+  for (int n = 2; (raw = ::open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) < 0; ++n) {
+    if (errno != EEXIST || n > 100) ThrowSystem(side, "open");
+    side = base.string() + "-" + std::to_string(n);
+  }
+  Descriptor fd(raw);
+  try {
+    WriteAll(fd.get(), bytes, 0, side);
+    if (::fsync(fd.get()) != 0) ThrowSystem(side, "fsync");
+    SyncFolder(side);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+    throw;
+  }
+  return side;
+}
+
+// Opens file for an append (created when missing) into fd, locked against other writers;
+// whether it was created.
+bool OpenLocked(const std::filesystem::path& file, std::optional<Descriptor>& fd) {
+  bool created = false;
+  int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (raw >= 0) {
+    created = true;
+  } else if (errno == EEXIST) {
+    raw = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  fd.emplace(raw);
+  if (fd->get() < 0) ThrowSystem(file, "open");
+  if (::flock(fd->get(), LOCK_EX) != 0) ThrowSystem(file, "flock");
+  return created;
+}
+
+// The part of text that holds whole entries: up to its last newline, and its last line too
+// (with the newline) when that is a whole entry that only lacks it.
+std::string WholeEntries(std::string_view text) {
+  if (text.empty() || text.back() == '\n') return std::string(text);
+  const std::size_t lastNewline = text.rfind('\n');
+  const std::size_t lastStart = lastNewline == std::string_view::npos ? 0 : lastNewline + 1;
+  std::string whole(text.substr(0, lastStart));
+  if (line::Parts parts; line::Check(text.substr(lastStart), LastLine(text, lastStart), parts) == Fault::None)
+    (whole += text.substr(lastStart)) += '\n';
+  return whole;
+}
+
 }  // namespace
 
 std::string Sha256Hex(std::string_view text) {
@@ -95,7 +148,7 @@ std::string Sha256Hex(std::string_view text) {
   return std::string(hex, crypto_hash_sha256_BYTES * 2);
 }
 
-std::string ComposeLine(std::string_view previousLine, std::string_view object) {
+std::string ComposeLine(std::string_view previousLine, std::string_view object, const SigningKey* key) {
   std::string line(kPrevStart);
   line += previousLine.empty() ? std::string(kHexLength, '0') : Sha256Hex(previousLine);
   line += '"';
@@ -104,6 +157,12 @@ std::string ComposeLine(std::string_view previousLine, std::string_view object) 
     line += ',';
     line.append(object.substr(1, object.size() - 2));
   }
+  if (key) {
+    const std::string signature = SignHex(*key, line);
+    line += line::kSigStart;
+    line += signature;
+    line += '"';
+  }
   const std::string hash = Sha256Hex(line);
   line += kHashStart;
   line += hash;
@@ -111,109 +170,120 @@ std::string ComposeLine(std::string_view previousLine, std::string_view object) 
   return line;
 }
 
-AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object) {
-  bool created = false;
-  int raw = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (raw >= 0) {
-    created = true;
-  } else if (errno == EEXIST) {
-    raw = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-  }
-  Descriptor fd(raw);
-  if (fd.get() < 0) ThrowSystem(file, "open");
-  if (::flock(fd.get(), LOCK_EX) != 0) ThrowSystem(file, "flock");
+std::filesystem::path SideFile(const std::filesystem::path& file, const char* kind, std::time_t time) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return file.string() + "." + kind + "-" + stamp;
+}
 
+std::filesystem::path SetAsideRecord(const std::filesystem::path& file) {
+  const std::filesystem::path base = SideFile(file, "failed", std::time(nullptr));
+  std::filesystem::path side = base;
+  for (int n = 2; ::link(file.c_str(), side.c_str()) != 0; ++n) {
+    if (errno != EEXIST || n > 100) ThrowSystem(side, "link");
+    side = base.string() + "-" + std::to_string(n);
+  }
+  if (::unlink(file.c_str()) != 0) ThrowSystem(file, "unlink");
+  SyncFolder(file);
+  return side;
+}
+
+std::string AppendNotice(const AppendResult& result) {
+  std::string notice;
+  if (!result.setAside.empty()) notice = strings::Fill(strings::Str(18863), {result.setAside.string()});
+  if (!result.headError.empty())
+    notice += (notice.empty() ? "" : "\n") + strings::Fill(strings::Str(18866), {result.headError});
+  if (!result.movedPartialLine.empty())
+    notice += (notice.empty() ? "" : "\n") + strings::Fill(strings::Str(18850), {result.movedPartialLine.string()});
+  return notice;
+}
+
+std::string KeyObject(std::string_view publicHex) {
+  json::Writer w;
+  return w.BeginObject().Field("kind", "recordKey").Field("key", std::string(publicHex)).EndObject().Text();
+}
+
+AppendResult AppendRecord(const std::filesystem::path& file, std::string_view object, const SigningKey* key) {
+  std::optional<Descriptor> fd;
+  bool created = OpenLocked(file, fd);
   AppendResult result;
-  const std::string text = ReadAll(fd.get(), file);
+  std::string text = ReadAll(fd->get(), file);
+  VerifyResult chain = VerifyText(WholeEntries(text));
+  if (!text.empty() && !chain.Ok() && chain.fault != Fault::MissingEntries) {
+    // Nothing is appended to a record that fails its check: it is set aside as it is, and
+    // a new record begins in its place.
+    result.setAside = SetAsideRecord(file);
+    created = OpenLocked(file, fd);
+    text = ReadAll(fd->get(), file);
+    chain = VerifyText(WholeEntries(text));
+  }
   std::size_t end = text.size();  // where the new line goes
+  std::string line;
+  std::string_view previous = LastLine(text, end);
   if (!text.empty() && text.back() != '\n') {
     const std::size_t lastNewline = text.rfind('\n');
-    end = lastNewline == std::string::npos ? 0 : lastNewline + 1;
-    if (::ftruncate(fd.get(), static_cast<off_t>(end)) != 0) ThrowSystem(file, "truncate");
-    result.cutIncompleteLine = true;
+    const std::size_t lastStart = lastNewline == std::string::npos ? 0 : lastNewline + 1;
+    const std::string_view last = std::string_view(text).substr(lastStart);
+    previous = LastLine(text, lastStart);
+    if (line::Parts parts; line::Check(last, previous, parts) == Fault::None) {
+      // A whole entry that lost only its newline stays and gets it back.
+      line = '\n';
+      previous = last;
+      result.newlineAdded = true;
+    } else {
+      result.movedPartialLine = MovePartialLine(file, last);
+      if (::ftruncate(fd->get(), static_cast<off_t>(lastStart)) != 0) ThrowSystem(file, "truncate");
+      end = lastStart;
+    }
   }
-  std::string_view previous;
-  if (end > 0) {
-    const std::size_t start = text.rfind('\n', end - 2);
-    const std::size_t from = start == std::string::npos || end < 2 ? 0 : start + 1;
-    previous = std::string_view(text).substr(from, end - 1 - from);
+  // A record not yet signed by this installation's key (new, written before signing, or
+  // another installation's) gets a key line first, which signs everything before it.
+  std::string keyLine;
+  if (key && chain.publicKey != key->publicHex) {
+    keyLine = ComposeLine(previous, KeyObject(key->publicHex), key);
+    line += keyLine + '\n';
+    previous = keyLine;
   }
-  const std::string line = ComposeLine(previous, object) + '\n';
-  WriteAll(fd.get(), line, static_cast<off_t>(end), file);
-  if (::fsync(fd.get()) != 0) ThrowSystem(file, "fsync");
+  const std::string entry = ComposeLine(previous, object, key);
+  result.entries = chain.records + 1;
+  result.entryHash = entry.substr(entry.size() - kHashEnd.size() - kHexLength, kHexLength);
+  line += entry + '\n';
+  try {
+    WriteAll(fd->get(), line, static_cast<off_t>(end), file);
+    if (::fsync(fd->get()) != 0) ThrowSystem(file, "fsync");
+  } catch (...) {
+    // No half line stays behind: the file goes back to where the new line began (a file
+    // this append made goes again: an empty record is never left).
+    if (created) ::unlink(file.c_str());
+    else if (::ftruncate(fd->get(), static_cast<off_t>(end)) == 0) ::fsync(fd->get());
+    throw;
+  }
   if (created) SyncFolder(file);
   return result;
 }
 
-VerifyResult VerifyText(std::string_view text) {
-  VerifyResult result;
-  std::string_view previous;
-  std::size_t at = 0;
-  int number = 0;
-  while (at < text.size()) {
-    ++number;
-    const std::size_t newline = text.find('\n', at);
-    const auto fail = [&](Fault fault) {
-      result.fault = fault;
-      result.line = number;
-      return result;
-    };
-    if (newline == std::string_view::npos) return fail(Fault::Incomplete);
-    const std::string_view line = text.substr(at, newline - at);
-    at = newline + 1;
-    const std::size_t minimum = kPrevStart.size() + kHexLength + 1 + kHashStart.size() + kHexLength + kHashEnd.size();
-    if (line.size() < minimum || !line.starts_with(kPrevStart) || !line.ends_with(kHashEnd) ||
-        line[kPrevStart.size() + kHexLength] != '"')
-      return fail(Fault::Malformed);
-    const std::size_t hashAt = line.size() - kHashEnd.size() - kHexLength;
-    const std::string_view prev = line.substr(kPrevStart.size(), kHexLength);
-    const std::string_view hash = line.substr(hashAt, kHexLength);
-    const std::string_view body = line.substr(0, hashAt - kHashStart.size());
-    if (line.substr(body.size(), kHashStart.size()) != kHashStart || !IsHex(prev) || !IsHex(hash))
-      return fail(Fault::Malformed);
-    if (Sha256Hex(body) != hash) return fail(Fault::HashMismatch);
-    const std::string expected = previous.empty() ? std::string(kHexLength, '0') : Sha256Hex(previous);
-    if (prev != expected) return fail(Fault::LinkMismatch);
-    previous = line;
-    ++result.records;
+VerifyResult VerifyRecord(const std::filesystem::path& file, const VerifyOptions& options) {
+  VerifyResult unreadable;
+  unreadable.fault = Fault::Unreadable;
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0) {
+    unreadable.error = file.string() + ": " + std::strerror(errno);
+    return unreadable;
   }
-  return result;
-}
-
-VerifyResult VerifyRecord(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    VerifyResult result;
-    result.fault = Fault::Unreadable;
-    result.error = file.string() + ": " + std::strerror(errno);
-    return result;
+  // Only a plain file is a record: a folder or a device holds no entries to count.
+  if (!S_ISREG(info.st_mode)) {
+    unreadable.error = file.string() + ": " + std::strerror(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    return unreadable;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return VerifyText(text.str());
-}
-
-std::string VerifyReport(const VerifyResult& result) {
-  switch (result.fault) {
-    case Fault::None: return strings::Format(strings::Str(18900), {result.records});
-    case Fault::Unreadable: return strings::Str(18901) + "\n" + result.error;
-    case Fault::Incomplete:
-    case Fault::Malformed:
-    case Fault::HashMismatch:
-    case Fault::LinkMismatch: break;
+  try {
+    return VerifyText(ReadAll(fd.get(), file), options);
+  } catch (const std::exception& e) {
+    unreadable.error = e.what();
+    return unreadable;
   }
-  const int why = result.fault == Fault::Incomplete     ? 18903
-                  : result.fault == Fault::Malformed    ? 18904
-                  : result.fault == Fault::HashMismatch ? 18905
-                                                        : 18906;
-  return strings::Format(strings::Str(18902), {result.line}) + strings::Str(why) + "\n" +
-         strings::Format(strings::Str(18907), {result.records});
-}
-
-int VerifyCommand(const std::filesystem::path& file, std::ostream& out) {
-  const VerifyResult result = VerifyRecord(file);
-  out << VerifyReport(result) << '\n';
-  return result.Ok() ? 0 : 1;
 }
 
 }  // namespace record

@@ -8,6 +8,8 @@
 #include "common/string_table.h"
 #include "record/record_entries.h"
 #include "record/record_file.h"
+#include "record/record_head.h"
+#include "record/record_key.h"
 
 namespace rollcall {
 namespace {
@@ -121,8 +123,9 @@ void RollCall::AppendToRecord() {
     entry.seats.push_back({static_cast<std::int32_t>(IntegerAt(seats, i, "SeatNumber")), IntegerAt(seats, i, "DelegateID"),
                            UnitAt(seats, i), seats.DisplayAt(i, "DelegateNameLookup"), PresentAt(i)});
   try {
-    if (record::AppendRecord(dm_.DatabaseFolder() / record::kFileName, record::RollCallObject(entry)).cutIncompleteLine)
-      host_.ShowStop(strings::Str(18910));
+    const auto result =
+        record::AppendAnchored(dm_.DatabaseFolder(), record::RollCallObject(entry), record::InstallationKey());
+    if (const std::string notice = record::AppendNotice(result); !notice.empty()) host_.ShowStop(notice);
   } catch (const std::exception& e) {
     host_.ShowStop(strings::Str(18909) + "\n" + e.what());
   }

@@ -154,6 +154,9 @@ class VoteDashboard : public QDialog {
   db::VoteJournal* Journal();
   void JournalBegin();
   void JournalSave(db::JournalState state);
+  void JournalFailed(const std::exception& e);
+  // Whether the journal, read back, holds vote as it was last saved.
+  bool JournalHolds(const db::JournalVote& vote);
   // Reports: print, preview and export by hand, and automatically after a vote.
   report::Report ResultReport(bool full) const;
   void PrintResults(bool full);
@@ -166,6 +169,8 @@ class VoteDashboard : public QDialog {
   int voteSerial_ = 0;
   int badCount_ = 0;
   bool voteStarted_ = false, resultsPrinted_ = false, resultsExported_ = false;
+  std::string recordEntry_;  // the finished vote's record entry hash, empty until written
+  bool journalFailed_ = false;  // the journal's failure was told during this vote
   bool seatViewLoaded_ = false, resetConfirmed_ = false;
   bool yesChanged_ = false, noChanged_ = false, matterChanged_ = false;
   bool suppress_ = false;

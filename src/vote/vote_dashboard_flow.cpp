@@ -183,6 +183,7 @@ void VoteDashboard::ResetDashboard() {
   badShow_->clear();
   SetNumber(finalLeftShow_, QStringLiteral("-"));
   ruleResult_ = {};
+  recordEntry_.clear();
   outcomeEdit_->clear();
   reasoningEdit_->clear();
   ShowTimeLeft(timetext::ParseTimeText(voteTimeEdit_->text().toStdString()).value_or(s_.controller.GetVoteTime()));
@@ -372,7 +373,8 @@ void VoteDashboard::VoteFinished(int outcome) {
       DecideOutcome();
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
-      vote::AppendVoteRecord(s_, journalVote_);  // synced before the vote counts as stored
+      // Synced and read back before the vote counts as stored.
+      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_, JournalHolds(journalVote_));
       SetPhase(DashPhase::Ending);  // the counted vote stands: no cancel during the delay
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {

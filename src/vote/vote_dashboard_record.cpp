@@ -11,6 +11,8 @@
 #include "dialogs/message_box.h"
 #include "platform/qt_strings.h"
 #include "record/record_file.h"
+#include "record/record_head.h"
+#include "record/record_key.h"
 #include "reports/export_file.h"
 #include "settings/settings_store.h"
 #include "vote/vote_record_entry.h"
@@ -59,15 +61,31 @@ bool WriteExport(const VoteDashServices& s, const QString& file, const std::stri
 
 }  // namespace
 
-bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote) {
+std::string ShortEntryHash(const std::string& entryHash) { return entryHash.substr(0, 12); }
+
+std::string RecordKeyFingerprint() {
   try {
-    const auto result = record::AppendRecord(s.dm.DatabaseFolder() / record::kFileName,
-                                             record::VoteObject(EntryOf(s, vote)));
-    if (result.cutIncompleteLine) dialogs::ShowNotice(QStr(18910));
-    return true;
+    const record::SigningKey* key = record::InstallationKey();
+    return key ? record::Fingerprint(key->publicHex) : std::string();
+  } catch (const std::exception&) {
+    return {};  // the append that needed it has told the operator why
+  }
+}
+
+std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds) {
+  const std::filesystem::path file = s.dm.DatabaseFolder() / record::kFileName;
+  try {
+    const auto result =
+        record::AppendAnchored(s.dm.DatabaseFolder(), record::VoteObject(EntryOf(s, vote)), record::InstallationKey());
+    if (const std::string notice = record::AppendNotice(result); !notice.empty())
+      dialogs::ShowNotice(QString::fromStdString(notice));
+    // The vote counts as kept once the record, read back, holds its entry.
+    const record::VerifyResult readBack = record::VerifyRecord(file, {std::nullopt, result.entryHash});
+    if (!readBack.Ok()) throw std::runtime_error(record::VerifyReport(readBack));
+    return result.entryHash;
   } catch (const std::exception& e) {
-    dialogs::ShowError(QStr(18908) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return false;
+    dialogs::ShowError(QStr(journalHolds ? 18908 : 18864) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    return {};
   }
 }
 

@@ -11,9 +11,16 @@ class QMenu;
 
 namespace vote {
 
-// Appends the finished vote (as the journal holds it) to the set's record, synced before
-// it returns. A failure is told to the operator, the journal still holding the vote.
-bool AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote);
+// Appends the finished vote (as the journal holds it) to the set's record, synced and read
+// back before it returns; gives the entry's hash. A failure gives an empty text and is told
+// to the operator: the vote is said to be kept in the journal only when journalHolds (the
+// journal read back holds it); else that it is in the program's memory alone.
+std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds);
+
+// The short form of an entry's hash that the vote reports print (the start the record's
+// check takes with --expect), and the record key's fingerprint ("" when unsigned).
+std::string ShortEntryHash(const std::string& entryHash);
+std::string RecordKeyFingerprint();
 
 // finishedVote: the vote whose result is on show, or null; exported runs after the vote
 // was written to a JSON or CSV file (it then counts as exported).

@@ -192,12 +192,30 @@ db::VoteJournal* VoteDashboard::Journal() {
   try {
     journal_ = std::make_unique<db::VoteJournal>(s_.dm.DatabaseFolder());
   } catch (const std::exception& e) {
-    ShowWriteError(18501, e);
+    JournalFailed(e);
   }
   return journal_.get();
 }
 
+// A journal that cannot be written (a full disk) is told once a vote, not at every count.
+void VoteDashboard::JournalFailed(const std::exception& e) {
+  if (journalFailed_) return;
+  journalFailed_ = true;
+  ShowWriteError(18501, e);
+}
+
+bool VoteDashboard::JournalHolds(const db::JournalVote& vote) {
+  if (vote.id == 0 || !journal_) return false;
+  try {
+    for (const db::JournalVote& stored : journal_->Votes())
+      if (stored.id == vote.id) return stored.state == vote.state && stored.votesMade == vote.votesMade;
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 void VoteDashboard::JournalBegin() {
+  journalFailed_ = false;
   journalVote_ = db::JournalVote{};
   journalVote_.serial = voteSerial_ + 1;
   journalVote_.started = Now();
@@ -213,7 +231,7 @@ void VoteDashboard::JournalBegin() {
   try {
     journal->Begin(journalVote_);
   } catch (const std::exception& e) {
-    ShowWriteError(18501, e);
+    JournalFailed(e);
   }
 }
 
@@ -230,6 +248,6 @@ void VoteDashboard::JournalSave(db::JournalState state) {
   try {
     journal->Save(journalVote_);
   } catch (const std::exception& e) {
-    ShowWriteError(18501, e);
+    JournalFailed(e);
   }
 }

@@ -17,6 +17,7 @@
 #include "reports/qt_render.h"
 #include "settings/settings_store.h"
 #include "vote/vote_dashboard.h"
+#include "vote/vote_dashboard_record.h"
 #include "vote/vote_reports.h"
 
 report::Report VoteDashboard::ResultReport(bool full) const {
@@ -48,6 +49,10 @@ report::Report VoteDashboard::ResultReport(bool full) const {
     in.rule = ruleName_;
     in.outcome = ruleResult_.outcomeText;
     in.reasoning = ruleResult_.reasoning;
+  }
+  if (!recordEntry_.empty()) {
+    in.recordEntry = vote::ShortEntryHash(recordEntry_);
+    in.recordKey = vote::RecordKeyFingerprint();
   }
   return vote::VoteResultReport(s_.dm, in);
 }

@@ -28,6 +28,10 @@ report::Report VoteResultReport(db::ParticipantData& dm, const VoteReportInput& 
     r.totals.push_back({Str(18538), in.outcome});
     r.summary.push_back({Str(18539) + in.rule, in.reasoning});
   }
+  // The printed page anchors the record: its check confirms this entry with --expect.
+  if (!in.recordEntry.empty())
+    r.totals.push_back({Str(18860), in.recordKey.empty() ? in.recordEntry
+                                                         : strings::Fill(Str(18861), {in.recordEntry, in.recordKey})});
   if (in.closed) return r;
 
   const db::Table& delegates = dm.DelegateTable;  // the participants, by last name

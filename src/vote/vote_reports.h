@@ -30,6 +30,9 @@ struct VoteReportInput {
   std::string yesResult, noResult;
   // The majority rule, the outcome and its reasoning (empty: none printed).
   std::string rule, outcome, reasoning;
+  // The vote's entry in the vote record (its hash's start) and the record key's fingerprint;
+  // empty when the vote is not in the record, or the record is unsigned.
+  std::string recordEntry, recordKey;
 };
 
 report::Report VoteResultReport(db::ParticipantData& dm, const VoteReportInput& in);

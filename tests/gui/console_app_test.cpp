@@ -59,6 +59,14 @@ class ConsoleAppTest : public QObject {
     QCOMPARE(app::CommandLine({QStringLiteral("--verify-record")}), std::optional<int>(2));
     QCOMPARE(app::CommandLine({QStringLiteral("--verify-record"), QStringLiteral("/nonexistent/VoteRecord.jsonl")}),
              std::optional<int>(1));
+    // Its key and expected entry follow the file; a missing or malformed value is refused.
+    const QString missing = QStringLiteral("/nonexistent/VoteRecord.jsonl");
+    QCOMPARE(app::CommandLine({"--verify-record", missing, "--key", "1a2b-3c4d-5e6f-7a8b", "--expect", "0123abcdEF"}),
+             std::optional<int>(1));
+    QCOMPARE(app::CommandLine({"--verify-record", missing, "--key"}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({"--verify-record", missing, "--expect", "12ab"}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({"--verify-record", missing, "--expect", "zzzzzzzzzz"}), std::optional<int>(2));
+    QCOMPARE(app::CommandLine({"--verify-record", missing, "--other", "x"}), std::optional<int>(2));
     // Qt's own options are left to the application; the program's own are read before it.
     const QStringList arguments = {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-x"),
                                    QStringLiteral("--style=Fusion"), QStringLiteral("-reverse"), QStringLiteral("--help")};

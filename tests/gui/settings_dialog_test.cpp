@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -22,6 +23,7 @@
 #include "mainwindow/list_panel.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt_strings.h"
+#include "record/record_key.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
 
@@ -136,6 +138,19 @@ class ConfigureFormTest : public QObject {
   }
 
   // Cancel leaves every value as it was.
+  // The voting page shows the fingerprint of the installation's record key (made on first use).
+  void theVotingPageShowsTheRecordKeysFingerprint() {
+    const QString folder = QDir::tempPath() + QStringLiteral("/settings-dialog-record-key");
+    QDir(folder).removeRecursively();
+    record::SetInstallationKeyFolder(folder.toStdString());
+    Host host;
+    SettingsDialog dialog(host);
+    const std::string fingerprint = record::Fingerprint(record::InstallationKey()->publicHex);
+    QVERIFY(Find<QLabel>(dialog, "VoteRecordKeyLabel")->text().endsWith(QString::fromStdString(fingerprint)));
+    record::SetInstallationKeyFolder({});
+    QDir(folder).removeRecursively();
+  }
+
   void cancelChangesNothing() {
     Host host;
     SettingsDialog dialog(host);

@@ -37,6 +37,7 @@
 #include "dialogs/progress_dialog.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
+#include "support/file_size_limit.h"
 #include "support/qtest_main.h"
 #include "console_over_simulator.h"
 #include "vote/bad_readings_dialog.h"
@@ -514,6 +515,32 @@ class VoteDashSimTest : public QObject {
     StartVote();
     EndVote();
     QCOMPARE(Dash().VoteSerial(), 1);
+  }
+
+  // A full disk (here the file-size limit) during a vote: the journal's failure is told
+  // once, not at every count, and the end never says the vote is kept where it is not.
+  void aFullDiskIsToldOnceAndTheVoteIsNeverCalledKept() {
+    Open();
+    StartVote();
+    const auto before = run_.seam->Shown().size();
+    {
+      const testsupport::FileSizeLimit limit(1);
+      Vote(1001, 3);
+      QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+      Vote(1002, 1);
+      QTRY_COMPARE(Field("NoVotesShow"), QStringLiteral("1"));
+      EndVote();
+    }
+    int journalFailures = 0, onlyInMemory = 0, keptInJournal = 0;
+    for (std::size_t i = before; i < run_.seam->Shown().size(); ++i) {
+      const QString& text = run_.seam->Shown()[i].text;
+      journalFailures += text.startsWith(QStr(18501)) ? 1 : 0;
+      onlyInMemory += text.startsWith(QStr(18864)) ? 1 : 0;
+      keptInJournal += text.startsWith(QStr(18908)) ? 1 : 0;
+    }
+    QCOMPARE(journalFailures, 1);
+    QCOMPARE(onlyInMemory, 1);
+    QCOMPARE(keptInJournal, 0);
   }
 
   void failedArmingIsToldAndAResetArmsAgain() {

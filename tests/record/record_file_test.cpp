@@ -1,80 +1,21 @@
-// The vote record's chain: appended lines verify; a changed byte, a deleted line and two
-// lines swapped are each found at the line touched; a line cut off by a crash is told as
-// incomplete, what came before it still verifies, and the next append replaces it.
+// The vote record's chain: appended lines verify; a changed byte, a deleted line, two lines
+// swapped, a lost newline and an emptied file are each found at the line touched; an
+// append never loses a whole entry, and a failed one leaves no half line.
 
 #include "record/record_file.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 
-#include "record/record_entries.h"
-#include "support/isolated_env.h"
+#include "record/record_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::filesystem::path& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + '\n';
-  return text;
-}
-
-std::string VoteNumber(int serial, bool closed) {
-  record::VoteEntry v;
-  v.time = "2024-05-02 10:0" + std::to_string(serial) + ":00";
-  v.serial = serial;
-  v.matter = "Matter " + std::to_string(serial);
-  v.closed = closed;
-  v.yes = 2;
-  v.no = 1;
-  v.yesWeight = 2.5;
-  if (!closed) v.voters = {{1, 10, "Anna", true, 3, false, false}, {2, 11, "Bert", true, 1, true, false}};
-  return record::VoteObject(v);
-}
-
-class RecordFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(testsupport::IsolateEnvironment()) /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    file_ = folder_ / record::kFileName;
-  }
-  // Four votes, open and closed, and a roll call between.
-  void AppendChain() {
-    record::AppendRecord(file_, VoteNumber(1, false));
-    record::AppendRecord(file_, VoteNumber(2, true));
-    record::RollCallEntry rc;
-    rc.time = "2024-05-02 11:00:00";
-    rc.mode = 3;
-    rc.seats = {{1, 10, 101, "Anna", true}, {2, 11, 102, "Bert", false}};
-    record::AppendRecord(file_, record::RollCallObject(rc));
-    record::AppendRecord(file_, VoteNumber(4, false));
-  }
-
-  std::filesystem::path folder_, file_;
-};
+using namespace recordtest;
+using RecordFileTest = RecordTest;
 
 TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   EXPECT_EQ(record::VerifyRecord(file_).fault, record::Fault::Unreadable);  // missing: told, not thrown
@@ -82,12 +23,13 @@ TEST_F(RecordFileTest, AChainOfAppendedLinesVerifies) {
   const record::VerifyResult result = record::VerifyRecord(file_);
   EXPECT_TRUE(result.Ok());
   EXPECT_EQ(result.records, 4);
-  EXPECT_EQ(record::VerifyReport(result), "Äänestyspöytäkirja on kunnossa: 4 merkintää.");
+  // Written without a key: the report says the entries are unsigned.
+  EXPECT_TRUE(record::VerifyReport(result).starts_with("Äänestyspöytäkirja on kunnossa: 4 merkintää.\nMerkintöjä ei "))
+      << record::VerifyReport(result);
   const auto lines = Lines(ReadFile(file_));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_TRUE(lines[0].starts_with("{\"prev\":\"" + std::string(64, '0') + "\",\"kind\":\"vote\""));
   EXPECT_NE(lines[2].find("\"kind\":\"rollCall\""), std::string::npos);
-  EXPECT_EQ(record::VerifyReport(record::VerifyText("")), "Äänestyspöytäkirja on kunnossa: 0 merkintää.");
 }
 
 TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
@@ -143,6 +85,11 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
          return Join(l);
        },
        2, record::Fault::Malformed},
+      {"the final newline removed", [](auto l) { return Join(l).substr(0, Join(l).size() - 1); }, 4,
+       record::Fault::MissingNewline},
+      {"the last line cut in half",
+       [](auto l) { return Join(l).substr(0, Join(l).size() - l.back().size() / 2); }, 4, record::Fault::Incomplete},
+      {"every line deleted", [](auto) { return std::string(); }, 1, record::Fault::MissingEntries},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -151,42 +98,110 @@ TEST_F(RecordFileTest, EveryTamperingIsFoundAtTheLineTouched) {
     EXPECT_EQ(result.fault, c.fault);
     EXPECT_EQ(result.line, c.line);
     EXPECT_EQ(result.records, c.line - 1);
-    EXPECT_TRUE(record::VerifyReport(result).starts_with("Rivi " + std::to_string(c.line) + ": "));
+    // The program's check names the line and exits with a fault.
+    std::ostringstream out;
+    EXPECT_EQ(record::VerifyCommand(file_, {}, out), 1);
+    EXPECT_TRUE(out.str().starts_with("Rivi " + std::to_string(c.line) + ": ")) << out.str();
   }
 }
 
-TEST_F(RecordFileTest, ALineCutOffByACrashIsIncompleteAndTheNextAppendReplacesIt) {
+// The last line of a file as a crash, an editor or a full disk leaves it, then one append:
+// a whole entry that only lost its newline stays and gets it back; a partial line is moved
+// byte for byte into a side file and the chain goes on from the last whole entry. No whole
+// entry is lost in any case.
+TEST_F(RecordFileTest, AnAppendKeepsEveryWholeEntryAndMovesAPartialLineAside) {
   AppendChain();
   const std::string whole = ReadFile(file_);
   const auto lines = Lines(whole);
-  // The writing of a fifth line stops somewhere in it: before its newline, at most.
   const std::string fifth = record::ComposeLine(lines.back(), VoteNumber(5, false));
-  for (std::size_t cut : {std::size_t{1}, fifth.size() / 2, fifth.size()}) {
-    SCOPED_TRACE(cut);
-    WriteFile(file_, whole + fifth.substr(0, cut));
-    const record::VerifyResult result = record::VerifyRecord(file_);
-    EXPECT_EQ(result.fault, record::Fault::Incomplete);
-    EXPECT_EQ(result.line, 5);
-    EXPECT_EQ(result.records, 4);  // everything before it verifies
-    EXPECT_EQ(record::VerifyText(whole).records, 4);
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string moved;  // the bytes the side file must hold, empty when nothing is moved
+    int wholeEntries;   // before the append
+  };
+  const Case cases[] = {
+      {"the final newline removed", whole.substr(0, whole.size() - 1), "", 4},
+      {"a fifth line without its newline", whole + fifth, "", 5},
+      {"a fifth line cut in half", whole + fifth.substr(0, fifth.size() / 2), fifth.substr(0, fifth.size() / 2), 4},
+      {"one byte of a fifth line", whole + fifth.substr(0, 1), fifth.substr(0, 1), 4},
+      {"the last line cut in half", whole.substr(0, whole.size() - lines.back().size() / 2 - 1),
+       lines.back().substr(0, lines.back().size() - lines.back().size() / 2), 3},
+      {"the only line without its newline", lines.front(), "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove(entry.path());
+    WriteFile(file_, c.text);
+    const record::VerifyResult before = record::VerifyRecord(file_);
+    EXPECT_EQ(before.fault, c.moved.empty() ? record::Fault::MissingNewline : record::Fault::Incomplete);
+    EXPECT_EQ(before.records, c.moved.empty() ? c.wholeEntries - 1 : c.wholeEntries);
+
+    const record::AppendResult result = record::AppendRecord(file_, VoteNumber(6, true));
+    EXPECT_EQ(result.newlineAdded, c.moved.empty());
+    EXPECT_EQ(result.movedPartialLine.empty(), c.moved.empty());
+    if (!c.moved.empty()) {
+      EXPECT_EQ(result.movedPartialLine.parent_path(), folder_);
+      EXPECT_EQ(ReadFile(result.movedPartialLine), c.moved);
+      EXPECT_NE(record::AppendNotice(result).find(result.movedPartialLine.string()), std::string::npos);
+    }
+    const std::string after = ReadFile(file_);
+    const record::VerifyResult verified = record::VerifyRecord(file_);
+    EXPECT_TRUE(verified.Ok()) << record::VerifyReport(verified);
+    EXPECT_EQ(verified.records, c.wholeEntries + 1);
+    // Every whole entry is still there, byte for byte, in its place.
+    const std::string kept = c.text.substr(0, c.text.size() - c.moved.size());
+    EXPECT_EQ(after.substr(0, kept.size()), kept);
   }
-  EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(6, true)).cutIncompleteLine);
-  const record::VerifyResult after = record::VerifyRecord(file_);
-  EXPECT_TRUE(after.Ok());
-  EXPECT_EQ(after.records, 5);
-  EXPECT_FALSE(record::AppendRecord(file_, VoteNumber(7, true)).cutIncompleteLine);
+}
+
+// A write the system refuses part way (here the file-size limit) leaves the file as it was,
+// with no half line that a later append would have to deal with.
+TEST_F(RecordFileTest, AFailedAppendLeavesTheFileAsItWas) {
+  AppendChain();
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string whole = ReadFile(file_);
+  const Case cases[] = {{"after a whole line", whole}, {"after a line without its newline", whole.substr(0, whole.size() - 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(file_, c.text);
+    {
+      const testsupport::FileSizeLimit limit(c.text.size() + 20);
+      EXPECT_THROW(record::AppendRecord(file_, VoteNumber(5, false)), std::runtime_error);
+    }
+    EXPECT_EQ(ReadFile(file_), c.text);
+    EXPECT_TRUE(record::AppendRecord(file_, VoteNumber(5, false)).movedPartialLine.empty());
+    EXPECT_EQ(record::VerifyRecord(file_).records, 5);
+  }
+  // The first append fails: no empty record is left behind.
+  std::filesystem::remove(file_);
+  {
+    const testsupport::FileSizeLimit limit(20);
+    EXPECT_THROW(record::AppendRecord(file_, VoteNumber(1, false)), std::runtime_error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(RecordFileTest, AFolderIsNoRecord) {
+  std::ostringstream out;
+  EXPECT_EQ(record::VerifyRecord(folder_).fault, record::Fault::Unreadable);
+  EXPECT_EQ(record::VerifyCommand(folder_, {}, out), 1);
+  EXPECT_TRUE(out.str().starts_with("Äänestyspöytäkirjaa ei voi lukea.")) << out.str();
 }
 
 TEST_F(RecordFileTest, TheProgramsCheckPrintsTheReportAndExitsWithItsOutcome) {
   AppendChain();
   std::ostringstream out;
-  EXPECT_EQ(record::VerifyCommand(file_, out), 0);
-  EXPECT_EQ(out.str(), "Äänestyspöytäkirja on kunnossa: 4 merkintää.\n");
+  EXPECT_EQ(record::VerifyCommand(file_, {}, out), 0);
+  EXPECT_TRUE(out.str().starts_with("Äänestyspöytäkirja on kunnossa: 4 merkintää.\n")) << out.str();
   auto lines = Lines(ReadFile(file_));
   lines.erase(lines.begin() + 1);
   WriteFile(file_, Join(lines));
   out.str("");
-  EXPECT_EQ(record::VerifyCommand(file_, out), 1);
+  EXPECT_EQ(record::VerifyCommand(file_, {}, out), 1);
   EXPECT_TRUE(out.str().starts_with("Rivi 2: ")) << out.str();
 }
 

@@ -102,6 +102,27 @@ TEST_F(VoteReportTest, TheOutcomeAndItsReasoningArePrinted) {
   EXPECT_EQ(r.summary[0].text, in.reasoning);
 }
 
+// Every report of a recorded vote, open or closed, short or full, in every format, carries
+// its record entry's short hash and the record key's fingerprint; an unrecorded vote's none.
+TEST_F(VoteReportTest, TheRecordEntryIsOnEveryReportOfARecordedVote) {
+  for (bool full : {false, true}) {
+    for (bool closed : {false, true}) {
+      SCOPED_TRACE(std::string(full ? "full " : "short ") + (closed ? "closed" : "open"));
+      vote::VoteReportInput in = Input(full, closed);
+      EXPECT_TRUE(vote::VoteResultReport(*dm_, in).totals.back().label != strings::Str(18860));
+      in.recordEntry = "0123456789ab";
+      in.recordKey = "1a2b-3c4d-5e6f-7a8b";
+      const report::Report r = vote::VoteResultReport(*dm_, in);
+      EXPECT_EQ(r.totals.back().label, strings::Str(18860));
+      EXPECT_EQ(r.totals.back().value, "0123456789ab (allekirjoitusavain 1a2b-3c4d-5e6f-7a8b)");
+      ASSERT_TRUE(report::WriteCsv(r, Out("anchored.csv")).ok());
+      EXPECT_NE(ReadAll(Out("anchored.csv")).find("0123456789ab"), std::string::npos);
+      ASSERT_TRUE(report::WriteRtf(r, Out("anchored.rtf")).ok());
+      EXPECT_NE(ReadAll(Out("anchored.rtf")).find("0123456789ab"), std::string::npos);
+    }
+  }
+}
+
 TEST_F(VoteReportTest, ClosedReportsNameNobody) {
   for (bool full : {false, true}) {
     const report::Report r = vote::VoteResultReport(*dm_, Input(full, true));
