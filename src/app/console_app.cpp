@@ -201,11 +201,11 @@ void ConsoleApp::PrepareDatabase() {
   if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
   // A record cut short, emptied or replaced since its last entry is told, and not continued.
   try {
-    if (const std::string warning = record::CheckAgainstHead(sets_.currentFolder); !warning.empty())
-      dialogs::ShowError(QString::fromStdString(warning));
+    recordWarning_ = QString::fromStdString(record::CheckAgainstHead(sets_.currentFolder));
   } catch (const std::exception& e) {
-    dialogs::ShowError(QString::fromUtf8(e.what()));
+    recordWarning_ = QString::fromUtf8(e.what());
   }
+  if (!recordWarning_.isEmpty()) dialogs::ShowError(recordWarning_);
   seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
   seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
                                Store().Read(settings::kSelectedViewID), views_);

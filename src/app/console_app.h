@@ -262,6 +262,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::chrono::steady_clock::time_point takeOverDeadline_{};
   ConnectBackOff backOff_;
   QString linkProblem_;
+  QString recordWarning_;  // the start's check of the vote record against its stored head
   bool connectedOnce_ = false;  // a connect of this run was answered  // what the link panel says is wrong while not connected
   std::uint8_t connectionState_ = controller::kNotConnected;
   int meetingState_ = 0;

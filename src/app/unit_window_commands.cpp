@@ -24,6 +24,7 @@ void ConsoleApp::CreateUnitWindows() {
   SystemStatusWindow::LinkView link{[this] { return serialLink_.TakeLinkError(); }, [this] { return serialLink_.FramesSent(); },
                             [this] { return serialLink_.MessagesReceived(); }};
   statusBox_ = std::make_unique<SystemStatusWindow>(s, *controller_, mirror_, std::move(link), main);
+  statusBox_->SetRecordWarning(recordWarning_);
   delegateSetting_ = std::make_unique<UnitSettingsWindow>(s, mirror_, main);
   battStat_ = std::make_unique<BatteryStatusWindow>(s, controller_->Batteries(), [this] { controller_->ResetBatteryList(); },
                                               main);

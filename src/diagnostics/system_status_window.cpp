@@ -71,6 +71,10 @@ SystemStatusWindow::SystemStatusWindow(settings::SettingsStore& store, controlle
   refusedReplies_ = NamedLabel(QStringLiteral("RefusedReplyPressesLabel"));
   refusedReplies_->setToolTip(QStr(18591));
   line(18590, refusedReplies_);
+  recordState_ = NamedLabel(QStringLiteral("VoteRecordStateLabel"));
+  recordState_->setWordWrap(true);
+  line(18867, recordState_);
+  SetRecordWarning({});
   serComErr_ = NamedLabel(QStringLiteral("ShowSerComErr"));
   serComErr_->setToolTip(QStr(9541));
   serComErr_->installEventFilter(this);
@@ -145,6 +149,13 @@ void SystemStatusWindow::UpdateTimerTimer() {
   palette.setColor(QPalette::WindowText, code != 0 ? QColor(Qt::red) : this->palette().color(QPalette::WindowText));
   serComErr_->setPalette(palette);
   errorShown_ = code != 0;
+}
+
+void SystemStatusWindow::SetRecordWarning(const QString& warning) {
+  recordState_->setText(warning.isEmpty() ? QStr(18868) : warning);
+  QPalette palette = recordState_->palette();
+  palette.setColor(QPalette::WindowText, warning.isEmpty() ? this->palette().color(QPalette::WindowText) : QColor(Qt::red));
+  recordState_->setPalette(palette);
 }
 
 void SystemStatusWindow::ShowSerComErrDblClick() { errorShown_ = false; }

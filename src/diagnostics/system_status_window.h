@@ -29,6 +29,9 @@ class SystemStatusWindow : public ToolWindow {
 
   SystemStatusWindow(settings::SettingsStore& store, controller::ConferenceController& controller,
              const controller::central_unit_information& mirror, LinkView link, QWidget* parent = nullptr);
+  // What the start's check of the vote record found: empty when the record matches its
+  // stored head, else the warning, kept in view here after its message box.
+  void SetRecordWarning(const QString& warning);
 
   void UpdateTimerTimer();
   void ShowSerComErrDblClick();
@@ -62,6 +65,7 @@ class SystemStatusWindow : public ToolWindow {
   std::array<QLabel*, 4> muteLevel_{};  // channels 1..3, data channel
   QLabel* linkState_ = nullptr;
   QLabel* linkCounts_ = nullptr;
-  QLabel* refusedReplies_ = nullptr;  // reply presses while the reply function is off
+  QLabel* refusedReplies_ = nullptr;
+  QLabel* recordState_ = nullptr;  // reply presses while the reply function is off
   QLabel* serComErr_ = nullptr;
 };

@@ -245,6 +245,20 @@ class UnitWindowsSimTest : public QObject {
       QVERIFY(error->palette().color(QPalette::WindowText) != QColor(Qt::red));
     }
     QVERIFY(Child<QLabel>(w, "LinkCountsLabel")->text().contains(QLatin1Char(',')));
+    // The vote record matched its stored head at the start; a warning stays in view in red.
+    auto* record = Child<QLabel>(w, "VoteRecordStateLabel");
+    QCOMPARE(record->text(), QStr(18868));
+    w->SetRecordWarning(QStringLiteral("missing entries"));
+    QCOMPARE(record->palette().color(QPalette::WindowText), QColor(Qt::red));
+    // A reply press while the reply function is off is counted for the operator.
+    run_.console->Controller().SetReplyFunction(1);
+    run_.console->SetMeetingState(1);
+    // (The new setting's pass cancels the requests queued before it: the delegate presses again.)
+    const auto pressReply = [this] {
+      run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.PressKey(1002, cusim::KeyKind::kReply); });
+    };
+    QTRY_VERIFY((pressReply(), w->UpdateTimerTimer(), Child<QLabel>(w, "RefusedReplyPressesLabel")->text() != QStringLiteral("0")));
+    run_.console->SetMeetingState(0);
 
     Close("SoftwareStatusMenu");
     QVERIFY(!w->UpdateTimer().isActive());
