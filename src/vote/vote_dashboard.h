@@ -7,6 +7,7 @@
 // journal as it runs (see db::VoteJournal).
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <array>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "controller/conference_controller.h"
 #include "reports/report_model.h"
 #include "vote/majority_rule.h"
+#include "vote/unrecorded_votes.h"
 #include "vote/vote_dashboard_rules.h"
 
 class QAction;
@@ -170,6 +172,8 @@ class VoteDashboard : public QDialog {
   int badCount_ = 0;
   bool voteStarted_ = false, resultsPrinted_ = false, resultsExported_ = false;
   std::string recordEntry_;  // the finished vote's record entry hash, empty until written
+  vote::UnrecordedVotes unrecorded_;  // votes the record could not take yet, retried
+  QElapsedTimer retryClock_;
   bool journalFailed_ = false;  // the journal's failure was told during this vote
   bool seatViewLoaded_ = false, resetConfirmed_ = false;
   bool yesChanged_ = false, noChanged_ = false, matterChanged_ = false;

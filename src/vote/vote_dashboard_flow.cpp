@@ -353,6 +353,11 @@ void VoteDashboard::ShowCounts() {
 
 void VoteDashboard::PeriodicTick() {
   if (!isVisible() || exiting_) return;
+  // Votes the record could not take are tried again every half minute.
+  if (unrecorded_.Count() > 0 && (!retryClock_.isValid() || retryClock_.hasExpired(30000))) {
+    retryClock_.start();
+    vote::RetryUnrecordedVotes(s_, unrecorded_);
+  }
   CheckArming();
   BlinkTick();
 }
@@ -374,7 +379,7 @@ void VoteDashboard::VoteFinished(int outcome) {
       journalVote_.serial = voteSerial_ + 1;
       JournalSave(db::JournalState::Done);
       // Synced and read back before the vote counts as stored.
-      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_, JournalHolds(journalVote_));
+      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_, JournalHolds(journalVote_), unrecorded_);
       SetPhase(DashPhase::Ending);  // the counted vote stands: no cancel during the delay
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {

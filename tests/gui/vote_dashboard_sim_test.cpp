@@ -541,6 +541,23 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(journalFailures, 1);
     QCOMPARE(onlyInMemory, 1);
     QCOMPARE(keptInJournal, 0);
+    // With room again the vote that waited is written before the next one, and said so.
+    run_.seam->PresetAnswer(modal::kYes);  // reset without printing
+    Click("ClearVoteSystemButton");
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(!ProgressDialogOpen());
+    StartVote();
+    Vote(1001, 1);
+    QTRY_COMPARE(Field("NoVotesShow"), QStringLiteral("1"));
+    EndVote();
+    QVERIFY(std::any_of(run_.seam->Shown().begin(), run_.seam->Shown().end(),
+                        [](const auto& m) { return m.text == QStr(18869).arg(1); }));
+    const std::string last = LastRecordLine();
+    QVERIFY2(Holds(last, "\"serial\":2,"), last.c_str());
+    std::ifstream in(Dm().DatabaseFolder() / record::kFileName);
+    std::string line, text;
+    while (std::getline(in, line)) text += line + '\n';
+    QVERIFY(text.find("\"serial\":1,") < text.find("\"serial\":2,"));
   }
 
   void failedArmingIsToldAndAResetArmsAgain() {
