@@ -26,6 +26,7 @@
 
 #include "../tests/gui/console_over_simulator.h"
 #include "common/string_table.h"
+#include "display/audience_display.h"
 #include "dialogs/progress_dialog.h"
 #include "record/record_file.h"
 #include "rollcall/roll_call_dashboard.h"
@@ -236,6 +237,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the console did not connect to the simulator\n");
     return 1;
   }
+  run.console->Display().Present();  // the audience display is on screen all day
   SeatVoters(run.console->Tables());
   run.console->RebuildSeatSnapshot();
   // Reports after every vote, as a secretariat keeps them.
@@ -255,6 +257,8 @@ int main(int argc, char** argv) {
     right += soak.RunVote(votes) ? 1 : 0;
     ++votes;
     for (const QFileInfo& file : QDir(exports.path()).entryInfoList(QDir::Files)) QFile::remove(file.filePath());
+    // Between votes the operator turns the display's pages: lists, result, time, welcome, summary.
+    run.console->Display().ShowPage(votes % 5);
     if (votes % 15 == 0 && !soak.SilenceAndReturn()) ++desyncs;
     if (votes % 10 == 0) {
       ++rollCalls;
