@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "api/api_server.h"
+#include "api/console_backend.h"
 #include "app/connect_retry.h"
 #include "common/seat_snapshot.h"
 #include "configure/settings_dialog_host.h"
@@ -119,6 +121,12 @@ class ConsoleApp : public QObject, public ConfigureHost {
   bool SendPowerSwitch(bool unitsMaySwitchOff) override;
   void SetShutDownMode(int mode) override { shutDownMode_ = mode; }
   void SetProtection(bool on) override { protectionOn_ = on; }
+  void ApiSettingsChanged() override { StartApi(); }
+  // The local API as the settings have it: stopped, or listening with the tokens kept in the
+  // settings store; the system status tells which, or why it did not start. Never stops the
+  // console's own start.
+  void StartApi();
+  api::ApiServer* Api() const { return api_.get(); }
   // The settings dialog behind the password, with the central unit let go of while it is
   // open and taken over again after.
   void ConfigureMenuClick();
@@ -249,6 +257,8 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<SystemStatusWindow> statusBox_;
   std::unique_ptr<UnitSettingsWindow> delegateSetting_;
   std::unique_ptr<BatteryStatusWindow> battStat_;
+  std::unique_ptr<api::ConsoleBackend> apiBackend_;
+  std::unique_ptr<api::ApiServer> api_;
   std::unique_ptr<unittest::UnitTestTable> unitTestTables_;
   UnitTestWindow* unitTest_ = nullptr;  // while its window is open
   db::StartupSets sets_;
