@@ -138,7 +138,8 @@ void ApiServer::Admit(QWebSocket* socket) {
   if (access == Access::None) return refuse(kCloseUnauthorized, QStringLiteral("unauthorized"));
   if (socket->requestUrl().path() != kEventsPath) return refuse(kCloseNotFound, QStringLiteral("not_found"));
   if (ClientCount() >= kMaxClients) return refuse(kCloseTooManyClients, QStringLiteral("too_many_clients"));
-  clients_.push_back({socket, token, access});
+  clients_.push_back({socket, token, access, kCommandBurst, {}});
+  clients_.back().sinceRefill.start();
   connect(socket, &QWebSocket::disconnected, this, [this, socket] { Drop(socket, 0, {}); });
   connect(socket, &QWebSocket::textMessageReceived, this,
           [this, socket](const QString& text) { CommandReceived(socket, text); });
@@ -193,6 +194,14 @@ void ApiServer::Send(Client& client, const QJsonObject& message) {
   client.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
+bool ApiServer::TakeCommandAllowance(Client& client) {
+  const double seconds = static_cast<double>(client.sinceRefill.restart()) / 1000.0;
+  client.commandAllowance = std::min(kCommandBurst, client.commandAllowance + seconds * kCommandsPerSecond);
+  if (client.commandAllowance < 1) return false;
+  client.commandAllowance -= 1;
+  return true;
+}
+
 void ApiServer::CommandReceived(QWebSocket* socket, const QString& text) {
   Client* client = Find(socket);
   if (client == nullptr) return;
@@ -200,6 +209,7 @@ void ApiServer::CommandReceived(QWebSocket* socket, const QString& text) {
   QJsonObject answer{{QStringLiteral("type"), QStringLiteral("result")}, {QStringLiteral("id"), command.id}};
   ApiBackend::Outcome outcome{command.error, {}};
   if (outcome.error.isEmpty() && client->access != Access::Control) outcome.error = QStringLiteral("forbidden");
+  if (outcome.error.isEmpty() && !TakeCommandAllowance(*client)) outcome.error = QStringLiteral("rate_limited");
   if (outcome.error.isEmpty()) outcome = backend_.Execute(command.type, command.fields);
   if (outcome.error.isEmpty()) {
     answer.insert(QStringLiteral("ok"), true);

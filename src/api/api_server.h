@@ -5,6 +5,7 @@
 // Everything runs on the user-interface thread without waiting: sockets only queue bytes, and
 // a client whose queue passes a bound is let go.
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
@@ -41,6 +42,9 @@ class ApiServer : public QObject {
   static constexpr qsizetype kMaxCommandBytes = 64 * 1024;
   // A client whose unsent events pass this many bytes is disconnected.
   static constexpr qint64 kMaxQueuedBytes = 4 * 1024 * 1024;
+  // A client's commands: this many at once, then this many a second (a token bucket).
+  static constexpr double kCommandBurst = 10;
+  static constexpr double kCommandsPerSecond = 5;
   // WebSocket close codes (the 4000 range is the application's own).
   static constexpr int kCloseUnauthorized = 4401;
   static constexpr int kCloseNotFound = 4404;
@@ -73,7 +77,11 @@ class ApiServer : public QObject {
     QWebSocket* socket;
     QString token;
     Access access;
+    double commandAllowance = kCommandBurst;
+    QElapsedTimer sinceRefill;
   };
+  // Takes one command from the client's allowance; false when it has none left now.
+  static bool TakeCommandAllowance(Client& client);
 
   // Every HTTP request, a WebSocket's opening one too: answered here, or (a WebSocket with a
   // valid token on the events address) left to the WebSocket server when true is returned.

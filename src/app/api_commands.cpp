@@ -2,6 +2,8 @@
 // settings dialog changes its settings or tokens. A port that cannot be listened on is told
 // in the system status; the console runs on without the API.
 
+#include "api/api_server.h"
+#include "api/console_backend.h"
 #include "app/console_app.h"
 #include "diagnostics/system_status_window.h"
 #include "platform/qt_strings.h"

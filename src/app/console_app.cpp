@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTime>
 
+#include "api/api_server.h"
+#include "api/console_backend.h"
 #include "app/operator_settings.h"
 #include "app/program_entry.h"
 #include "configure/settings_dialog.h"

@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "api/api_server.h"
-#include "api/console_backend.h"
 #include "app/connect_retry.h"
 #include "common/seat_snapshot.h"
 #include "configure/settings_dialog_host.h"
@@ -57,6 +55,10 @@ struct MeetingServices;
 }
 namespace unittest {
 class UnitTestTable;
+}
+namespace api {
+class ApiServer;
+class ConsoleBackend;
 }
 namespace seatviews {
 class SeatViewStore;

@@ -226,6 +226,20 @@ TEST_F(ApiServerTest, AClientThatDoesNotReadIsLetGoWhileTheOthersKeepReceiving) 
   EXPECT_EQ(reader.received.back().value("type").toString(), "channels");
 }
 
+TEST_F(ApiServerTest, AFloodOfCommandsIsSlowedDown) {
+  Client control;
+  control.Open(port, options.tokens.control);
+  ASSERT_TRUE(control.WaitFor(2));
+  constexpr int kFlood = 40;  // four times the burst, sent at once
+  for (int i = 0; i < kFlood; ++i) control.Send({{"id", i}, {"type", "give_floor"}, {"seat", 5}});
+  ASSERT_TRUE(control.WaitFor(2 + kFlood));
+  int limited = 0;
+  for (qsizetype i = 2; i < control.received.size(); ++i)
+    if (control.received[i].value("error").toString() == "rate_limited") ++limited;
+  EXPECT_GT(limited, 0);
+  EXPECT_EQ(console.executed.size() + limited, kFlood);
+}
+
 TEST_F(ApiServerTest, RenewedTokensLetGoOfTheirClients) {
   Client viewer;
   viewer.Open(port, options.tokens.viewer);

@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QWebSocket>
 
+#include "api/api_server.h"
 #include "app/console_app.h"
 #include "console_over_simulator.h"
 #include "cusim/simulator.h"
