@@ -83,15 +83,15 @@ class ApiServerTest : public testing::Test {
   QNetworkAccessManager network;
   QByteArray lastBody;
 
-  // Sends a WebSocket's opening request by hand; the answer is left unread.
+  // Sends a WebSocket's opening request by hand once connected; the answer is left unread.
   void OpenByHand(QTcpSocket& socket, const QByteArray& token, const QByteArray& path = "/api/v1/events") {
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(socket.waitForConnected(5000));
     QByteArray request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                          "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                          "Sec-WebSocket-Version: 13\r\n";
     if (!token.isEmpty()) request += "Authorization: Bearer " + token + "\r\n";
-    socket.write(request + "\r\n");
+    request += "\r\n";
+    QObject::connect(&socket, &QTcpSocket::connected, &socket, [&socket, request] { socket.write(request); });
+    socket.connectToHost(QHostAddress::LocalHost, port);
   }
 };
 
@@ -238,6 +238,27 @@ TEST_F(ApiServerTest, AFloodOfCommandsIsSlowedDown) {
     if (control.received[i].value("error").toString() == "rate_limited") ++limited;
   EXPECT_GT(limited, 0);
   EXPECT_EQ(console.executed.size() + limited, kFlood);
+}
+
+TEST_F(ApiServerTest, TheClientBeyondTheLimitIsRefused) {
+  std::vector<std::unique_ptr<QTcpSocket>> admitted;
+  for (int i = 0; i < api::ApiServer::kMaxClients; ++i) {
+    admitted.push_back(std::make_unique<QTcpSocket>());
+    OpenByHand(*admitted.back(), options.tokens.viewer.toLatin1());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.ClientCount() == api::ApiServer::kMaxClients; }, 10000));
+  QTcpSocket refused;
+  OpenByHand(refused, options.tokens.viewer.toLatin1());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return refused.canReadLine(); }, 5000));
+  EXPECT_TRUE(refused.readLine().startsWith("HTTP/1.1 503"));
+  EXPECT_EQ(server.ClientCount(), api::ApiServer::kMaxClients);
+  // A place let go is a place for the next one.
+  admitted.pop_back();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.ClientCount() < api::ApiServer::kMaxClients; }, 5000));
+  QTcpSocket next;
+  OpenByHand(next, options.tokens.viewer.toLatin1());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return next.canReadLine(); }, 5000));
+  EXPECT_TRUE(next.readLine().startsWith("HTTP/1.1 101"));
 }
 
 TEST_F(ApiServerTest, RenewedTokensLetGoOfTheirClients) {
