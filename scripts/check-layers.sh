@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 order=(common link reports controller database record platform settings uiqueue dialogs
        widgets meeting rollcall seatviews diagnostics mainwindow configure display editors
-       vote app)
+       vote api app)
 toolkit_free=(common link controller database record)
 
 declare -A rank

@@ -70,5 +70,24 @@ if ! grep -q '^ReplyFunction=' "$conf"; then
   sed -i "/^\[General\]/a ReplyFunction=0" "$conf"
 fi
 
+# The local API is on in the demo profile (on this machine only) unless the operator has set
+# it otherwise; its tokens are made here when missing, as the console makes them (32 random
+# bytes in hexadecimal), so that the address and the viewer token can be printed.
+if ! grep -q '^ApiEnabled=' "$conf"; then
+  sed -i "/^\[General\]/a ApiEnabled=1" "$conf"
+fi
+for token in ApiViewerToken ApiControlToken; do
+  if ! grep -q "^$token=[0-9a-f]\{64\}\$" "$conf"; then
+    sed -i "/^$token=/d" "$conf"
+    sed -i "/^\[General\]/a $token=$(od -An -tx1 -N32 /dev/urandom | tr -d ' \n')" "$conf"
+  fi
+done
+chmod 600 "$conf"
+api_port=$(sed -n 's/^ApiPort=\([0-9][0-9]*\)$/\1/p' "$conf")
+if grep -q '^ApiEnabled=1' "$conf"; then
+  echo "API: http://127.0.0.1:${api_port:-8765}/api/v1/state and ws://127.0.0.1:${api_port:-8765}/api/v1/events"
+  echo "API viewer token: $(sed -n 's/^ApiViewerToken=//p' "$conf")"
+fi
+
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
 build/src/app/verevedev

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTime>
 
+#include "api/api_server.h"
+#include "api/console_backend.h"
 #include "app/operator_settings.h"
 #include "app/program_entry.h"
 #include "configure/settings_dialog.h"
@@ -88,6 +90,7 @@ void ConsoleApp::FormCreate(SplashScreen* splashForm) {
   // A meeting the program did not close last time is taken up again before anything else.
   conferenceDash_->ResumeLoggedMeeting();
   ReportInterruptedVotes();
+  StartApi();
   form_->closeQuery = [this] { return FormCloseQuery(); };
   form_->closeAccepted = [this] { FormClose(); };
   // The main window is ready: its periodic handler runs from now on.
@@ -320,6 +323,9 @@ void ConsoleApp::FormDestroy() {
   if (destroyed_ || !controller_) return;
   destroyed_ = true;
   StopConnectRetry();
+  // The API's clients go first: nothing they ask reaches a controller that is closing.
+  api_.reset();
+  apiBackend_.reset();
   // Notices posted from now on are dropped, so the controller never waits on a queue that
   // nobody drains.
   queue_.Terminate();

@@ -56,6 +56,10 @@ struct MeetingServices;
 namespace unittest {
 class UnitTestTable;
 }
+namespace api {
+class ApiServer;
+class ConsoleBackend;
+}
 namespace seatviews {
 class SeatViewStore;
 struct ViewEntry;
@@ -119,6 +123,12 @@ class ConsoleApp : public QObject, public ConfigureHost {
   bool SendPowerSwitch(bool unitsMaySwitchOff) override;
   void SetShutDownMode(int mode) override { shutDownMode_ = mode; }
   void SetProtection(bool on) override { protectionOn_ = on; }
+  void ApiSettingsChanged() override { StartApi(); }
+  // The local API as the settings have it: stopped, or listening with the tokens kept in the
+  // settings store; the system status tells which, or why it did not start. Never stops the
+  // console's own start.
+  void StartApi();
+  api::ApiServer* Api() const { return api_.get(); }
   // The settings dialog behind the password, with the central unit let go of while it is
   // open and taken over again after.
   void ConfigureMenuClick();
@@ -249,6 +259,8 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<SystemStatusWindow> statusBox_;
   std::unique_ptr<UnitSettingsWindow> delegateSetting_;
   std::unique_ptr<BatteryStatusWindow> battStat_;
+  std::unique_ptr<api::ConsoleBackend> apiBackend_;
+  std::unique_ptr<api::ApiServer> api_;
   std::unique_ptr<unittest::UnitTestTable> unitTestTables_;
   UnitTestWindow* unitTest_ = nullptr;  // while its window is open
   db::StartupSets sets_;

@@ -89,6 +89,7 @@ SettingsDialog::SettingsDialog(ConfigureHost& host, QWidget* parent) : QDialog(p
   BuildHardwarePage(pages);
   BuildSoftwarePage(pages);
   BuildSecurityPage(pages);
+  BuildApiPage(pages);
   auto* buttons = new QDialogButtonBox;
   QPushButton* ok = buttons->addButton(QStr(2001), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("OKButton"));
@@ -347,6 +348,7 @@ void SettingsDialog::FormShow() {
   commPortSelect_->clear();
   commPortSelect_->addItems(porttext::AvailablePorts());
   commPortSelect_->setEditText(portInForce_);
+  LoadApiPage();
   for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setModified(false);
   changed_.clear();
   cannotClose_ = portFailed_ = false;

@@ -45,6 +45,10 @@ class SettingsDialog : public QDialog {
   void BuildHardwarePage(QTabWidget* pages);
   void BuildSoftwarePage(QTabWidget* pages);
   void BuildSecurityPage(QTabWidget* pages);
+  // The local API's page: on or off, its port, this machine only, and its tokens.
+  void BuildApiPage(QTabWidget* pages);
+  void LoadApiPage();
+  void RenewApiTokensClick();
   // Marks the control changed when the operator (not the loading) changes it.
   void Track(QWidget* control);
   bool Changed(const QWidget* control) const;
@@ -61,6 +65,7 @@ class SettingsDialog : public QDialog {
   void ApplySoftware();
   void ApplySecurity();
   void ApplyPort();
+  void ApplyApi();
 
   ConfigureHost& host_;
   QSet<const QWidget*> changed_;
@@ -85,4 +90,6 @@ class SettingsDialog : public QDialog {
   QLineEdit *warnAtTimeEdit_, *voteTimeEdit_, *displayDelayEdit_, *showSelectedSound_;
   QLineEdit *reportHeaderEdit_, *passwordEdit_, *confirmPasswordEdit_;
   QButtonGroup *voteMode_, *voteType_, *shutDownMode_;
+  QCheckBox *apiEnabledCheckBox_, *apiLocalOnlyCheckBox_;
+  QLineEdit *apiPortEdit_, *apiViewerTokenEdit_, *apiControlTokenEdit_;
 };

@@ -47,6 +47,7 @@ void SettingsDialog::OKClick() {
   ApplySoftware();
   ApplySecurity();
   ApplyPort();
+  ApplyApi();
   // What was applied is done with; a refused change is tried again by the next OK.
   changed_ = refusedChanges_;
   refusedChanges_.clear();

@@ -27,4 +27,6 @@ class ConfigureHost {
   virtual void SetShutDownMode(int mode) = 0;
   // The access protection in force: on when a password is set (asked at the next guard).
   virtual void SetProtection(bool on) = 0;
+  // The local API's settings or tokens changed: it starts again as they now are.
+  virtual void ApiSettingsChanged() {}
 };

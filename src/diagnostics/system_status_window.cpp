@@ -75,6 +75,9 @@ SystemStatusWindow::SystemStatusWindow(settings::SettingsStore& store, controlle
   recordState_->setWordWrap(true);
   line(18867, recordState_);
   SetRecordWarning({});
+  apiState_ = NamedLabel(QStringLiteral("ApiStateLabel"));
+  apiState_->setText(QStr(18613));
+  line(18612, apiState_);
   serComErr_ = NamedLabel(QStringLiteral("ShowSerComErr"));
   serComErr_->setToolTip(QStr(9541));
   serComErr_->installEventFilter(this);
@@ -101,6 +104,8 @@ SystemStatusWindow::SystemStatusWindow(settings::SettingsStore& store, controlle
   connect(&updateTimer_, &QTimer::timeout, this, &SystemStatusWindow::UpdateTimerTimer);
   windowplace::Restore(store_, settings::kStatusFormPlace, *this);
 }
+
+void SystemStatusWindow::SetApiState(const QString& text) { apiState_->setText(text); }
 
 QString SystemStatusWindow::VoltText(std::uint8_t level) {
   return QString::number(level / 51.0, 'f', 2) + QStr(18329);

@@ -37,6 +37,8 @@ class SystemStatusWindow : public ToolWindow {
   void ShowSerComErrDblClick();
   bool ErrorShown() const { return errorShown_; }
   QTimer& UpdateTimer() { return updateTimer_; }
+  // What the local API is doing: off, where it listens, or why it did not start.
+  void SetApiState(const QString& text);
 
   // A level byte in volts: 255 reads "5.00 Volt".
   static QString VoltText(std::uint8_t level);
@@ -68,4 +70,5 @@ class SystemStatusWindow : public ToolWindow {
   QLabel* refusedReplies_ = nullptr;
   QLabel* recordState_ = nullptr;  // reply presses while the reply function is off
   QLabel* serComErr_ = nullptr;
+  QLabel* apiState_ = nullptr;
 };

@@ -238,6 +238,7 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
   channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
   freeButton_[s]->setEnabled(unit != 0);
   timeOver_[s]->setVisible(false);  // a new occupant, or none, has time left
+  emit channelOccupantChanged(slot, unit);
   emit currentSpeakersChanged(CurrentSpeakers());
 }
 

@@ -46,6 +46,7 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   void SetReplyListShown(bool shown);
   // The speaker list's talk buttons follow the list mode (enabled for the manual list).
   void SetSpeakerListManual(bool manual);
+  bool SpeakerListManual() const { return speakerListManual_; }
   // Status bar panel 0..4, and kLinkPanel: the link to the central unit.
   static constexpr int kLinkPanel = 5;
   void SetStatusText(int panel, const QString& text);
@@ -78,6 +79,8 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
 
  signals:
   void currentSpeakersChanged(const QString& speakers);
+  // Slot 0..2 for channels 1..3, 3 for the platform, got a new occupant (unit 0 = free).
+  void channelOccupantChanged(int slot, quint32 unit);
   void speakerCountChanged(int count);
   void replyCountChanged(int count);
   // The voting job's notices, for the vote windows.

@@ -115,6 +115,13 @@ struct UnitIntSetting {
   INT(SelectedViewID, 0) \
   INT(DisplayClosedVoteSeatObject, 0) \
   TEXT(ReportExportDir, "C:\\") \
+  /* The local API: off by default, on this machine only unless opened to the network; its two */ \
+  /* tokens (viewer reads, control also acts) are made on first use, see api_tokens.h */ \
+  BOOL(ApiEnabled, false) \
+  INT(ApiPort, 8765) \
+  BOOL(ApiLocalOnly, true) \
+  TEXT(ApiViewerToken, "") \
+  TEXT(ApiControlToken, "") \
   /* Shown state of the tool windows and the vote dashboard's result views */ \
   BOOL(DisplayFormShown, false) \
   BOOL(StatusFormShown, false) \

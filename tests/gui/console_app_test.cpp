@@ -98,18 +98,7 @@ class ConsoleAppTest : public QObject {
       QCOMPARE(console.Form().StatusText(0), QStringLiteral("Manuaalinen lista"));
 
       // A delegate seated on unit 1005.
-      auto& dm = console.Tables();
-      dm.DelegateTable.Insert();
-      dm.DelegateTable.Set("FirstName", std::string("Aino"));
-      dm.DelegateTable.Set("LastName", std::string("Laine"));
-      QVERIFY(dm.DelegateTable.Post());
-      dm.SeatingTable.Insert();
-      dm.SeatingTable.Set("SeatNumber", std::int64_t{5});
-      QVERIFY(dm.SeatingTable.Post());
-      dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
-      dm.SeatingTable.Set("DelegateUnitID", std::int64_t{1005});
-      QVERIFY(dm.SeatingTable.Post());
-      console.RebuildSeatSnapshot();
+      SeatDelegate(console, 5, 1005, "Aino", "Laine");
 
       // The operator starts the meeting from the dashboard at the current time.
       WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });

@@ -30,6 +30,23 @@ inline void QuitConsole(dialogs::MessageBoxSeam& seam, app::ConsoleApp& console)
   console.FormDestroy();
 }
 
+// A delegate with the given names seated on the seat and unit; the seat snapshot rebuilt.
+inline void SeatDelegate(app::ConsoleApp& console, std::int64_t seat, std::int64_t unit, const char* firstName,
+                         const char* lastName) {
+  auto& dm = console.Tables();
+  dm.DelegateTable.Insert();
+  dm.DelegateTable.Set("FirstName", std::string(firstName));
+  dm.DelegateTable.Set("LastName", std::string(lastName));
+  QVERIFY(dm.DelegateTable.Post());
+  dm.SeatingTable.Insert();
+  dm.SeatingTable.Set("SeatNumber", seat);
+  QVERIFY(dm.SeatingTable.Post());
+  dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
+  dm.SeatingTable.Set("DelegateUnitID", unit);
+  QVERIFY(dm.SeatingTable.Post());
+  console.RebuildSeatSnapshot();
+}
+
 struct ConsoleOverSimulator {
   std::unique_ptr<cusim::Simulator> sim;
   std::unique_ptr<dialogs::MessageBoxSeam> seam;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QAction>
 #include <QRadioButton>
 #include <QSlider>
@@ -54,6 +55,8 @@ struct Host : ConfigureHost {
   }
   void SetShutDownMode(int mode) override { shutDownMode = mode; }
   void SetProtection(bool on) override { protection = on; }
+  void ApiSettingsChanged() override { ++apiChanges; }
+  int apiChanges = 0;
 };
 
 template <class T>
@@ -117,6 +120,23 @@ class ConfigureFormTest : public QObject {
            Type(d, "ConfirmPasswordEdit", "toinen");
          },
          QStringLiteral("Virheellinen salasanan vaihto!"), [](Host& h) { return !h.protection; }},
+        {"API on", [](SettingsDialog& d) { Find<QCheckBox>(d, "ApiEnabledCheckBox")->click(); }, QString(),
+         [](Host& h) { return h.apiChanges == 1 && settings::Store().Read(settings::kApiEnabled); }},
+        {"API port 9000", [](SettingsDialog& d) { Type(d, "ApiPortEdit", "9000"); }, QString(),
+         [](Host& h) { return h.apiChanges == 1 && settings::Store().Read(settings::kApiPort) == 9000; }},
+        {"API port 70000", [](SettingsDialog& d) { Type(d, "ApiPortEdit", "70000"); },
+         QStringLiteral("Rajapinnan portin on oltava välillä 1–65535."),
+         [](Host& h) { return h.apiChanges == 0 && settings::Store().Read(settings::kApiPort) == 9000; }},
+        {"API tokens renewed",
+         [](SettingsDialog& d) {
+           const QString before = Find<QLineEdit>(d, "ApiControlTokenEdit")->text();
+           Find<QPushButton>(d, "ApiRenewTokensButton")->click();
+           if (Find<QLineEdit>(d, "ApiControlTokenEdit")->text() == before) qFatal("tokens not renewed");
+         },
+         QString(),
+         [](Host& h) {
+           return h.apiChanges == 1 && settings::Store().Read(settings::kApiControlToken).size() == 64;
+         }},
         {"shut-down mode always", [](SettingsDialog& d) { Find<QRadioButton>(d, "ShutDownModeButton0")->click(); }, QString(),
          [](Host& h) { return h.shutDownMode == 0; }},
     };
