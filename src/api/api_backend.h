@@ -2,9 +2,11 @@
 // What the local API reads of the console and does in it. The program's backend reads the
 // windows' own sources and acts through the operations the windows call; tests give a fake.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace api {
 
@@ -20,11 +22,15 @@ class ApiBackend : public QObject {
     QString error;
     QString message;
   };
+  static Outcome Refused(const char* code, const QString& message) { return {QString::fromLatin1(code), message}; }
 
   // Everything a client is told at connect and by GET /api/v1/state.
   virtual QJsonObject State() = 0;
   // A command of a control client: its type and its fields, already checked for shape.
   virtual Outcome Execute(const QString& type, const QJsonObject& command) = 0;
+  // The finished votes as the vote record holds them (see api/recorded_votes.h); nothing
+  // when the record cannot be read.
+  virtual std::optional<QJsonArray> RecordedVotes() { return QJsonArray{}; }
 
  signals:
   // A part of the state changed: its type names the part ("speakers", "channels", ...),

@@ -7,22 +7,55 @@
 namespace api {
 namespace {
 
-struct CommandShape {
-  const char* type;
-  std::array<const char*, 2> intFields;  // nullptr: none
-  const char* listField;                  // nullptr: none
+// What a field must hold. The optional ones may be left out; when given they must fit.
+enum class FieldKind { WholeNumber, OptionalWholeNumber, ListName, OptionalText, OptionalVoteType };
+
+struct FieldShape {
+  const char* name = nullptr;  // nullptr: no more fields
+  FieldKind kind = FieldKind::WholeNumber;
 };
 
-constexpr std::array<CommandShape, 3> kShapes{{
-    {"give_floor", {"seat", nullptr}, nullptr},
-    {"close_microphone", {"channel", nullptr}, nullptr},
-    {"remove_request", {"seat", nullptr}, "list"},
+struct CommandShape {
+  const char* type;
+  std::array<FieldShape, 6> fields;
+};
+
+constexpr std::array<CommandShape, 6> kShapes{{
+    {"give_floor", {{{"seat", FieldKind::WholeNumber}}}},
+    {"close_microphone", {{{"channel", FieldKind::WholeNumber}}}},
+    {"remove_request", {{{"seat", FieldKind::WholeNumber}, {"list", FieldKind::ListName}}}},
+    {"start_vote",
+     {{{"vote_type", FieldKind::OptionalVoteType},
+       {"subject", FieldKind::OptionalText},
+       {"duration", FieldKind::OptionalWholeNumber},
+       {"rule", FieldKind::OptionalText},
+       {"yes_text", FieldKind::OptionalText},
+       {"no_text", FieldKind::OptionalText}}}},
+    {"end_vote", {}},
+    {"cancel_vote", {}},
 }};
 
 bool WholeNumber(const QJsonValue& value) {
   if (!value.isDouble()) return false;
   const double d = value.toDouble();
   return d == static_cast<double>(static_cast<qint64>(d)) && d >= 0 && d <= 4294967295.0;
+}
+
+bool Fits(const QJsonValue& value, FieldKind kind) {
+  const bool absent = value.isUndefined();
+  switch (kind) {
+    case FieldKind::WholeNumber:
+      return WholeNumber(value);
+    case FieldKind::OptionalWholeNumber:
+      return absent || WholeNumber(value);
+    case FieldKind::ListName:
+      return value.toString() == QLatin1String("speakers") || value.toString() == QLatin1String("replies");
+    case FieldKind::OptionalText:
+      return absent || value.isString();
+    case FieldKind::OptionalVoteType:
+      return absent || value.toString() == QLatin1String("open") || value.toString() == QLatin1String("closed");
+  }
+  return false;
 }
 
 }  // namespace
@@ -51,18 +84,12 @@ ParsedCommand ParseCommand(const QByteArray& message, qsizetype maxBytes) {
   for (const CommandShape& shape : kShapes) {
     if (type.toString() != QLatin1String(shape.type)) continue;
     out.type = type.toString();
-    for (const char* name : shape.intFields) {
-      if (name != nullptr && !WholeNumber(out.fields.value(QLatin1String(name)))) {
+    for (const FieldShape& field : shape.fields) {
+      if (field.name == nullptr) break;
+      if (!Fits(out.fields.value(QLatin1String(field.name)), field.kind)) {
         out.error = QStringLiteral("bad_field");
-        out.field = QLatin1String(name);
+        out.field = QLatin1String(field.name);
         return out;
-      }
-    }
-    if (shape.listField != nullptr) {
-      const QString list = out.fields.value(QLatin1String(shape.listField)).toString();
-      if (list != QLatin1String("speakers") && list != QLatin1String("replies")) {
-        out.error = QStringLiteral("bad_field");
-        out.field = QLatin1String(shape.listField);
       }
     }
     return out;

@@ -18,10 +18,13 @@ struct ParsedCommand {
   QString field;      // with bad_field: the field that is missing or of the wrong type
 };
 
-// The commands and their integer fields.
+// The commands and their fields.
 //   give_floor {seat}: the seat's request is given the floor, as the talk button does
 //   close_microphone {channel 1-4}: the channel's speaker is cut off, as its free button does
 //   remove_request {list "speakers"|"replies", seat}: the seat's request is deleted
+//   start_vote {vote_type "open"|"closed", subject, duration (seconds), rule, yes_text,
+//     no_text; each optional}: a vote is started, as the dashboard's start button does
+//   end_vote {}, cancel_vote {}: the vote under way is ended or cancelled
 ParsedCommand ParseCommand(const QByteArray& message, qsizetype maxBytes);
 
 }  // namespace api

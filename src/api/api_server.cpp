@@ -13,12 +13,14 @@
 
 #include "api/api_backend.h"
 #include "api/api_command.h"
+#include "api/recorded_votes.h"
 
 namespace api {
 namespace {
 
 const QString kEventsPath = QStringLiteral("/api/v1/events");
 const QString kStatePath = QStringLiteral("/api/v1/state");
+const QString kVotesPath = QStringLiteral("/api/v1/votes");
 using Status = QHttpServerResponder::StatusCode;
 
 bool IsWebSocket(const QHttpServerRequest& request) {
@@ -96,18 +98,42 @@ bool ApiServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   if (IsWebSocket(request))
     return access != Access::None && request.url().path() == kEventsPath && ClientCount() < kMaxClients;
   QHttpServerResponder responder = ApiHttpServer::makeResponder(request, socket);
+  const QString path = request.url().path();
+  const bool known = path == kStatePath || path == kVotesPath || path.startsWith(kVotesPath + QLatin1Char('/'));
   if (access == Access::None) {
     responder.write(Status::Unauthorized);
-  } else if (request.url().path() != kStatePath) {
+  } else if (!known) {
     responder.write(Status::NotFound);
   } else if (request.method() != QHttpServerRequest::Method::Get) {
     responder.write(Status::MethodNotAllowed);
-  } else {
+  } else if (path == kStatePath) {
     QJsonObject state = backend_.State();
     state.insert(QStringLiteral("seq"), sequence_);
     responder.write(QJsonDocument(state));
+  } else {
+    AnswerVotes(path, responder);
   }
   return true;
+}
+
+void ApiServer::AnswerVotes(const QString& path, QHttpServerResponder& responder) {
+  const std::optional<QJsonArray> votes = backend_.RecordedVotes();
+  if (!votes) {
+    responder.write(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("record_unreadable")}}),
+                    Status::ServiceUnavailable);
+    return;
+  }
+  if (path == kVotesPath) {
+    responder.write(QJsonDocument(VoteList(*votes)));
+    return;
+  }
+  bool number = false;
+  const int serial = path.mid(kVotesPath.size() + 1).toInt(&number);
+  const std::optional<QJsonObject> vote = number ? VoteOfSerial(*votes, serial) : std::nullopt;
+  if (vote)
+    responder.write(QJsonDocument(*vote));
+  else
+    responder.write(Status::NotFound);
 }
 
 void ApiServer::RefuseWebSocket(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -213,7 +239,7 @@ void ApiServer::CommandReceived(QWebSocket* socket, const QString& text) {
   if (outcome.error.isEmpty()) outcome = backend_.Execute(command.type, command.fields);
   if (outcome.error.isEmpty()) {
     answer.insert(QStringLiteral("ok"), true);
-    emit commandDone(command.type);
+    emit commandDone(outcome.message.isEmpty() ? command.type : outcome.message);
   } else {
     answer.insert(QStringLiteral("ok"), false);
     answer.insert(QStringLiteral("error"), outcome.error);

@@ -1,5 +1,5 @@
 #pragma once
-// The local API's server: HTTP (GET /api/v1/state) and the WebSocket /api/v1/events on one
+// The local API's server: HTTP (GET /api/v1/state, /api/v1/votes[/{serial}]) and the WebSocket /api/v1/events on one
 // port. A WebSocket client gets a `hello` and one `state`, then one message per change, each
 // with a sequence number, so a gap shows; a control client's commands go to the backend.
 // Everything runs on the user-interface thread without waiting: sockets only queue bytes, and
@@ -17,6 +17,7 @@
 #include "settings/api_tokens.h"
 
 class QHttpServerRequest;
+class QHttpServerResponder;
 class QTcpServer;
 class QTcpSocket;
 class QWebSocket;
@@ -68,8 +69,9 @@ class ApiServer : public QObject {
   qint64 Sequence() const { return sequence_; }
 
  signals:
-  // A control client's command was done: its type (for the operator's status bar).
-  void commandDone(const QString& type);
+  // A control client's command was done: what was done, as the operator is told it (the
+  // command's type when the console has no text for it).
+  void commandDone(const QString& told);
 
  private:
   friend class ApiHttpServer;
@@ -86,6 +88,8 @@ class ApiServer : public QObject {
   // Every HTTP request, a WebSocket's opening one too: answered here, or (a WebSocket with a
   // valid token on the events address) left to the WebSocket server when true is returned.
   bool HandleRequest(const QHttpServerRequest& request, QTcpSocket* socket);
+  // GET /api/v1/votes and /api/v1/votes/{serial}.
+  void AnswerVotes(const QString& path, QHttpServerResponder& responder);
   // A WebSocket refused by HandleRequest: why, as an HTTP status.
   void RefuseWebSocket(const QHttpServerRequest& request, QTcpSocket* socket);
   void AcceptWebSockets();

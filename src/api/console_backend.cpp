@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kDeleteRows = 4;  // the lists' delete operation
 
-ApiBackend::Outcome Refused(const char* code, const QString& message) {
-  return {QString::fromLatin1(code), message};
-}
-
 ApiBackend::Outcome Done(const QString& told) { return {{}, told}; }
 
 }  // namespace
@@ -86,7 +82,10 @@ QJsonObject ConsoleBackend::State() {
   return {{QStringLiteral("speakers"), ListRows(engine.SpeakerSnapshot())},
           {QStringLiteral("replies"), ListRows(engine.ReplySnapshot())},
           {QStringLiteral("channels"), Channels().value(QStringLiteral("channels"))},
-          {QStringLiteral("link"), Link()}};
+          {QStringLiteral("link"), Link()},
+          {QStringLiteral("meeting"), Meeting()},
+          {QStringLiteral("vote"), Vote()},
+          {QStringLiteral("roll_call"), RollCall()}};
 }
 
 int ConsoleBackend::RowOfSeat(const controller::ListSnapshot& list, int seat) const {
@@ -104,6 +103,7 @@ ApiBackend::Outcome ConsoleBackend::Execute(const QString& type, const QJsonObje
   if (type == QLatin1String("close_microphone")) return CloseMicrophone(command.value(QStringLiteral("channel")).toInt());
   if (type == QLatin1String("remove_request"))
     return RemoveRequest(command.value(QStringLiteral("list")).toString() == QLatin1String("replies"), seat);
+  if (type.endsWith(QLatin1String("_vote"))) return ExecuteVote(type, command);
   return Refused("unknown_type", {});
 }
 

@@ -3,15 +3,21 @@
 // reads (the controller's published lists, the seat list, the channel occupants its notices
 // name), each change the window is told of becomes an event, and the commands go through
 // the operations the window's buttons call, refused where the window would refuse them.
-// Votes are not part of it yet: nothing of a vote, open or closed, is sent.
+// The meeting, the vote and the roll call are read from their dashboards once attached. Of a
+// vote no seat's choice is ever sent; a closed vote's running totals wait for its end.
 
 #include <QJsonArray>
 #include <array>
+#include <filesystem>
 #include <functional>
 
 #include "api/api_backend.h"
 
 class MainWindow;
+class MeetingDashboard;
+class RollCallDashboard;
+class VoteDashboard;
+struct RemoteRefusal;
 namespace controller {
 class ConferenceController;
 class ListSnapshot;
@@ -21,6 +27,14 @@ class SeatSnapshot;
 }
 
 namespace api {
+
+// The dashboards the API reads and acts through, and where the set's vote record is.
+struct ConsoleWindows {
+  MeetingDashboard* meeting = nullptr;
+  VoteDashboard* vote = nullptr;
+  RollCallDashboard* rollCall = nullptr;
+  std::function<std::filesystem::path()> recordFile;
+};
 
 class ConsoleBackend : public ApiBackend {
   Q_OBJECT
@@ -33,8 +47,22 @@ class ConsoleBackend : public ApiBackend {
 
   QJsonObject State() override;
   Outcome Execute(const QString& type, const QJsonObject& command) override;
+  std::optional<QJsonArray> RecordedVotes() override;
+
+  void AttachWindows(const ConsoleWindows& windows);
+  // The 500 ms tick: the roll call's progress, which the dashboard tells no one, is looked at.
+  void PeriodicTick();
 
  private:
+  QJsonObject Meeting() const;
+  QJsonObject Vote() const;
+  QJsonObject RollCall() const;
+  // start_vote, end_vote and cancel_vote.
+  Outcome ExecuteVote(const QString& type, const QJsonObject& command);
+  Outcome StartVote(const QJsonObject& command);
+  // The vote commands' outcome from the dashboard's refusal (done: told).
+  static Outcome FromRefusal(const RemoteRefusal& refused, const QString& told);
+
   QJsonArray ListRows(const controller::ListSnapshot& list) const;
   QJsonObject Channels() const;
   QJsonObject Link() const;
@@ -49,6 +77,8 @@ class ConsoleBackend : public ApiBackend {
   const seats::SeatSnapshot& seats_;
   MainWindow& form_;
   std::function<bool()> unitControls_;
+  ConsoleWindows windows_;
+  QJsonObject rollCallShown_;  // the roll call as last sent
   std::array<quint32, 4> occupant_{};  // channels 1..3 and the platform, as the window shows them
   bool answers_ = true;
 };

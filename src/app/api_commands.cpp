@@ -5,8 +5,10 @@
 #include "api/api_server.h"
 #include "api/console_backend.h"
 #include "app/console_app.h"
+#include "database/participant_data.h"
 #include "diagnostics/system_status_window.h"
 #include "platform/qt_strings.h"
+#include "record/record_file.h"
 #include "settings/api_tokens.h"
 #include "settings/settings_store.h"
 
@@ -17,9 +19,15 @@ void ConsoleApp::StartApi() {
   if (!apiBackend_) {
     apiBackend_ = std::make_unique<api::ConsoleBackend>(*controller_, seats_, *form_,
                                                         [this] { return unitControlsEnabled_; });
+    apiBackend_->AttachWindows({conferenceDash_.get(), voteDash_.get(), rollCallDash_.get(),
+                                [this] { return dm_->DatabaseFolder() / record::kFileName; }});
+    form_->periodicHooks.push_back([this] { apiBackend_->PeriodicTick(); });
     api_ = std::make_unique<api::ApiServer>(*apiBackend_, QStringLiteral(CONSOLE_VERSION));
     connect(api_.get(), &api::ApiServer::commandDone, this,
-            [this](const QString& told) { form_->SetStatusText(4, QStr(18617).arg(told)); });
+            [this](const QString& told) {
+              form_->SetStatusText(4, QStr(18617).arg(told));
+              qInfo("api: %s", qPrintable(told));
+            });
   }
   const auto tell = [this](const QString& text) {
     if (statusBox_) statusBox_->SetApiState(text);

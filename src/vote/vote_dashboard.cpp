@@ -183,10 +183,7 @@ void VoteDashboard::BuildControls() {
   connect(ruleCombo_, &QComboBox::activated, this, [this](int index) {
     if (index >= 0) s_.store.Write(settings::kMajorityRule, ruleCombo_->itemText(index));
   });
-  connect(typeGroup_, &QButtonGroup::idClicked, this, [this](int id) {
-    s_.controller.SetVoteType(static_cast<std::uint8_t>(id));
-    BuildVoteList();
-  });
+  connect(typeGroup_, &QButtonGroup::idClicked, this, &VoteDashboard::ChooseVoteType);
   for (int g = 0; g < 2; ++g)
     connect(viewGroups_[g], &QButtonGroup::idClicked, this, [this, g](int id) { ChooseView(g == 1, id); });
 }

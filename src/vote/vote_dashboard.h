@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "controller/conference_controller.h"
 #include "reports/report_model.h"
@@ -65,6 +66,21 @@ struct VoteDashServices {
   int printers = 0;
 };
 
+// A vote asked for from outside the window (the local API): the fields left empty keep what
+// the dashboard shows.
+struct RemoteVoteSetup {
+  std::optional<int> type;  // 0 open, 1 closed
+  std::optional<int> seconds;
+  std::optional<QString> matter, yesText, noText, rule;
+};
+
+// Why the dashboard refused a request from outside: an English code and the text the
+// operator would read for the same refusal. An empty code: it was done.
+struct RemoteRefusal {
+  QString code;
+  QString message;
+};
+
 class VoteDashboard : public QDialog {
   Q_OBJECT
 
@@ -86,6 +102,16 @@ class VoteDashboard : public QDialog {
   const vote::RuleResult& RuleOutcome() const { return ruleResult_; }
   // The journal id of the vote under way or last finished (0 before the first).
   std::int64_t JournalVoteId() const { return journalVote_.id; }
+  // The vote under way or last finished as the journal keeps it (its counts as last saved).
+  const db::JournalVote& CurrentVote() const { return journalVote_; }
+  // The finished vote's record entry hash; empty before the record took it.
+  const std::string& RecordEntryHash() const { return recordEntry_; }
+
+  // The same operations as the start, done and cancel buttons, asked for from outside the
+  // window; refused, without a message box, where the window would not allow them.
+  RemoteRefusal StartFromRemote(const RemoteVoteSetup& setup);
+  RemoteRefusal EndFromRemote();
+  RemoteRefusal CancelFromRemote();
 
   void VoteExecuteButtonClick();
   void StartVoteButtonClick();
@@ -114,6 +140,10 @@ class VoteDashboard : public QDialog {
   bool RuleFitsVoteType() const;
   void EnterWaitingState();
 
+ signals:
+  // The phase changed, the dashboard opened or closed, or the vote's result was stored.
+  void voteStateChanged();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
@@ -127,6 +157,10 @@ class VoteDashboard : public QDialog {
   void FormShow();
   void FormHide();
   void SetPhase(vote::DashPhase phase);
+  // The open (0) or closed (1) vote chosen, as its radio button does.
+  void ChooseVoteType(int type);
+  // The refusal of a request from outside in this phase, if any (start: a new vote).
+  RemoteRefusal RemoteRefusalFor(bool start) const;
   void ApplyControls();
   void ShowCounts();
   void ShowTimeLeft(int seconds);

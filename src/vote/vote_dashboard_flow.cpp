@@ -93,6 +93,7 @@ void VoteDashboard::FormShow() {
   exitButton_->setEnabled(true);
   nextMatterButton_->setEnabled(s_.dm.AgendaTable.Active() && !s_.dm.AgendaTable.IsEmpty());
   startButton_->setEnabled(true);
+  emit voteStateChanged();
 }
 
 void VoteDashboard::hideEvent(QHideEvent* event) {
@@ -126,6 +127,7 @@ void VoteDashboard::FormHide() {
   journal_.reset();  // the next showing may be on another set
   delegates.FlushBuffers();
   s_.dm.AgendaTable.FlushBuffers();
+  emit voteStateChanged();
 }
 
 void VoteDashboard::reject() { ExitVoteButtonClick(); }
@@ -147,6 +149,7 @@ void VoteDashboard::LoadSeatView() {
 void VoteDashboard::SetPhase(DashPhase phase) {
   phase_ = phase;
   ApplyControls();
+  emit voteStateChanged();
 }
 
 void VoteDashboard::ApplyControls() {

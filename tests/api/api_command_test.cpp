@@ -27,6 +27,10 @@ TEST(ApiCommand, BadMessagesAreNamedAndCarryNoCommand) {
       {"seat a fraction", R"({"id":1,"type":"give_floor","seat":1.5})", "bad_field", "seat"},
       {"channel as bool", R"({"id":1,"type":"close_microphone","channel":true})", "bad_field", "channel"},
       {"unknown list", R"({"id":"a","type":"remove_request","seat":5,"list":"votes"})", "bad_field", "list"},
+      {"unknown vote type", R"({"id":1,"type":"start_vote","vote_type":"secret"})", "bad_field", "vote_type"},
+      {"duration as text", R"({"id":1,"type":"start_vote","duration":"60"})", "bad_field", "duration"},
+      {"subject as number", R"({"id":1,"type":"start_vote","subject":5})", "bad_field", "subject"},
+      {"rule as null", R"({"id":1,"type":"start_vote","rule":null})", "bad_field", "rule"},
       {"oversize", QByteArray(R"({"id":1,"type":"give_floor","seat":5,"pad":")") + QByteArray(64 * 1024, 'x') + "\"}",
        "too_large", ""},
   };
@@ -48,6 +52,14 @@ TEST(ApiCommand, GoodCommandsKeepTheirIdAndFields) {
       api::ParseCommand(R"({"id":7,"type":"remove_request","seat":3,"list":"replies"})", 64 * 1024);
   EXPECT_TRUE(remove.error.isEmpty());
   EXPECT_EQ(remove.id.toInt(), 7);
+  // A vote's fields are all optional; an end and a cancel have none.
+  for (const char* message : {R"({"id":1,"type":"start_vote"})",
+                              R"({"id":2,"type":"start_vote","vote_type":"closed","subject":"Budget","duration":90,)"
+                              R"("rule":"Simple majority","yes_text":"For","no_text":"Against"})",
+                              R"({"id":3,"type":"end_vote"})", R"({"id":4,"type":"cancel_vote","extra":true})"}) {
+    SCOPED_TRACE(message);
+    EXPECT_TRUE(api::ParseCommand(message, 64 * 1024).error.isEmpty());
+  }
 }
 
 }  // namespace

@@ -17,7 +17,10 @@
 #include "app/console_app.h"
 #include "console_over_simulator.h"
 #include "cusim/simulator.h"
+#include "dialogs/progress_dialog.h"
 #include "meeting/meeting_dashboard.h"
+#include "platform/qt_strings.h"
+#include "vote/vote_dashboard.h"
 #include "settings/api_tokens.h"
 #include "settings/settings_store.h"
 #include "support/qtest_main.h"
@@ -48,13 +51,22 @@ struct EventClient {
   }
 };
 
-int HttpStatus(QNetworkAccessManager& network, quint16 port, const QByteArray& authorization) {
-  QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/api/v1/state").arg(port)));
+int HttpStatus(QNetworkAccessManager& network, quint16 port, const QByteArray& authorization,
+               const QString& path = QStringLiteral("/api/v1/state"), QByteArray* body = nullptr) {
+  QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
   if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
   std::unique_ptr<QNetworkReply> reply(network.get(request));
   QSignalSpy finished(reply.get(), &QNetworkReply::finished);
   if (!finished.wait(5000)) return -1;
+  if (body) *body = reply->readAll();
   return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// A record entry without what differs between two runs of the same vote: its times, its
+// numbers and its place in the chain.
+QJsonObject WithoutRunFields(QJsonObject entry) {
+  for (const char* field : {"prev", "sig", "hash", "time", "started", "serial", "voteId"}) entry.remove(QLatin1String(field));
+  return entry;
 }
 
 bool MicrophoneOpenedFor(const cusim::Simulator& sim, std::uint32_t unit) {
@@ -72,6 +84,39 @@ QString ApiState(app::ConsoleApp& console) {
 
 class ApiSimTest : public QObject {
   Q_OBJECT
+
+  // Three present voters on units 1001-1003, the API on, the vote dashboard's delay off.
+  bool StartWithVoters(ConsoleOverSimulator& f) {
+    auto& s = settings::Store();
+    s.Write(settings::kApiEnabled, true);
+    s.Write(settings::kApiPort, 0);
+    s.Write(settings::kVoteResultDisplayDelayTime, 0);
+    s.Write(settings::kVoteType, 0);
+    if (!f.Start()) return false;
+    f.console->Tables().SeatingTable.EmptyTable();
+    f.console->Tables().DelegateTable.EmptyTable();
+    for (int i = 1; i <= 3; ++i) SeatDelegate(*f.console, i, 1000 + i, "Voter", "V", true);
+    return settings::EnsureApiTokens(s, tokens_);
+  }
+  static void OpenDashboard(VoteDashboard& dash) {
+    dash.show();
+    QTRY_COMPARE(dash.Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(ProgressDialog::Current() == nullptr);
+  }
+  static void PressVotes(cusim::Simulator& sim, const std::vector<std::uint8_t>& codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const auto unit = static_cast<std::uint32_t>(1001 + i);
+      QTRY_VERIFY(sim.WithCentralUnit([&](cusim::CentralUnit& u) { return u.PressVoteKey(unit, codes[i]); }));
+    }
+  }
+  // Sends the command and gives its answer.
+  static QJsonObject Ask(EventClient& client, int id, QJsonObject command) {
+    command.insert(QStringLiteral("id"), id);
+    client.Send(command);
+    [&] { QTRY_COMPARE(client.Last(QStringLiteral("result"))[QStringLiteral("id")].toInt(), id); }();
+    return client.Last(QStringLiteral("result"));
+  }
+  settings::ApiTokens tokens_;
 
  private slots:
   void offByDefault() {
@@ -111,6 +156,9 @@ class ApiSimTest : public QObject {
     EventClient viewer(port, tokens.viewer), control(port, tokens.control);
     QTRY_VERIFY(!viewer.Last(QStringLiteral("state")).isEmpty());
     QTRY_VERIFY(!control.Last(QStringLiteral("state")).isEmpty());
+    QCOMPARE(viewer.Last(QStringLiteral("state"))[QStringLiteral("data")][QStringLiteral("meeting")]
+                 [QStringLiteral("state")].toString(),
+             QStringLiteral("running"));
 
     f.sim->WithCentralUnit([](cusim::CentralUnit& u) { u.PressKey(1005, cusim::KeyKind::kSpeak); });
     QTRY_COMPARE(viewer.Last(QStringLiteral("speakers"))[QStringLiteral("data")][QStringLiteral("rows")][0]
@@ -143,6 +191,122 @@ class ApiSimTest : public QObject {
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     f.console->ConferenceDash().StopConferenceButtonClick();
     f.console->SetMeetingState(0);
+    f.Quit();
+  }
+
+
+  void aVoteRunThroughTheApiIsRecordedAsOneRunFromTheWindow() {
+    ConsoleOverSimulator f;
+    QVERIFY(StartWithVoters(f));
+    const quint16 port = f.console->Api()->Port();
+    EventClient viewer(port, tokens_.viewer), control(port, tokens_.control);
+    QTRY_VERIFY(!control.Last(QStringLiteral("state")).isEmpty());
+    const QJsonObject start{{QStringLiteral("type"), QStringLiteral("start_vote")},
+                            {QStringLiteral("subject"), QStringLiteral("Talousarvio")},
+                            {QStringLiteral("duration"), 120}};
+    // No vote without the dashboard open, as from the window.
+    QJsonObject answer = Ask(control, 1, start);
+    QCOMPARE(answer[QStringLiteral("error")].toString(), QStringLiteral("vote_window_closed"));
+    QCOMPARE(answer[QStringLiteral("message")].toString(), QStr(18628));
+
+    VoteDashboard& dash = f.console->VoteDash();
+    OpenDashboard(dash);
+    QVERIFY(Ask(control, 2, start)[QStringLiteral("ok")].toBool());
+    QCOMPARE(dash.Phase(), vote::DashPhase::Running);
+    QCOMPARE(Ask(control, 3, start)[QStringLiteral("error")].toString(), QStringLiteral("vote_running"));
+    QCOMPARE(Ask(viewer, 4, {{QStringLiteral("type"), QStringLiteral("end_vote")}})[QStringLiteral("error")].toString(),
+             QStringLiteral("forbidden"));
+    PressVotes(*f.sim, {3, 1, 3});
+    // An open vote's running totals reach the clients.
+    QTRY_COMPARE(viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")][QStringLiteral("totals")]
+                     [QStringLiteral("yes")].toInt(),
+                 2);
+    QVERIFY(Ask(control, 5, {{QStringLiteral("type"), QStringLiteral("end_vote")}})[QStringLiteral("ok")].toBool());
+    QTRY_COMPARE(dash.Phase(), vote::DashPhase::Done);
+    QTRY_COMPARE(viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")][QStringLiteral("phase")].toString(),
+                 QStringLiteral("done"));
+    const QJsonObject ended = viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")].toObject();
+    QCOMPARE(ended[QStringLiteral("subject")].toString(), QStringLiteral("Talousarvio"));
+    QCOMPARE(ended[QStringLiteral("totals")][QStringLiteral("no")].toInt(), 1);
+    QCOMPARE(ended[QStringLiteral("outcome")].toString(), QStringLiteral("carried"));
+    QCOMPARE(ended[QStringLiteral("entry_hash")].toString().toStdString(), dash.RecordEntryHash());
+    QVERIFY(f.console->Form().StatusText(4).contains(QStr(18637)));
+
+    // The same vote once more from the window's buttons.
+    f.seam->PresetAnswer(modal::kYes);  // reset without printing the results
+    dash.ClearVoteSystemButtonClick();
+    QTRY_COMPARE(dash.Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(ProgressDialog::Current() == nullptr);
+    dash.StartVoteButtonClick();
+    PressVotes(*f.sim, {3, 1, 3});
+    QTRY_COMPARE(f.console->Controller().Vote().GetVoteTally().votesMade, 3u);
+    dash.VoteDoneButtonClick();
+    QTRY_COMPARE(dash.Phase(), vote::DashPhase::Done);
+
+    QNetworkAccessManager network;
+    QByteArray body;
+    const QByteArray bearer = "Bearer " + tokens_.viewer.toLatin1();
+    QCOMPARE(HttpStatus(network, port, bearer, QStringLiteral("/api/v1/votes"), &body), 200);
+    const QJsonArray votes = QJsonDocument::fromJson(body).object()[QStringLiteral("votes")].toArray();
+    QCOMPARE(votes.size(), 2);
+    QCOMPARE(votes[0][QStringLiteral("hash")].toString(), ended[QStringLiteral("entry_hash")].toString());
+    QCOMPARE(HttpStatus(network, port, bearer, QStringLiteral("/api/v1/votes/1"), &body), 200);
+    const QJsonObject throughApi = QJsonDocument::fromJson(body).object();
+    QCOMPARE(HttpStatus(network, port, bearer, QStringLiteral("/api/v1/votes/2"), &body), 200);
+    const QJsonObject fromWindow = QJsonDocument::fromJson(body).object();
+    QCOMPARE(throughApi[QStringLiteral("voters")].toArray().size(), 3);
+    QCOMPARE(WithoutRunFields(throughApi), WithoutRunFields(fromWindow));
+    QCOMPARE(HttpStatus(network, port, bearer, QStringLiteral("/api/v1/votes/9")), 404);
+    f.seam->PresetAnswer(modal::kYes);
+    dash.ExitVoteButtonClick();
+    QTRY_VERIFY(!dash.isVisible());
+    f.Quit();
+  }
+
+  void aClosedVoteTellsNoChoiceAndItsTotalsOnlyAtItsEnd() {
+    ConsoleOverSimulator f;
+    QVERIFY(StartWithVoters(f));
+    EventClient viewer(f.console->Api()->Port(), tokens_.viewer), control(f.console->Api()->Port(), tokens_.control);
+    QTRY_VERIFY(!control.Last(QStringLiteral("state")).isEmpty());
+    VoteDashboard& dash = f.console->VoteDash();
+    OpenDashboard(dash);
+    QVERIFY(Ask(control, 1, {{QStringLiteral("type"), QStringLiteral("start_vote")},
+                             {QStringLiteral("vote_type"), QStringLiteral("closed")}})[QStringLiteral("ok")]
+                .toBool());
+    const qsizetype firstOfVote = viewer.received.size();
+    PressVotes(*f.sim, {3, 1, 2});
+    QTRY_COMPARE(viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")][QStringLiteral("totals")]
+                     [QStringLiteral("votes_made")].toInt(),
+                 3);
+    // Cancelled from the API while running, then run again to its end.
+    QVERIFY(Ask(control, 2, {{QStringLiteral("type"), QStringLiteral("cancel_vote")}})[QStringLiteral("ok")].toBool());
+    QTRY_COMPARE(dash.Phase(), vote::DashPhase::Waiting);
+    QTRY_VERIFY(ProgressDialog::Current() == nullptr);
+    QVERIFY(Ask(control, 3, {{QStringLiteral("type"), QStringLiteral("start_vote")}})[QStringLiteral("ok")].toBool());
+    PressVotes(*f.sim, {3, 1, 2});
+    QTRY_COMPARE(f.console->Controller().Vote().GetVoteTally().votesMade, 3u);
+    QVERIFY(Ask(control, 4, {{QStringLiteral("type"), QStringLiteral("end_vote")}})[QStringLiteral("ok")].toBool());
+    QTRY_COMPARE(viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")][QStringLiteral("phase")].toString(),
+                 QStringLiteral("done"));
+    for (qsizetype i = firstOfVote; i < viewer.received.size(); ++i) {
+      const QJsonObject message = viewer.received[i];
+      const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Compact);
+      QVERIFY2(!text.contains("\"voters\"") && !text.contains("\"code\""), text.constData());
+      const QJsonObject data = message[QStringLiteral("data")].toObject();
+      const QString phase = data[QStringLiteral("phase")].toString();
+      if (message[QStringLiteral("type")].toString() != QLatin1String("vote") || phase == QLatin1String("ending") ||
+          phase == QLatin1String("done"))
+        continue;
+      // While it runs, only how many have voted.
+      QVERIFY2(!data[QStringLiteral("totals")].toObject().contains(QStringLiteral("yes")), text.constData());
+    }
+    const QJsonObject ended = viewer.Last(QStringLiteral("vote"))[QStringLiteral("data")].toObject();
+    QCOMPARE(ended[QStringLiteral("vote_type")].toString(), QStringLiteral("closed"));
+    QCOMPARE(ended[QStringLiteral("totals")][QStringLiteral("yes")].toInt(), 1);
+    QCOMPARE(ended[QStringLiteral("totals")][QStringLiteral("abstain")].toInt(), 1);
+    f.seam->PresetAnswer(modal::kYes);
+    dash.ExitVoteButtonClick();
+    QTRY_VERIFY(!dash.isVisible());
     f.Quit();
   }
 

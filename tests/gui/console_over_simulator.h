@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/console_app.h"
+#include "common/string_table.h"
 #include "cusim/simulator.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
@@ -30,9 +31,10 @@ inline void QuitConsole(dialogs::MessageBoxSeam& seam, app::ConsoleApp& console)
   console.FormDestroy();
 }
 
-// A delegate with the given names seated on the seat and unit; the seat snapshot rebuilt.
+// A delegate with the given names seated on the seat and unit, present and voting when
+// asked; the seat snapshot rebuilt.
 inline void SeatDelegate(app::ConsoleApp& console, std::int64_t seat, std::int64_t unit, const char* firstName,
-                         const char* lastName) {
+                         const char* lastName, bool presentVoter = false) {
   auto& dm = console.Tables();
   dm.DelegateTable.Insert();
   dm.DelegateTable.Set("FirstName", std::string(firstName));
@@ -43,6 +45,10 @@ inline void SeatDelegate(app::ConsoleApp& console, std::int64_t seat, std::int64
   QVERIFY(dm.SeatingTable.Post());
   dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
   dm.SeatingTable.Set("DelegateUnitID", unit);
+  if (presentVoter) {
+    dm.SeatingTable.Set("Present", strings::Str(11200));
+    dm.SeatingTable.Set("Voting", strings::Str(11200));
+  }
   QVERIFY(dm.SeatingTable.Post());
   console.RebuildSeatSnapshot();
 }
