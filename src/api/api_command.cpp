@@ -38,7 +38,8 @@ constexpr std::array<CommandShape, 6> kShapes{{
 bool WholeNumber(const QJsonValue& value) {
   if (!value.isDouble()) return false;
   const double d = value.toDouble();
-  return d == static_cast<double>(static_cast<qint64>(d)) && d >= 0 && d <= 4294967295.0;
+  // The range first: a number beyond it does not convert.
+  return d >= 0 && d <= 4294967295.0 && d == static_cast<double>(static_cast<qint64>(d));
 }
 
 bool Fits(const QJsonValue& value, FieldKind kind) {

@@ -24,6 +24,7 @@ TEST(ApiCommand, BadMessagesAreNamedAndCarryNoCommand) {
       {"seat as text", R"({"id":1,"type":"give_floor","seat":"5"})", "bad_field", "seat"},
       {"seat missing", R"({"id":1,"type":"give_floor"})", "bad_field", "seat"},
       {"seat negative", R"({"id":1,"type":"give_floor","seat":-1})", "bad_field", "seat"},
+      {"seat beyond every integer", R"({"id":1,"type":"give_floor","seat":4.4e68})", "bad_field", "seat"},
       {"seat a fraction", R"({"id":1,"type":"give_floor","seat":1.5})", "bad_field", "seat"},
       {"channel as bool", R"({"id":1,"type":"close_microphone","channel":true})", "bad_field", "channel"},
       {"unknown list", R"({"id":"a","type":"remove_request","seat":5,"list":"votes"})", "bad_field", "list"},
