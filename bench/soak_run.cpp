@@ -2,7 +2,8 @@
 // line speed, vote after vote of every kind with reports written after each, delegates asking
 // to speak between them, and the central unit going silent and coming back now and then. It
 // checks every vote's counts against the codes the simulated units answered and the record
-// after every vote, and watches the process's memory, descriptors and threads.
+// after every vote, and watches the process's memory, descriptors and threads. Viewers of the
+// local API stay connected, come and go, and must be told every result.
 //
 //   soak_run [seconds]   (default 180)
 //
@@ -25,6 +26,9 @@
 #include <string>
 
 #include "../tests/gui/console_over_simulator.h"
+#include "api/api_server.h"
+#include "settings/api_tokens.h"
+#include "soak_api_clients.h"
 #include "common/string_table.h"
 #include "display/audience_display.h"
 #include "dialogs/progress_dialog.h"
@@ -81,7 +85,7 @@ void SeatVoters(db::ParticipantData& dm) {
 
 class Soak {
  public:
-  explicit Soak(ConsoleOverSimulator& run) : run_(run) {}
+  Soak(ConsoleOverSimulator& run, SoakApiClients& api) : run_(run), api_(api) {}
 
   // One vote; false when its counts or its record were wrong or it could not finish.
   bool RunVote(int n) {
@@ -121,9 +125,11 @@ class Soak {
     const bool right = Field("YesVotesShow").toInt() == yes && Field("NoVotesShow").toInt() == no &&
                        Field("AbstainVotesShow").toInt() == abstain;
     if (!right) Fail(n, "counts differ from the units' codes");
+    const bool told = api_.SawResult(yes, no, abstain, kLimitMs);
+    if (!told) Fail(n, "an API client was not told the result");
     const bool recorded = record::VerifyRecord(run_.console->Tables().DatabaseFolder() / record::kFileName).Ok();
     if (!recorded) Fail(n, "the record does not verify");
-    return Leave(badReading, badUnit) && right && recorded;
+    return Leave(badReading, badUnit) && right && told && recorded && api_.Churn(kLimitMs);
   }
 
   // The central unit stops answering for a while with no vote running; false when the console
@@ -207,6 +213,7 @@ class Soak {
   }
 
   ConsoleOverSimulator& run_;
+  SoakApiClients& api_;
   std::mt19937 rng_{20261213};
 };
 
@@ -229,6 +236,8 @@ int main(int argc, char** argv) {
   auto& store = settings::Store();
   store.Write(settings::kVoteResultDisplayDelayTime, 0);
   store.Write(settings::kReportExportDir, exports.path());
+  store.Write(settings::kApiEnabled, true);  // viewers of the local API come and go all day
+  store.Write(settings::kApiPort, 0);
   cusim::SimulatorOptions options;
   options.units.clear();
   for (int i = 0; i < kVoters; ++i) options.units.push_back(kFirstUnit + static_cast<std::uint32_t>(i));
@@ -244,7 +253,13 @@ int main(int argc, char** argv) {
   for (const char* item : {"ExportShortResultsAutomatically", "ExportFullResultsAutomatically"})
     run.console->VoteDash().findChild<QAction*>(QLatin1String(item))->setChecked(true);
 
-  Soak soak(run);
+  settings::ApiTokens tokens;
+  if (!settings::EnsureApiTokens(store, tokens) || !run.console->Api() || !run.console->Api()->Listening()) {
+    std::fprintf(stderr, "the local API did not start\n");
+    return 1;
+  }
+  SoakApiClients api(run.console->Api()->Port(), tokens.viewer);
+  Soak soak(run, api);
   const auto start = Clock::now(), end = start + std::chrono::seconds(seconds);
   const auto warm = start + std::chrono::seconds(seconds / 5);
   ProcessFigures base{};
@@ -275,6 +290,7 @@ int main(int argc, char** argv) {
   std::printf("soak votes: %d of %d right\n", right, votes);
   std::printf("soak roll calls: %d of %d right\n", rollCallsRight, rollCalls);
   std::printf("soak desyncs: %d\n", desyncs);
+  std::printf("soak api connections: %d\n", api.Connections());
   std::printf("soak rss growth: %.0f kB/h\n", hours > 0 ? static_cast<double>(last.rssKb - base.rssKb) / hours : 0.0);
   std::printf("soak fds growth: %d\n", last.fds - base.fds);
   std::printf("soak threads growth: %d\n", last.threads - base.threads);
