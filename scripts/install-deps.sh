@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
-  python3-websockets
+  python3-websockets chromium
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "api/api_backend.h"
 #include "api/api_command.h"
 #include "api/recorded_votes.h"
+#include "api/web_view.h"
 
 namespace api {
 namespace {
@@ -99,13 +100,20 @@ bool ApiServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     return access != Access::None && request.url().path() == kEventsPath && ClientCount() < kMaxClients;
   QHttpServerResponder responder = ApiHttpServer::makeResponder(request, socket);
   const QString path = request.url().path();
-  const bool known = path == kStatePath || path == kVotesPath || path.startsWith(kVotesPath + QLatin1Char('/'));
+  const bool known = path == kStatePath || path == kVotesPath || path.startsWith(kVotesPath + QLatin1Char('/')) ||
+                     path == kWebViewPath;
   if (access == Access::None) {
     responder.write(Status::Unauthorized);
   } else if (!known) {
     responder.write(Status::NotFound);
   } else if (request.method() != QHttpServerRequest::Method::Get) {
     responder.write(Status::MethodNotAllowed);
+  } else if (path == kWebViewPath) {
+    responder.write(WebViewPage(), {{"Content-Type", kWebViewContentType},
+                                    {"Content-Security-Policy", kWebViewSecurityPolicy},
+                                    {"Referrer-Policy", "no-referrer"},
+                                    {"Cache-Control", "no-store"},
+                                    {"X-Content-Type-Options", "nosniff"}});
   } else if (path == kStatePath) {
     QJsonObject state = backend_.State();
     state.insert(QStringLiteral("seq"), sequence_);

@@ -1,5 +1,6 @@
 #include "api/console_backend.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 
 #include "controller/conference_controller.h"
@@ -28,6 +29,7 @@ ConsoleBackend::ConsoleBackend(controller::ConferenceController& controller, con
   connect(&form_, &MainWindow::channelOccupantChanged, this, [this](int slot, quint32 unit) {
     if (slot < 0 || slot > 3) return;
     occupant_[static_cast<std::size_t>(slot)] = unit;
+    occupiedSince_[static_cast<std::size_t>(slot)] = unit != 0 ? QDateTime::currentMSecsSinceEpoch() : 0;
     emit changed(QStringLiteral("channels"), Channels());
   });
   connect(&form_, &MainWindow::centralUnitAnswersChanged, this, [this](bool answers) {
@@ -67,7 +69,10 @@ QJsonObject ConsoleBackend::Channels() const {
     QJsonObject channel{{QStringLiteral("channel"), static_cast<int>(i) + 1},
                         {QStringLiteral("platform"), i == 3},
                         {QStringLiteral("free"), occupant_[i] == 0}};
-    if (occupant_[i] != 0) channel.insert(QStringLiteral("speaker"), Seat(occupant_[i]));
+    if (occupant_[i] != 0) {
+      channel.insert(QStringLiteral("speaker"), Seat(occupant_[i]));
+      channel.insert(QStringLiteral("since"), occupiedSince_[i]);
+    }
     channels.append(channel);
   }
   return {{QStringLiteral("channels"), channels}};
@@ -85,7 +90,8 @@ QJsonObject ConsoleBackend::State() {
           {QStringLiteral("link"), Link()},
           {QStringLiteral("meeting"), Meeting()},
           {QStringLiteral("vote"), Vote()},
-          {QStringLiteral("roll_call"), RollCall()}};
+          {QStringLiteral("roll_call"), RollCall()},
+          {QStringLiteral("display"), Display()}};
 }
 
 int ConsoleBackend::RowOfSeat(const controller::ListSnapshot& list, int seat) const {

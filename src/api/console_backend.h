@@ -13,6 +13,7 @@
 
 #include "api/api_backend.h"
 
+class AudienceDisplay;
 class MainWindow;
 class MeetingDashboard;
 class RollCallDashboard;
@@ -33,6 +34,7 @@ struct ConsoleWindows {
   MeetingDashboard* meeting = nullptr;
   VoteDashboard* vote = nullptr;
   RollCallDashboard* rollCall = nullptr;
+  AudienceDisplay* display = nullptr;
   std::function<std::filesystem::path()> recordFile;
 };
 
@@ -57,6 +59,7 @@ class ConsoleBackend : public ApiBackend {
   QJsonObject Meeting() const;
   QJsonObject Vote() const;
   QJsonObject RollCall() const;
+  QJsonObject Display() const;
   // start_vote, end_vote and cancel_vote.
   Outcome ExecuteVote(const QString& type, const QJsonObject& command);
   Outcome StartVote(const QJsonObject& command);
@@ -80,6 +83,7 @@ class ConsoleBackend : public ApiBackend {
   ConsoleWindows windows_;
   QJsonObject rollCallShown_;  // the roll call as last sent
   std::array<quint32, 4> occupant_{};  // channels 1..3 and the platform, as the window shows them
+  std::array<qint64, 4> occupiedSince_{};  // when each occupant got the channel (ms since the epoch)
   bool answers_ = true;
 };
 

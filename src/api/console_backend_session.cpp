@@ -1,5 +1,5 @@
-// The API's view of the meeting, the vote and the roll call, read from their dashboards, and
-// the vote commands, done through the vote dashboard's own operations.
+// The API's view of the meeting, the vote, the roll call and the audience display, read from
+// their windows, and the vote commands, done through the vote dashboard's own operations.
 //
 // Of a vote no seat's choice is sent, open or closed. A closed vote's running totals are not
 // sent either, only how many have voted: totals that change as each seat is read would tell,
@@ -8,7 +8,9 @@
 #include <QJsonArray>
 
 #include "api/console_backend.h"
+#include "api/display_state.h"
 #include "api/recorded_votes.h"
+#include "display/audience_display.h"
 #include "mainwindow/main_window.h"
 #include "meeting/meeting_dashboard.h"
 #include "platform/qt_strings.h"
@@ -109,7 +111,15 @@ void ConsoleBackend::AttachWindows(const ConsoleWindows& windows) {
     connect(windows_.meeting, &MeetingDashboard::meetingStateChanged, this, sendMeeting);
     connect(windows_.meeting, &MeetingDashboard::matterForDisplay, this, sendMeeting);
   }
+  if (windows_.display)
+    connect(windows_.display, &AudienceDisplay::contentChanged, this,
+            [this] { emit changed(QStringLiteral("display"), Display()); });
   rollCallShown_ = RollCall();
+}
+
+QJsonObject ConsoleBackend::Display() const {
+  if (!windows_.display) return {};
+  return DisplayState(*windows_.display);
 }
 
 void ConsoleBackend::PeriodicTick() {

@@ -71,11 +71,17 @@ AudienceDisplay::~AudienceDisplay() = default;
 void AudienceDisplay::ShowPage(int page) {
   if (page < 0 || page >= notebook_->count() || page == notebook_->currentIndex()) return;
   notebook_->setCurrentIndex(page);
+  shown_.page = page;
+  emit contentChanged();
 }
 
 int AudienceDisplay::CurrentPage() const { return notebook_->currentIndex(); }
 
 void AudienceDisplay::ShowVoteView(int view) {
+  if (view == 0 || view == 1 || view == 4) {
+    shown_.voteView = view;
+    emit contentChanged();
+  }
   switch (view) {
     case 0: votePage_->ShowView(VoteResultPage::kTableView); ShowPage(kVoteResultPage); break;
     case 1: votePage_->ShowView(VoteResultPage::kBarGraphView); ShowPage(kVoteResultPage); break;
@@ -104,7 +110,11 @@ void AudienceDisplay::ReplyListChanged(int count) {
   speakerPage_->SetReplyCount(count);
 }
 
-void AudienceDisplay::SetCurrentSpeakers(const QString& speakers) { speakerPage_->SetCurrentSpeakers(speakers); }
+void AudienceDisplay::SetCurrentSpeakers(const QString& speakers) {
+  speakerPage_->SetCurrentSpeakers(speakers);
+  shown_.currentSpeakers = speakers;
+  emit contentChanged();
+}
 
 void AudienceDisplay::SetReplyFunction(bool on, bool showReplyList) { speakerPage_->SetReplyFunction(on, showReplyList); }
 
@@ -113,9 +123,13 @@ void AudienceDisplay::SetReplyFunction(bool on, bool showReplyList) { speakerPag
 void AudienceDisplay::SetMatter(const QString& matter) {
   speakerPage_->SetMatter(matter);
   votePage_->SetMatter(matter);
+  shown_.matter = shown_.voteMatter = matter;
+  emit contentChanged();
 }
 
 void AudienceDisplay::ShowGreetingPicture(Greeting greeting) {
+  shown_.greeting = greeting;
+  emit contentChanged();
   const welcomeproperty& w = properties_.welcome;
   const QString& chosen = greeting == Greeting::Welcome ? w.welcomeImage : w.goodbyeImage;
   if (chosen.isEmpty()) {
@@ -128,7 +142,11 @@ void AudienceDisplay::ShowGreetingPicture(Greeting greeting) {
                             greeting == Greeting::Welcome ? w.welcomeImageTransparent : w.goodbyeImageTransparent);
 }
 
-void AudienceDisplay::SetWelcomeText(const QString& text) { welcomePage_->SetText(text); }
+void AudienceDisplay::SetWelcomeText(const QString& text) {
+  welcomePage_->SetText(text);
+  shown_.welcomeText = text;
+  emit contentChanged();
+}
 
 void AudienceDisplay::SetPictureProblemHandler(std::function<void(const QString&)> handler) {
   welcomePage_->problem = std::move(handler);
@@ -142,7 +160,11 @@ void AudienceDisplay::SetVoteSource(const controller::VoteJob* job, const QStrin
 
 void AudienceDisplay::RebuildVoteList() { votePage_->VoteRows().RebuildRows(); }
 
-void AudienceDisplay::SetVoteMatter(const QString& matter) { votePage_->SetMatter(matter); }
+void AudienceDisplay::SetVoteMatter(const QString& matter) {
+  votePage_->SetMatter(matter);
+  shown_.voteMatter = matter;
+  emit contentChanged();
+}
 
 void AudienceDisplay::SetVoteDescriptions(const QString& yes, const QString& no) { votePage_->SetDescriptions(yes, no); }
 
@@ -206,6 +228,7 @@ void AudienceDisplay::ApplyDisplayProperties(DisplayGroup group, const DisplayPr
     case DisplayGroup::Welcome: welcomePage_->SetLook(properties_.welcome); break;
     case DisplayGroup::VoteSummary: summaryPage_->SetLook(properties_.voteSummary); break;
   }
+  emit contentChanged();
 }
 
 void AudienceDisplay::RelayoutDisplay() {

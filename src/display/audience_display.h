@@ -43,12 +43,21 @@ class AudienceDisplay : public QWidget {
  public:
   enum Page { kSpeakerQueuePage = 0, kVoteResultPage = 1, kVoteTimePage = 2, kWelcomePage = 3, kVoteSummaryPage = 4 };
   enum class Greeting { Welcome, Goodbye };
+  // What the display shows besides the lists and the vote's figures, for views of it
+  // elsewhere (the local API's web view).
+  struct Shown {
+    int page = kSpeakerQueuePage;
+    int voteView = 0;  // as ShowVoteView numbers them: 0 table, 1 bar graph, 4 seat view
+    QString matter, voteMatter, welcomeText, currentSpeakers;
+    Greeting greeting = Greeting::Welcome;
+  };
 
   explicit AudienceDisplay(settings::SettingsStore& store, QWidget* parent = nullptr);
   ~AudienceDisplay() override;
 
   void ShowPage(int page);
   int CurrentPage() const;
+  const Shown& ShownContent() const { return shown_; }
   // The vote dashboard's views: 0 table, 1 bar graph, 2 time, 3 summary, 4 seat view;
   // other values do nothing.
   void ShowVoteView(int view);
@@ -127,6 +136,8 @@ class AudienceDisplay : public QWidget {
   // The operator closed the window by hand (the menu entry loses its mark).
   void closedByHand();
   void shownChanged(bool shown);
+  // The page, the vote view, a text of ShownContent() or a look changed.
+  void contentChanged();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -140,6 +151,7 @@ class AudienceDisplay : public QWidget {
 
   settings::SettingsStore& store_;
   display::DisplayProperties properties_;
+  Shown shown_;
   QStackedWidget* notebook_ = nullptr;
   display::SpeakerQueuePage* speakerPage_ = nullptr;
   display::VoteResultPage* votePage_ = nullptr;
