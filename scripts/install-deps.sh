@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the console needs to build, run and test.
+# Installs the Debian packages the console needs to build, run, test and package.
 # Only missing packages are installed; as root directly, otherwise through sudo.
 set -euo pipefail
 
@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  dpkg-dev lintian
 )
 
 missing=()
