@@ -9,6 +9,7 @@
 set -euo pipefail
 deb=${1:+$(realpath -- "$1")}
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh >&2  # dpkg-dev and lintian among them
 deb=${deb:-$(ls -t verevedev_*_"$(dpkg --print-architecture)".deb 2>/dev/null | head -n 1)}
 [ -n "$deb" ] && [ -f "$deb" ] || { echo "check-package.sh: no package; run scripts/package.sh" >&2; exit 2; }
 fail() { echo "check-package.sh: $*" >&2; exit 1; }

@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
+scripts/install-deps.sh >&2  # dpkg-dev and lintian among them
 dir=${1:-build-test}
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$dir/CMakeCache.txt"; }
@@ -51,7 +52,7 @@ cp packaging/control "$work/debian/control"
 cat >"$work/debian/changelog" <<EOF
 $package ($version) unstable; urgency=medium
 
-  * Release $version, built from the source tree of commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown).
+  * Built from commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown).
 
  -- $(sed -n 's/^Maintainer: //p' packaging/control)  $(date -u -R -d "@$SOURCE_DATE_EPOCH")
 EOF
