@@ -2,10 +2,10 @@
 # Checks a package scripts/package.sh made, without installing it:
 #   scripts/check-package.sh [verevedev_<version>_<arch>.deb]   (default: the newest in the checkout)
 # lintian finds no errors (warnings are allowed; a tag is silenced only in
-# packaging/lintian-overrides, with its reason), the package holds the files a user
-# needs, and the console unpacked into a temporary root (dpkg -x) runs: its --version is the
-# package's version, and --verify-record passes a small record made here and fails it once
-# a figure in it is changed.
+# packaging/lintian-overrides, with its reason), the package holds the files a user needs,
+# each man page names every option of its program's --help, and the console unpacked into a
+# temporary root (dpkg -x) runs: its --version is the package's version, and --verify-record
+# passes a small record made here and fails it once a figure in it is changed.
 set -euo pipefail
 deb=${1:+$(realpath -- "$1")}
 cd "$(dirname "$0")/.."
@@ -40,8 +40,14 @@ console="$work/root/usr/bin/verevedev"
 echo "== $console --version"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$console" --version)" = "verevedev $version" ] || fail "--version says '$("$console" --version)', not verevedev $version"
-"$work/root/usr/bin/verevedev-cusim" --help >/dev/null || fail "verevedev-cusim --help failed"
-"$work/root/usr/bin/verevedev-make-demo-set" --help >/dev/null || fail "verevedev-make-demo-set --help failed"
+# The man pages are written by hand from each program's --help: every option it names is there.
+for program in verevedev verevedev-cusim verevedev-make-demo-set; do
+  usage=$("$work/root/usr/bin/$program" --help) || fail "$program --help failed"
+  page=$(zcat "$work/root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')
+  for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$usage" | sort -u); do
+    grep -qF -- "$option" <<<"$page" || fail "the man page of $program lacks $option"
+  done
+done
 
 echo "== $console --verify-record"
 # Two unsigned entries, as a record written before signing holds them: each line links to
