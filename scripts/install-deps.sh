@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the console needs to build, run and test.
+# Installs the Debian packages the console needs to build, run, test and package.
 # Only missing packages are installed; as root directly, otherwise through sudo.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3-websockets chromium
+  dpkg-dev lintian
 )
 
 missing=()

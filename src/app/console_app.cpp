@@ -164,9 +164,10 @@ void ConsoleApp::OpenPortAndConnect() {
 }
 
 void ConsoleApp::ConnectFailed() {
-  // One message, naming the port and what is wrong with it.
+  // One message, naming the port and what is wrong with it (and how to get the right to open
+  // it); the status bar keeps the short form.
   const QString portError = porttext::OpenError(port_);
-  const QString reason = portInvalid_ ? portError : QString::fromStdString(port_.Path());
+  const QString reason = portInvalid_ ? porttext::OpenErrorWithHint(port_) : QString::fromStdString(port_.Path());
   dialogs::ShowError(QString::fromStdString(controller::ConnectMessage(connectionState_)) +
                      (connectionState_ == controller::kNotConnected ? QStringLiteral("\r\n") + reason : QString()));
   linkProblem_ = portInvalid_ ? portError : porttext::Filled(122, {Now()});

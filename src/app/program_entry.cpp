@@ -74,6 +74,10 @@ std::optional<int> CommandLine(const QStringList& arguments) {
     std::fputs(usage.constData(), stdout);
     return 0;
   }
+  if (arguments.size() == 1 && arguments[0] == QLatin1String("--version")) {
+    std::fputs("verevedev " CONSOLE_VERSION "\n", stdout);
+    return 0;
+  }
   if (arguments[0] == QLatin1String("--verify-record")) {
     if (arguments.size() == 1) return Refuse(QStr(19208), usage);
     record::VerifyOptions options;

@@ -17,7 +17,8 @@ inline const QString kApplicationTitle = QStringLiteral("Zazuded Aradoza");
 QStringList ProgramArguments(const QStringList& arguments);
 
 // The program's own command line, read before any display is opened: --verify-record FILE
-// [--key KEY] [--expect HASH] checks the record and gives its exit code; --help prints the usage and gives 0; anything
+// [--key KEY] [--expect HASH] checks the record and gives its exit code; --help prints the usage and
+// --version the program's name and version (the project's version in the build), both giving 0; anything
 // else (also --verify-record without its file) is refused with the reason, the usage and 2;
 // nothing given, no exit code: the program runs.
 std::optional<int> CommandLine(const QStringList& arguments);

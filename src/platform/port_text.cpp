@@ -1,5 +1,8 @@
 #include "platform/port_text.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -40,10 +43,17 @@ QString OpenError(const serialport::SerialPort& port) {
   return Filled(123, {ProblemText(port.LastProblem()), QString::fromStdString(port.Path())});
 }
 
+QString UserName() {
+  if (const passwd* user = getpwuid(geteuid()); user != nullptr && user->pw_name != nullptr)
+    return QString::fromLocal8Bit(user->pw_name);
+  return qEnvironmentVariable("USER", QStringLiteral("$USER"));
+}
+
 QString OpenErrorWithHint(const serialport::SerialPort& port) {
   const QString error = OpenError(port);
-  return port.LastProblem() == serialport::PortProblem::kNoAccess ? error + QStringLiteral("\r\n") + QStr(119)
-                                                                  : error;
+  if (port.LastProblem() != serialport::PortProblem::kNoAccess) return error;
+  const QString user = UserName();
+  return error + QStringLiteral("\r\n") + Filled(19300, {user, QString::fromStdString(port.Path()), user});
 }
 
 QStringList AvailablePorts() {

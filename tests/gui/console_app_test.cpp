@@ -18,6 +18,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "platform/paths.h"
+#include "platform/port_text.h"
 #include "common/string_table.h"
 #include "seatviews/seat_view_store.h"
 #include "platform/qt_strings.h"
@@ -26,6 +27,8 @@
 #include "dialogs/input_string_dialog.h"
 #include "../dialogs/when_shown.h"
 #include "console_over_simulator.h"
+#include "support/isolated_env.h"
+#include "support/refused_path.h"
 #include "support/qtest_main.h"
 
 // The whole console started against the simulator, as the program starts it.
@@ -53,6 +56,8 @@ class ConsoleAppTest : public QObject {
   void commandLineTakesHelpAndRefusesEverythingElse() {
     QCOMPARE(app::CommandLine({}), std::optional<int>());
     QCOMPARE(app::CommandLine({QStringLiteral("--help")}), std::optional<int>(0));
+    QCOMPARE(app::CommandLine({QStringLiteral("--version")}), std::optional<int>(0));
+    QCOMPARE(app::CommandLine({QStringLiteral("--version"), QStringLiteral("x")}), std::optional<int>(2));
     QCOMPARE(app::CommandLine({QStringLiteral("--demo")}), std::optional<int>(2));
     QCOMPARE(app::CommandLine({QStringLiteral("kokous.db")}), std::optional<int>(2));
     // The record check without its file is refused as such, not as an unknown option.
@@ -243,19 +248,38 @@ class ConsoleAppTest : public QObject {
     console.FormDestroy();
   }
 
+  void withoutAPortTheConsoleStillRuns_data() {
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("missing") << QStringLiteral("/dev/no-such-port")
+                             << QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port") << QString();
+    // A port the user may not open says who may not open it and how to get the right to.
+    if (const auto refused = testsupport::PathRefusedToThisUser(testsupport::IsolateEnvironment())) {
+      const QString path = QString::fromStdString(*refused);
+      QTest::newRow("no permission") << path << QStringLiteral("Porttivirhe – ei oikeuksia: ") + path
+                                     << QStringLiteral("\r\nKäyttäjällä ") + porttext::UserName() +
+                                            QStringLiteral(" ei ole oikeutta avata sarjaporttia ") + path +
+                                            QStringLiteral(". Sarjaportin käyttöön tarvitaan jäsenyys ryhmässä dialout");
+    }
+  }
+
   void withoutAPortTheConsoleStillRuns() {
-    settings::Store().Write(settings::kComPort, QStringLiteral("/dev/no-such-port"));
+    QFETCH(QString, port);
+    QFETCH(QString, error);
+    QFETCH(QString, hint);
+    settings::Store().Write(settings::kComPort, port);
     dialogs::MessageBoxSeam seam;
     app::ConsoleApp console;
     console.FormCreate(nullptr);
     QVERIFY(console.PortInvalid());
     QCOMPARE(console.ConnectionState(), std::uint8_t{1});
-    // One message, naming the port and what is wrong with it; the status bar keeps saying so,
-    // and when the port is tried again.
-    QCOMPARE(seam.Shown().at(0).text,
-             QStringLiteral("Ei yhteyttä keskusyksikköön!\r\nPorttivirhe – laitetta ei ole: /dev/no-such-port"));
-    QVERIFY(console.Form().StatusText(MainWindow::kLinkPanel)
-                .startsWith(QStringLiteral("Porttivirhe – laitetta ei ole: /dev/no-such-port – yritetään uudelleen klo ")));
+    // One message, naming the port and what is wrong with it; the status bar keeps saying so
+    // (without the hint), and when the port is tried again.
+    QVERIFY2(seam.Shown().at(0).text.startsWith(QStringLiteral("Ei yhteyttä keskusyksikköön!\r\n") + error + hint),
+             qPrintable(seam.Shown().at(0).text));
+    if (hint.isEmpty()) QCOMPARE(seam.Shown().at(0).text, QStringLiteral("Ei yhteyttä keskusyksikköön!\r\n") + error);
+    QVERIFY(console.Form().StatusText(MainWindow::kLinkPanel).startsWith(error + QStringLiteral(" – yritetään uudelleen klo ")));
     console.QuitWithoutQuestions();
     QCOMPARE(seam.Shown().size(), std::size_t{1});  // no question at all
     console.FormDestroy();

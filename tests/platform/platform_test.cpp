@@ -6,7 +6,10 @@
 #include "platform/finnish.h"
 #include "platform/language.h"
 #include "platform/paths.h"
+#include "platform/port_text.h"
 #include "platform/single_instance.h"
+#include "support/isolated_env.h"
+#include "support/refused_path.h"
 
 namespace {
 
@@ -55,6 +58,40 @@ TEST(Finnish, DatesAndQtsOwnTextsAreFinnishWhateverTheSystemSays) {
   // The texts of Qt's own dialogs.
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
   EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+}
+
+}  // namespace
+
+namespace {
+
+// A port the user may not open is told with who may not open which port, and how to get the
+// right to; other failures are told without it.
+TEST(PortText, APortRefusedForLackOfPermissionNamesThePortTheUserAndTheDialoutGroup) {
+  const std::optional<std::string> refused = testsupport::PathRefusedToThisUser(testsupport::IsolateEnvironment());
+  if (!refused) GTEST_SKIP() << "no path here refuses this user";
+  const QString user = porttext::UserName();
+  ASSERT_FALSE(user.isEmpty());
+  struct Case {
+    std::string path;
+    QString reason;
+    bool hint;
+  };
+  const Case cases[] = {
+      {*refused, QStringLiteral("ei oikeuksia"), true},
+      {"/dev/no-such-port", QStringLiteral("laitetta ei ole"), false},
+  };
+  for (const Case& c : cases) {
+    serialport::SerialPort port;
+    ASSERT_FALSE(port.Open(c.path)) << c.path;
+    const QString path = QString::fromStdString(c.path);
+    const QString error = QStringLiteral("Porttivirhe – ") + c.reason + QStringLiteral(": ") + path;
+    EXPECT_EQ(porttext::OpenError(port), error) << c.path;
+    const QString hint = QStringLiteral("Käyttäjällä ") + user + QStringLiteral(" ei ole oikeutta avata sarjaporttia ") +
+                         path + QStringLiteral(". Sarjaportin käyttöön tarvitaan jäsenyys ryhmässä dialout: anna komento "
+                                               "sudo usermod -aG dialout ") +
+                         user + QStringLiteral(" ja kirjaudu ulos ja uudelleen sisään.");
+    EXPECT_EQ(porttext::OpenErrorWithHint(port), c.hint ? error + QStringLiteral("\r\n") + hint : error) << c.path;
+  }
 }
 
 }  // namespace
