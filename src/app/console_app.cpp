@@ -202,6 +202,16 @@ void ConsoleApp::PrepareDatabase() {
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
   if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
+  CheckVoteRecordHead();
+  seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
+  seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
+                               Store().Read(settings::kSelectedViewID), views_);
+  CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
+  if (!sets_.list.sets.empty())
+    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+}
+
+void ConsoleApp::CheckVoteRecordHead() {
   // A record cut short, emptied or replaced since its last entry is told, and not continued.
   try {
     recordWarning_ = QString::fromStdString(record::CheckAgainstHead(sets_.currentFolder));
@@ -209,12 +219,7 @@ void ConsoleApp::PrepareDatabase() {
     recordWarning_ = QString::fromUtf8(e.what());
   }
   if (!recordWarning_.isEmpty()) dialogs::ShowError(recordWarning_);
-  seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
-  seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
-                               Store().Read(settings::kSelectedViewID), views_);
-  CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
-  if (!sets_.list.sets.empty())
-    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+  if (statusBox_) statusBox_->SetRecordWarning(recordWarning_);
 }
 
 void ConsoleApp::CreateWindows() {
