@@ -271,6 +271,8 @@ bool ConsoleApp::FormCloseQuery() {
     dialogs::MessageBoxSeam quiet;
     PostEditors(false);
     for (const auto& message : quiet.Shown()) qWarning("not saved at quit: %s", qPrintable(message.text));
+    if (voteDash_ && voteDash_->UnstoredVoteCount() > 0)
+      qWarning("not saved at quit: %zu votes the vote journal or record could not take", voteDash_->UnstoredVoteCount());
     return true;
   }
   // A running meeting keeps the program open; an ended one does not: its log stays, and
@@ -280,6 +282,8 @@ bool ConsoleApp::FormCloseQuery() {
     return false;
   }
   if (!PostEditors(true)) return false;
+  // Votes the journal or the record could not take live only in memory until now.
+  if (voteDash_ && !voteDash_->UnstoredVotesLetQuit()) return false;
   return dialogs::AskQuestion(QStr(156), 1) == modal::kYes;
 }
 

@@ -98,8 +98,12 @@ class VoteDashboard : public QDialog {
   void EditAgendaButtonClick();
   void HandleBadReadingsButtonClick();
   // Asks for a folder and saves there a copy of every vote waiting unstored (its JSON and
-  // its report as PDF), read back; shown while such a vote waits.
-  void SaveUnstoredVotesButtonClick();
+  // its report as PDF), read back; shown while such a vote waits. True when saved.
+  bool SaveUnstoredVotesButtonClick();
+  // At the program's quit: the waiting votes tried once more; any still waiting are lost by
+  // the quit, so the operator is asked (save a copy first, quit, or stay). False: stay.
+  bool UnstoredVotesLetQuit();
+  std::size_t UnstoredVoteCount() const { return unstored_.Count(); }
   // The majority rules edited; the list kept in the settings.
   void EditRulesButtonClick();
   // Leaving the time edit: false (with the message shown) when the text is refused.

@@ -113,20 +113,29 @@ bool VoteDashboard::FinishedVoteWaits() const {
   });
 }
 
-void VoteDashboard::SaveUnstoredVotesButtonClick() {
-  if (unstored_.Count() == 0) return;
+bool VoteDashboard::UnstoredVotesLetQuit() {
+  RetryUnstoredVotes();
+  if (unstored_.Count() == 0) return true;
+  const int answer = dialogs::AskQuestionWithCancel(QStr(18894).arg(unstored_.Count()));
+  if (answer == modal::kYes) return SaveUnstoredVotesButtonClick();
+  return answer == modal::kNo;
+}
+
+bool VoteDashboard::SaveUnstoredVotesButtonClick() {
+  if (unstored_.Count() == 0) return true;
   QFileDialog dialog(this, QStr(18887), settings::ExportFolder(s_.store));
   dialog.setObjectName(QStringLiteral("SaveUnstoredVotesDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setFileMode(QFileDialog::Directory);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QString folder = dialog.selectedFiles().front();
   try {
     vote::SaveCopies(unstored_, folder.toStdString());
   } catch (const std::exception& e) {
     dialogs::ShowError(QStr(18889).arg(folder, QString::fromUtf8(e.what())));
-    return;
+    return false;
   }
   dialogs::ShowNotice(QStr(18888).arg(unstored_.Count()).arg(folder));
+  return true;
 }

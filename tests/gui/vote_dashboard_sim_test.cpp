@@ -520,8 +520,8 @@ class VoteDashSimTest : public QObject {
 
   // A full disk (here the file-size limit) during a vote: the journal's failure is told once,
   // not at every count; the end says once that the vote is in memory alone and offers a copy
-  // in another folder, which the full disk refuses (told, never called kept). The dashboard
-  // shows the vote waiting; with room a copy is saved and reads back, and the next vote's
+  // in another folder, which the full disk refuses (told, never called kept), and a quit asks
+  // first. The dashboard shows the vote waiting; with room a copy is saved and reads back, and the next vote's
   // start writes the waiting vote to the journal and the record before its own, and tells so.
   void aFullDiskIsToldOnceTheVoteWaitsAndACopyIsSavedElsewhere() {
     QTemporaryDir copies;
@@ -552,6 +552,10 @@ class VoteDashSimTest : public QObject {
       run_.seam->PresetAnswer(modal::kYes);  // save a copy elsewhere: the full disk refuses it too
       chooseCopies();
       EndVote();
+      // A quit now would lose the vote: it is asked, and Cancel keeps the program open.
+      run_.seam->PresetAnswer(modal::kCancel);
+      QVERIFY(!Dash().UnstoredVotesLetQuit());
+      QCOMPARE(run_.seam->Shown().back().text, QStr(18894).arg(1));
     }
     QCOMPARE(told(before, 18501), 1);  // the journal, during the vote
     QCOMPARE(told(before, 18882), 1);  // the end: in memory alone, with the offer
