@@ -203,6 +203,16 @@ void ConsoleApp::PrepareDatabase() {
   dm_ = std::make_unique<db::ParticipantData>(*host_);
   dm_->DataModuleCreate(sets_.currentFolder);
   if (!dm_->InUseMessage().empty()) dialogs::ShowError(QString::fromStdString(dm_->InUseMessage()));
+  CheckVoteRecordHead();
+  seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
+  seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
+                               Store().Read(settings::kSelectedViewID), views_);
+  CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
+  if (!sets_.list.sets.empty())
+    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+}
+
+void ConsoleApp::CheckVoteRecordHead() {
   // A record cut short, emptied or replaced since its last entry is told, and not continued.
   try {
     recordWarning_ = QString::fromStdString(record::CheckAgainstHead(sets_.currentFolder));
@@ -210,12 +220,7 @@ void ConsoleApp::PrepareDatabase() {
     recordWarning_ = QString::fromUtf8(e.what());
   }
   if (!recordWarning_.isEmpty()) dialogs::ShowError(recordWarning_);
-  seatViews_ = std::make_unique<seatviews::SeatViewStore>(*host_);
-  seatViews_->DataModuleCreate(paths::DatabaseRoot().toStdString(), strings::Str(6220),
-                               Store().Read(settings::kSelectedViewID), views_);
-  CreateWindows();  // the seating editor gives new seats their texts and builds the snapshot
-  if (!sets_.list.sets.empty())
-    form_->SetStatusText(3, QString::fromStdString(sets_.list.sets[static_cast<std::size_t>(sets_.selected)].name));
+  if (statusBox_) statusBox_->SetRecordWarning(recordWarning_);
 }
 
 void ConsoleApp::CreateWindows() {
@@ -267,6 +272,8 @@ bool ConsoleApp::FormCloseQuery() {
     dialogs::MessageBoxSeam quiet;
     PostEditors(false);
     for (const auto& message : quiet.Shown()) qWarning("not saved at quit: %s", qPrintable(message.text));
+    if (voteDash_ && voteDash_->UnstoredVoteCount() > 0)
+      qWarning("not saved at quit: %zu votes the vote journal or record could not take", voteDash_->UnstoredVoteCount());
     return true;
   }
   // A running meeting keeps the program open; an ended one does not: its log stays, and
@@ -276,6 +283,8 @@ bool ConsoleApp::FormCloseQuery() {
     return false;
   }
   if (!PostEditors(true)) return false;
+  // Votes the journal or the record could not take live only in memory until now.
+  if (voteDash_ && !voteDash_->UnstoredVotesLetQuit()) return false;
   return dialogs::AskQuestion(QStr(156), 1) == modal::kYes;
 }
 

@@ -173,6 +173,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // The link panel of the status bar: the central unit answers, or since when it does not.
   void ShowCentralUnitAnswers(bool answers);
   void PrepareDatabase();
+  // The open set's vote record against the head stored in that set, at start and after each
+  // set switch: a record cut short, emptied or replaced is told (message box and system
+  // status), set aside and not continued.
+  void CheckVoteRecordHead();
   void BuildMenus();
   void CreateWindows();
   // The audience display: created after the meeting dashboard, whose signals feed it; its
@@ -274,7 +278,7 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::chrono::steady_clock::time_point takeOverDeadline_{};
   ConnectBackOff backOff_;
   QString linkProblem_;
-  QString recordWarning_;  // the start's check of the vote record against its stored head
+  QString recordWarning_;  // the last check of the open set's vote record against its stored head
   bool connectedOnce_ = false;  // a connect of this run was answered  // what the link panel says is wrong while not connected
   std::uint8_t connectionState_ = controller::kNotConnected;
   int meetingState_ = 0;

@@ -1,6 +1,7 @@
 // The database manager in the program: behind its password, the editors' tables are
 // closed while the manager is up, and opened again in the set then selected, with the
-// editors' columns and the seat list rebuilt for it.
+// editors' columns and the seat list rebuilt for it and its vote record checked against
+// the head stored in it.
 
 #include "app/console_app.h"
 #include "editors/database_manager.h"
@@ -50,6 +51,8 @@ void ConsoleApp::ManageDatabaseMenuClick() {
   host_->ProgressClose();
   if (!opened)
     dialogs::ShowError(dm_->InUseMessage().empty() ? QStr(18205) : QString::fromStdString(dm_->InUseMessage()));
+  // The set now open (another, or this one restored) is checked as at start.
+  CheckVoteRecordHead();
 }
 
 }  // namespace app

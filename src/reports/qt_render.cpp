@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QBuffer>
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -80,6 +81,16 @@ ExportResult Paint(const Report& report, QPagedPaintDevice& device, const Progre
   return result;
 }
 
+// An A4 PDF of the report into writer.
+ExportResult PaintPdf(const Report& report, QPdfWriter& writer, const Progress& progress) {
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  writer.setResolution(300);
+  writer.setTitle(ToQString(report.heading));
+  writer.setCreator(QStringLiteral("VERevedev"));
+  return Paint(report, writer, progress);
+}
+
 }  // namespace
 
 ExportResult PrintReport(const Report& report, QPrinter& printer, const Progress& progress) {
@@ -101,12 +112,7 @@ ExportResult WritePdf(const Report& report, const std::filesystem::path& file, c
     ExportResult result;
     {
       QPdfWriter writer(QString::fromStdString(temp.string()));
-      writer.setPageSize(QPageSize(QPageSize::A4));
-      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-      writer.setResolution(300);
-      writer.setTitle(ToQString(report.heading));
-      writer.setCreator(QStringLiteral("VERevedev"));
-      result = Paint(report, writer, progress);
+      result = PaintPdf(report, writer, progress);
     }
     if (!result.ok()) return result;
     // The writer does not tell of a failed write (a full disk): a whole file ends with
@@ -117,6 +123,16 @@ ExportResult WritePdf(const Report& report, const std::filesystem::path& file, c
       return ExportResult::Failed(CannotWrite(file));
     return result;
   });
+}
+
+std::optional<std::string> PdfBytes(const Report& report) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    if (!PaintPdf(report, writer, {}).ok()) return std::nullopt;
+  }
+  return buffer.data().toStdString();
 }
 
 void PreviewReport(const Report& report, QWidget* parent) {

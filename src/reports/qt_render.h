@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "reports/export_file.h"
 #include "reports/report_model.h"
@@ -17,6 +19,10 @@ ExportResult PrintReport(const Report& report, QPrinter& printer, const Progress
 
 // Writes an A4 PDF.
 ExportResult WritePdf(const Report& report, const std::filesystem::path& file, const Progress& progress = {});
+
+// An A4 PDF in memory (nullopt when it could not be drawn), for a writer that reads its file
+// back against these bytes.
+std::optional<std::string> PdfBytes(const Report& report);
 
 // Shows the print preview; the operator can print from it.
 void PreviewReport(const Report& report, QWidget* parent);

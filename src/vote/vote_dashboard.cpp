@@ -162,6 +162,7 @@ void VoteDashboard::BuildControls() {
   layout->addLayout(groups);
   layout->addWidget(BuildCounts());
   layout->addWidget(BuildButtons());
+  layout->addWidget(BuildUnstoredLine());
 
   connect(executeButton_, &QPushButton::clicked, this, [this] { VoteExecuteButtonClick(); });
   connect(nextMatterButton_, &QPushButton::clicked, this, [this] { NextMatterButtonClick(); });

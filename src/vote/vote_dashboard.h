@@ -17,13 +17,14 @@
 #include "controller/conference_controller.h"
 #include "reports/report_model.h"
 #include "vote/majority_rule.h"
-#include "vote/unrecorded_votes.h"
+#include "vote/unstored_votes.h"
 #include "vote/vote_dashboard_rules.h"
 
 class QAction;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -122,6 +123,13 @@ class VoteDashboard : public QDialog {
   void NextMatterButtonClick();
   void EditAgendaButtonClick();
   void HandleBadReadingsButtonClick();
+  // Asks for a folder and saves there a copy of every vote waiting unstored (its JSON and
+  // its report as PDF), read back; shown while such a vote waits. True when saved.
+  bool SaveUnstoredVotesButtonClick();
+  // At the program's quit: the waiting votes tried once more; any still waiting are lost by
+  // the quit, so the operator is asked (save a copy first, quit, or stay). False: stay.
+  bool UnstoredVotesLetQuit();
+  std::size_t UnstoredVoteCount() const { return unstored_.Count(); }
   // The majority rules edited; the list kept in the settings.
   void EditRulesButtonClick();
   // Leaving the time edit: false (with the message shown) when the text is refused.
@@ -190,11 +198,27 @@ class VoteDashboard : public QDialog {
   db::VoteJournal* Journal();
   void JournalBegin();
   void JournalSave(db::JournalState state);
+  // The running vote's counts and its end (state) into journalVote_, unwritten; false when
+  // it has ended already.
+  bool TakeJournalCounts(db::JournalState state);
   void JournalFailed(const std::exception& e);
-  // Whether the journal, read back, holds vote as it was last saved.
-  bool JournalHolds(const db::JournalVote& vote);
+  // The finished vote into the journal and the record after any vote still waiting, each
+  // read back. A store that cannot take it is told once, with the offer to save a copy
+  // elsewhere, and the vote waits in memory. Gives the record entry's hash ("" unwritten).
+  std::string StoreFinishedVote();
+  // Another try at the votes waiting, told only when it writes them.
+  void RetryUnstoredVotes();
+  // What the last try wrote of the votes that waited before it, told; the record's notices.
+  void TellWritten(const vote::StoreOutcome& outcome, int earlierJournalled, int earlierRecorded);
+  // The line and button that tell of votes waiting unstored, shown while any does; the vote
+  // on show is called done only once both stores hold it.
+  void ShowUnstoredVotes();
+  // Whether the vote last finished waits unstored.
+  bool FinishedVoteWaits() const;
+  QWidget* BuildUnstoredLine();
   // Reports: print, preview and export by hand, and automatically after a vote.
-  report::Report ResultReport(bool full) const;
+  report::Report ResultReport(bool full) const { return ResultReportOf(full, voteSerial_); }
+  report::Report ResultReportOf(bool full, int serial) const;
   void PrintResults(bool full);
   void PreviewResults(bool full);
   void ExportResults(bool full);
@@ -206,7 +230,7 @@ class VoteDashboard : public QDialog {
   int badCount_ = 0;
   bool voteStarted_ = false, resultsPrinted_ = false, resultsExported_ = false;
   std::string recordEntry_;  // the finished vote's record entry hash, empty until written
-  vote::UnrecordedVotes unrecorded_;  // votes the record could not take yet, retried
+  vote::UnstoredVotes unstored_;  // votes the journal or the record could not take yet, retried
   QElapsedTimer retryClock_;
   bool journalFailed_ = false;  // the journal's failure was told during this vote
   bool seatViewLoaded_ = false, resetConfirmed_ = false;
@@ -239,6 +263,8 @@ class VoteDashboard : public QDialog {
   std::array<QAction*, 4> automaticItems_{};  // the same, automatically after each vote
   QComboBox* ruleCombo_ = nullptr;
   QPushButton* rulesButton_ = nullptr;
+  QLabel* unstoredLine_ = nullptr;
+  QPushButton* saveUnstoredButton_ = nullptr;
   QLineEdit *outcomeEdit_ = nullptr, *reasoningEdit_ = nullptr;
   QGroupBox* typeBox_ = nullptr;
   QButtonGroup* typeGroup_ = nullptr;

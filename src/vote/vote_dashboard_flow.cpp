@@ -264,6 +264,7 @@ bool VoteDashboard::RuleFitsVoteType() const {
 void VoteDashboard::StartVoteButtonClick() {
   if (progress_) return;
   if (!RuleFitsVoteType()) return;
+  RetryUnstoredVotes();  // with room again, the votes that waited go first (and are told before the vote runs)
   controller::VoteJob& job = s_.controller.Vote();
   job.StopPreparing();
   if (executeButton_->isEnabled()) VoteExecuteButtonClick();
@@ -356,10 +357,10 @@ void VoteDashboard::ShowCounts() {
 
 void VoteDashboard::PeriodicTick() {
   if (!isVisible() || exiting_) return;
-  // Votes the record could not take are tried again every half minute.
-  if (unrecorded_.Count() > 0 && (!retryClock_.isValid() || retryClock_.hasExpired(30000))) {
+  // Votes the journal or the record could not take are tried again every half minute.
+  if (unstored_.Count() > 0 && (!retryClock_.isValid() || retryClock_.hasExpired(30000))) {
     retryClock_.start();
-    vote::RetryUnrecordedVotes(s_, unrecorded_);
+    RetryUnstoredVotes();
   }
   CheckArming();
   BlinkTick();
@@ -380,9 +381,9 @@ void VoteDashboard::VoteFinished(int outcome) {
       ShowCounts();  // the last count, whatever the tick
       DecideOutcome();
       journalVote_.serial = voteSerial_ + 1;
-      JournalSave(db::JournalState::Done);
+      TakeJournalCounts(db::JournalState::Done);
       // Synced and read back before the vote counts as stored.
-      recordEntry_ = vote::AppendVoteRecord(s_, journalVote_, JournalHolds(journalVote_), unrecorded_);
+      recordEntry_ = StoreFinishedVote();
       SetPhase(DashPhase::Ending);  // the counted vote stands: no cancel during the delay
       const int delay = s_.store.Read(settings::kVoteResultDisplayDelayTime);
       if (delay > 0) {
@@ -407,6 +408,7 @@ void VoteDashboard::VoteFinished(int outcome) {
       AutomaticOutput();
       voteInfoEdit_->setText(QStr(1907));
       SetPhase(DashPhase::Done);
+      ShowUnstoredVotes();
       badShow_->clear();
       return;
     }
@@ -482,6 +484,9 @@ void VoteDashboard::ExitVoteButtonClick() {
   exitButton_->setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool confirmed = resetButton_->isEnabled() ? Reset(true) : true;
+  // Votes waiting unstored are tried again only while the dashboard is open: a copy is offered.
+  if (confirmed && unstored_.Count() > 0 && dialogs::AskWarningQuestion(QStr(18892).arg(unstored_.Count()), 0) == modal::kYes)
+    SaveUnstoredVotesButtonClick();
   if (confirmed) {
     CancelVoteButtonClick();
     s_.controller.Vote().StopPreparing();

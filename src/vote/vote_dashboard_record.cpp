@@ -11,7 +11,6 @@
 #include "dialogs/message_box.h"
 #include "platform/qt_strings.h"
 #include "record/record_file.h"
-#include "record/record_head.h"
 #include "record/record_key.h"
 #include "reports/export_file.h"
 #include "settings/settings_store.h"
@@ -72,45 +71,8 @@ std::string RecordKeyFingerprint() {
   }
 }
 
-std::string UnrecordedVotes::Write(const VoteDashServices& s) {
-  const std::filesystem::path file = s.dm.DatabaseFolder() / record::kFileName;
-  std::string last;
-  while (!objects_.empty()) {
-    const auto result = record::AppendAnchored(s.dm.DatabaseFolder(), objects_.front(), record::InstallationKey());
-    if (const std::string notice = record::AppendNotice(result); !notice.empty())
-      dialogs::ShowNotice(QString::fromStdString(notice));
-    // The vote counts as kept once the record, read back, holds its entry.
-    const record::VerifyResult readBack = record::VerifyRecord(file, {std::nullopt, result.entryHash});
-    if (!readBack.Ok()) throw std::runtime_error(record::VerifyReport(readBack));
-    objects_.pop_front();
-    last = result.entryHash;
-  }
-  return last;
-}
-
-std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds,
-                             UnrecordedVotes& waiting) {
-  const std::size_t earlier = waiting.Count();
-  waiting.Add(record::VoteObject(EntryOf(s, vote)));
-  try {
-    const std::string entryHash = waiting.Write(s);
-    if (earlier > 0) dialogs::ShowNotice(QStr(18869).arg(earlier));
-    return entryHash;
-  } catch (const std::exception& e) {
-    dialogs::ShowError(QStr(journalHolds ? 18908 : 18864) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return {};
-  }
-}
-
-void RetryUnrecordedVotes(const VoteDashServices& s, UnrecordedVotes& waiting) {
-  const std::size_t count = waiting.Count();
-  if (count == 0) return;
-  try {
-    waiting.Write(s);
-  } catch (const std::exception&) {
-    return;  // still no room: the votes wait, as the operator was told
-  }
-  dialogs::ShowNotice(QStr(18869).arg(count));
+std::string RecordObject(const VoteDashServices& s, const db::JournalVote& vote) {
+  return record::VoteObject(EntryOf(s, vote));
 }
 
 void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
@@ -139,7 +101,7 @@ void AddRecordItems(QMenu& menu, QWidget* owner, const VoteDashServices& s,
     const db::JournalVote* vote = finishedVote();
     if (!vote) return;
     const QString file = ChooseFile(owner, s, 18912, QStringLiteral("JSON (*.json *.JSON)"), QStringLiteral("json"));
-    if (!file.isEmpty() && WriteExport(s, file, record::VoteObject(EntryOf(s, *vote)) + '\n')) exported();
+    if (!file.isEmpty() && WriteExport(s, file, RecordObject(s, *vote) + '\n')) exported();
   });
   QObject::connect(csv, &QAction::triggered, &menu, [owner, &s, finishedVote, exported] {
     const db::JournalVote* vote = finishedVote();

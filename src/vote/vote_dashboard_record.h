@@ -1,27 +1,18 @@
 #pragma once
-// The vote dashboard's side of the vote record (see record/record_file.h): each finished
-// vote appended as it ends, and the export menu's items that check the record and export
+// The vote dashboard's side of the vote record (see record/record_file.h): a finished vote's
+// entry (written by vote/unstored_votes.h), and the export menu's items that check the record and export
 // the finished vote as JSON and, when open, as CSV with its individual votes.
 
 #include <functional>
 
-#include "vote/unrecorded_votes.h"
 #include "vote/vote_dashboard.h"
 
 class QMenu;
 
 namespace vote {
 
-// Appends the finished vote (as the journal holds it) to the set's record after any vote
-// still waiting, synced and read back before it returns; gives the entry's hash. A failure
-// gives an empty text and is told to the operator: the vote is said to be kept in the journal
-// only when journalHolds (the journal read back holds it); else that it is in the program's
-// memory alone. Either way it waits in `waiting` for the next try; votes that waited and are
-// now written are told.
-std::string AppendVoteRecord(const VoteDashServices& s, const db::JournalVote& vote, bool journalHolds,
-                             UnrecordedVotes& waiting);
-// Another try at the waiting votes, told only when it writes them.
-void RetryUnrecordedVotes(const VoteDashServices& s, UnrecordedVotes& waiting);
+// The finished vote (as the journal holds it) as the record writes it: a JSON object.
+std::string RecordObject(const VoteDashServices& s, const db::JournalVote& vote);
 
 // The short form of an entry's hash that the vote reports print (the start the record's
 // check takes with --expect), and the record key's fingerprint ("" when unsigned).

@@ -204,16 +204,6 @@ void VoteDashboard::JournalFailed(const std::exception& e) {
   ShowWriteError(18501, e);
 }
 
-bool VoteDashboard::JournalHolds(const db::JournalVote& vote) {
-  if (vote.id == 0 || !journal_) return false;
-  try {
-    for (const db::JournalVote& stored : journal_->Votes())
-      if (stored.id == vote.id) return stored.state == vote.state && stored.votesMade == vote.votesMade;
-  } catch (const std::exception&) {
-  }
-  return false;
-}
-
 void VoteDashboard::JournalBegin() {
   journalFailed_ = false;
   journalVote_ = db::JournalVote{};
@@ -235,14 +225,19 @@ void VoteDashboard::JournalBegin() {
   }
 }
 
-void VoteDashboard::JournalSave(db::JournalState state) {
-  if (journalVote_.id == 0 || journalVote_.state != db::JournalState::Running) return;
+bool VoteDashboard::TakeJournalCounts(db::JournalState state) {
+  if (journalVote_.state != db::JournalState::Running) return false;
   const auto list = s_.controller.Vote().Seats();
-  if (!list) return;
+  if (!list) return false;
   journalVote_.state = state;
   if (state != db::JournalState::Running) journalVote_.ended = Now();
   vote::FillJournalVote(journalVote_, *list, s_.controller.Vote().GetVoteTally(),
                         s_.store.Read(settings::kNonVotingVotersAreAbsent));
+  return true;
+}
+
+void VoteDashboard::JournalSave(db::JournalState state) {
+  if (journalVote_.id == 0 || !TakeJournalCounts(state)) return;
   db::VoteJournal* journal = Journal();
   if (!journal) return;
   try {

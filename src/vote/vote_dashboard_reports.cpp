@@ -20,7 +20,7 @@
 #include "vote/vote_dashboard_record.h"
 #include "vote/vote_reports.h"
 
-report::Report VoteDashboard::ResultReport(bool full) const {
+report::Report VoteDashboard::ResultReportOf(bool full, int serial) const {
   const controller::VoteTally t = s_.controller.Vote().GetVoteTally();
   const auto list = s_.controller.Vote().Seats();
   const int whole = s_.seats.weightDecimals.load(std::memory_order_acquire);
@@ -34,8 +34,8 @@ report::Report VoteDashboard::ResultReport(bool full) const {
   in.yesText = yesEdit_->text().toStdString();
   in.noText = noEdit_->text().toStdString();
   in.matter = (s_.matterText ? s_.matterText() : matterEdit_->text()).toStdString();
-  in.serial = voteSerial_;
-  if (journalVote_.serial == voteSerial_) in.voteId = record::VoteIdentifier(journalVote_.started, voteSerial_);
+  in.serial = serial;
+  if (journalVote_.serial == serial) in.voteId = record::VoteIdentifier(journalVote_.started, serial);
   const bool weighted = list && vote::WeightsInUse(*list);
   in.yesWeight = display::CountAndWeight(static_cast<int>(t.yesCount), t.yesWeight, whole, weighted).toStdString();
   in.noWeight = display::CountAndWeight(t.noCount, t.noWeight, whole, weighted).toStdString();
@@ -94,15 +94,17 @@ void VoteDashboard::AutomaticOutput() {
   for (bool full : {false, true}) {
     if (!automaticItems_[full ? 3 : 2]->isChecked()) continue;
     QString file = QString::fromStdString(vote::ExportFileName(matter, full, voteSerial_, folder));
-    // No failure of an export ends the program or the vote: it is told, and the vote stays.
+    // No failure of an export ends the program or the vote: it is told, and the vote stays
+    // (said to be stored only when it is).
+    const int failed = FinishedVoteWaits() ? 18893 : 18508;
     try {
       file = QString::fromStdString(vote::FreeExportFileName(matter, full, voteSerial_, folder));
       if (meeting::ExportWithProgress(ResultReport(full), meeting::ExportFormat::Rtf, file, s_.store, this))
         resultsExported_ = true;
       else
-        dialogs::ShowError(QStr(18508).arg(file));
+        dialogs::ShowError(QStr(failed).arg(file));
     } catch (const std::exception& e) {
-      dialogs::ShowError(QStr(18508).arg(file) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+      dialogs::ShowError(QStr(failed).arg(file) + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     }
   }
 }

@@ -75,9 +75,16 @@ VoteJournal::VoteJournal(const std::filesystem::path& folder) {
     throw DatabaseError(path + ": " + message);
   }
   sqlite3_busy_timeout(db_, 2000);
-  Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
-  Exec(kSchema);
-  AddMissingColumns();
+  try {
+    Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    Exec(kSchema);
+    AddMissingColumns();
+  } catch (...) {
+    // A journal that cannot be set up (a full disk) is closed, not left open.
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
 }
 
 void VoteJournal::AddMissingColumns() {

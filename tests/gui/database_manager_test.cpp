@@ -1,12 +1,16 @@
 // The database manager in the whole console against the simulator: its menu entry behind
 // the password, the tables closed while it is up, and a set change that reopens the tables
-// in the chosen set, shows the editors again and names the set in the status bar.
+// in the chosen set, shows the editors again, names the set in the status bar and checks
+// the set's vote record against its stored head.
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 
 #include "../dialogs/when_shown.h"
 #include "app/console_app.h"
@@ -17,6 +21,8 @@
 #include "dialogs/modal.h"
 #include "editors/delegate_list_editor.h"
 #include "mainwindow/main_window.h"
+#include "platform/qt_strings.h"
+#include "record/record_head.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
 #include "console_over_simulator.h"
@@ -80,6 +86,49 @@ class DatabaseManagerTest : public QObject {
     run_.console->SetMeetingState(1);
     QVERIFY(!Menu()->isEnabled());
     run_.console->SetMeetingState(0);
+  }
+
+  // Switching back to a set checks its vote record against the head stored in it, as the
+  // start does: a record cut short while another set was open is told in a message box and
+  // in the system status, and set aside; a whole one passes without a word.
+  void aSetSwitchChecksTheSetsRecordAgainstItsHead_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("the record whole") << false;
+    QTest::newRow("the last entry cut away") << true;
+  }
+  void aSetSwitchChecksTheSetsRecordAgainstItsHead() {
+    QFETCH(bool, cut);
+    const auto standard = Dm().DatabaseFolder();
+    const auto file = standard / record::kFileName;
+    std::filesystem::remove(file);
+    for (const char* object : {"{\"kind\":\"vote\",\"serial\":1}", "{\"kind\":\"vote\",\"serial\":2}"})
+      QVERIFY(record::AppendAnchored(standard, object, nullptr).headError.empty());
+    if (run_.console->DatabaseSets().list.sets.size() < 2)
+      Manage([](DatabaseManager& form) { AddSet(form, QStringLiteral("Toinen")); }, 1);
+    else
+      Manage({}, 1);
+    QCOMPARE(run_.console->DatabaseSets().selected, 1);
+    if (cut) {
+      std::ifstream in(file);
+      const std::string first((std::istreambuf_iterator<char>(in)), {});
+      std::ofstream(file, std::ios::trunc) << first.substr(0, first.find('\n') + 1);
+    }
+    const auto shown = run_.seam->Shown().size();
+    Manage({}, 0);
+    QCOMPARE(Dm().DatabaseFolder(), standard);
+    auto* state = run_.console->Form().findChild<QLabel*>(QStringLiteral("VoteRecordStateLabel"));
+    QVERIFY(state);
+    if (!cut) {
+      QCOMPARE(run_.seam->Shown().size(), shown);
+      QCOMPARE(state->text(), QStr(18868));
+      QVERIFY(std::filesystem::exists(file));
+      return;
+    }
+    QCOMPARE(run_.seam->Shown().size(), shown + 1);
+    const QString warning = run_.seam->Shown().back().text;
+    QVERIFY2(warning.startsWith(QStr(18865).section(QLatin1Char('('), 0, 0)), qPrintable(warning));
+    QCOMPARE(state->text(), warning);
+    QVERIFY(!std::filesystem::exists(file));  // set aside, never continued
   }
 
   void theManagerIsBehindThePasswordWhenItsSwitchIsOn() {

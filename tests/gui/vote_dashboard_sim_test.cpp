@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -517,9 +518,28 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(Dash().VoteSerial(), 1);
   }
 
-  // A full disk (here the file-size limit) during a vote: the journal's failure is told
-  // once, not at every count, and the end never says the vote is kept where it is not.
-  void aFullDiskIsToldOnceAndTheVoteIsNeverCalledKept() {
+  // A full disk (here the file-size limit) during a vote: the journal's failure is told once,
+  // not at every count; the end says once that the vote is in memory alone and offers a copy
+  // in another folder, which the full disk refuses (told, never called kept), and a quit asks
+  // first. The dashboard shows the vote waiting; with room a copy is saved and reads back, and the next vote's
+  // start writes the waiting vote to the journal and the record before its own, and tells so.
+  void aFullDiskIsToldOnceTheVoteWaitsAndACopyIsSavedElsewhere() {
+    QTemporaryDir copies;
+    const auto chooseCopies = [&copies] {
+      WhenShown::Next(QStringLiteral("SaveUnstoredVotesDialog"), [&copies](QWidget* w) {
+        static_cast<QFileDialog*>(w)->selectFile(copies.path());
+        static_cast<QDialog*>(w)->accept();
+      });
+    };
+    // The messages since from that hold a text's longest piece between its arguments.
+    const auto told = [this](std::size_t from, int text) {
+      QString piece;
+      for (const QString& part : QStr(text).split(QRegularExpression(QStringLiteral("%\\d"))))
+        if (part.size() > piece.size()) piece = part;
+      int count = 0;
+      for (std::size_t i = from; i < run_.seam->Shown().size(); ++i) count += run_.seam->Shown()[i].text.contains(piece) ? 1 : 0;
+      return count;
+    };
     Open();
     StartVote();
     const auto before = run_.seam->Shown().size();
@@ -529,35 +549,68 @@ class VoteDashSimTest : public QObject {
       QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
       Vote(1002, 1);
       QTRY_COMPARE(Field("NoVotesShow"), QStringLiteral("1"));
+      run_.seam->PresetAnswer(modal::kYes);  // save a copy elsewhere: the full disk refuses it too
+      chooseCopies();
       EndVote();
+      // A quit now would lose the vote: it is asked, and Cancel keeps the program open.
+      run_.seam->PresetAnswer(modal::kCancel);
+      QVERIFY(!Dash().UnstoredVotesLetQuit());
+      QCOMPARE(run_.seam->Shown().back().text, QStr(18894).arg(1));
     }
-    int journalFailures = 0, onlyInMemory = 0, keptInJournal = 0;
-    for (std::size_t i = before; i < run_.seam->Shown().size(); ++i) {
-      const QString& text = run_.seam->Shown()[i].text;
-      journalFailures += text.startsWith(QStr(18501)) ? 1 : 0;
-      onlyInMemory += text.startsWith(QStr(18864)) ? 1 : 0;
-      keptInJournal += text.startsWith(QStr(18908)) ? 1 : 0;
-    }
-    QCOMPARE(journalFailures, 1);
-    QCOMPARE(onlyInMemory, 1);
-    QCOMPARE(keptInJournal, 0);
-    // With room again the vote that waited is written before the next one, and said so.
+    QCOMPARE(told(before, 18501), 1);  // the journal, during the vote
+    QCOMPARE(told(before, 18882), 1);  // the end: in memory alone, with the offer
+    QCOMPARE(told(before, 18889), 1);  // the copy refused
+    for (int kept : {18880, 18881, 18888, 18869, 18890}) QCOMPARE(told(before, kept), 0);
+    QVERIFY(std::any_of(run_.seam->Shown().begin() + static_cast<std::ptrdiff_t>(before), run_.seam->Shown().end(),
+                        [](const auto& m) { return m.text.endsWith(QStr(18883).arg(1)); }));
+    QVERIFY(QDir(copies.path()).entryList(QDir::Files).isEmpty());
+    // Not shown as simply done: the text says the vote waits.
+    QCOMPARE(Field("VoteInfoEdit"), QStr(18886));
+    auto* waitingLine = Dash().findChild<QLabel*>(QStringLiteral("UnstoredVotesLabel"));
+    auto* save = Dash().findChild<QPushButton*>(QStringLiteral("SaveUnstoredVotesButton"));
+    QVERIFY(waitingLine->isVisible() && save->isVisible());
+    QCOMPARE(waitingLine->text(), QStr(18884).arg(1).arg(1).arg(1));
+    // With room the copy is saved, and said so only once read back.
+    chooseCopies();
+    save->click();
+    QCOMPARE(run_.seam->Shown().back().text, QStr(18888).arg(1).arg(copies.path()));
+    const QStringList saved = QDir(copies.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(saved.size(), 2);
+    QVERIFY2(saved[0].endsWith(QStringLiteral(".json")) && saved[1].endsWith(QStringLiteral(".pdf")),
+             qPrintable(saved.join(QLatin1Char(' '))));
+    QFile json(copies.filePath(saved[0]));
+    QVERIFY(json.open(QIODevice::ReadOnly));
+    const std::string copy = json.readAll().toStdString();
+    QVERIFY2(Holds(copy, "\"serial\":1,") && Holds(copy, "\"yes\":1,\"no\":1,"), copy.c_str());
+    // The next vote's start writes the waiting vote first, and tells so.
     run_.seam->PresetAnswer(modal::kYes);  // reset without printing
     Click("ClearVoteSystemButton");
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Waiting);
     QTRY_VERIFY(!ProgressDialogOpen());
+    const auto room = run_.seam->Shown().size();
     StartVote();
+    QCOMPARE(told(room, 18890), 1);
+    QCOMPARE(told(room, 18869), 1);
+    QVERIFY(!waitingLine->isVisible() && !save->isVisible());
     Vote(1001, 1);
     QTRY_COMPARE(Field("NoVotesShow"), QStringLiteral("1"));
     EndVote();
-    QVERIFY(std::any_of(run_.seam->Shown().begin(), run_.seam->Shown().end(),
-                        [](const auto& m) { return m.text == QStr(18869).arg(1); }));
-    const std::string last = LastRecordLine();
-    QVERIFY2(Holds(last, "\"serial\":2,"), last.c_str());
+    QCOMPARE(Field("VoteInfoEdit"), QStr(1907));
+    QVERIFY2(Holds(LastRecordLine(), "\"serial\":2,"), LastRecordLine().c_str());
+    // The record's entry is the copy's, and comes before the next vote's.
     std::ifstream in(Dm().DatabaseFolder() / record::kFileName);
     std::string line, text;
     while (std::getline(in, line)) text += line + '\n';
-    QVERIFY(text.find("\"serial\":1,") < text.find("\"serial\":2,"));
+    const std::string fields = copy.substr(1, copy.size() - 3);  // "{...}\n" without its braces
+    QVERIFY2(text.find(fields) != std::string::npos, fields.c_str());
+    QVERIFY(text.find(fields) < text.find("\"serial\":2,"));
+    // The journal holds both, finished, the first with its two votes.
+    const auto votes = db::VoteJournal(Dm().DatabaseFolder()).Votes();
+    QVERIFY(votes.size() >= 2);
+    QCOMPARE(votes[votes.size() - 2].serial, 1);
+    QCOMPARE(votes[votes.size() - 2].state, db::JournalState::Done);
+    QCOMPARE(votes[votes.size() - 2].votesMade, 2);
+    QCOMPARE(votes.back().serial, 2);
   }
 
   void failedArmingIsToldAndAResetArmsAgain() {
