@@ -87,6 +87,7 @@ api_port=$(sed -n 's/^ApiPort=\([0-9][0-9]*\)$/\1/p' "$conf")
 if grep -q '^ApiEnabled=1' "$conf"; then
   echo "API: http://127.0.0.1:${api_port:-8765}/api/v1/state and ws://127.0.0.1:${api_port:-8765}/api/v1/events"
   echo "API viewer token: $(sed -n 's/^ApiViewerToken=//p' "$conf")"
+  echo "Web view: http://127.0.0.1:${api_port:-8765}/display?token=$(sed -n 's/^ApiViewerToken=//p' "$conf")"
 fi
 
 echo "Simulator: $link (log $demo/cusim.log); press keys and vote with scripts/cusim.sh"
