@@ -15,6 +15,7 @@
 
 #include "api/api_backend.h"
 #include "api/api_server.h"
+#include "bench_api.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ int main(int argc, char** argv) {
   BenchConsole console;
   api::ApiServer server(console, QStringLiteral("bench"));
   api::ApiOptions options;
-  options.port = 0;
-  options.tokens = {QStringLiteral("v").repeated(64), QStringLiteral("c").repeated(64)};
-  if (const QString problem = server.Start(options); !problem.isEmpty()) {
-    std::fprintf(stderr, "api_latency_bench: %s\n", qPrintable(problem));
-    return 1;
-  }
+  if (!StartBenchApi(server, options, "api_latency_bench")) return 1;
   constexpr int kClients = 50;
   std::vector<std::unique_ptr<QWebSocket>> clients;
   std::vector<qint64> seen(kClients, -1);  // the sequence number each client has received

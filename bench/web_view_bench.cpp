@@ -11,6 +11,7 @@
 
 #include "api/api_backend.h"
 #include "api/api_server.h"
+#include "bench_api.h"
 #include "support/headless_browser.h"
 
 namespace {
@@ -48,12 +49,7 @@ int main(int argc, char** argv) {
   BenchConsole console;
   api::ApiServer server(console, QStringLiteral("bench"));
   api::ApiOptions options;
-  options.port = 0;
-  options.tokens = {QStringLiteral("v").repeated(64), QStringLiteral("c").repeated(64)};
-  if (const QString problem = server.Start(options); !problem.isEmpty()) {
-    std::fprintf(stderr, "web_view_bench: %s\n", qPrintable(problem));
-    return 1;
-  }
+  if (!StartBenchApi(server, options, "web_view_bench")) return 1;
   HeadlessBrowser browser;
   if (!browser.Open(QStringLiteral("http://127.0.0.1:%1/display?token=%2").arg(server.Port()).arg(options.tokens.viewer))) {
     std::fprintf(stderr, "web_view_bench: %s\n", qPrintable(browser.why()));
