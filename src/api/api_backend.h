@@ -2,6 +2,7 @@
 // What the local API reads of the console and does in it. The program's backend reads the
 // windows' own sources and acts through the operations the windows call; tests give a fake.
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -31,6 +32,8 @@ class ApiBackend : public QObject {
   // The finished votes as the vote record holds them (see api/recorded_votes.h); nothing
   // when the record cannot be read.
   virtual std::optional<QJsonArray> RecordedVotes() { return QJsonArray{}; }
+  // The audience display's seat view as it draws it now (PNG); empty when it has none loaded.
+  virtual QByteArray SeatViewPicture() { return {}; }
 
  signals:
   // A part of the state changed: its type names the part ("speakers", "channels", ...),

@@ -101,7 +101,7 @@ bool ApiServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   QHttpServerResponder responder = ApiHttpServer::makeResponder(request, socket);
   const QString path = request.url().path();
   const bool known = path == kStatePath || path == kVotesPath || path.startsWith(kVotesPath + QLatin1Char('/')) ||
-                     path == kWebViewPath;
+                     path == kWebViewPath || path == kSeatViewPath;
   if (access == Access::None) {
     responder.write(Status::Unauthorized);
   } else if (!known) {
@@ -114,6 +114,12 @@ bool ApiServer::HandleRequest(const QHttpServerRequest& request, QTcpSocket* soc
                                     {"Referrer-Policy", "no-referrer"},
                                     {"Cache-Control", "no-store"},
                                     {"X-Content-Type-Options", "nosniff"}});
+  } else if (path == kSeatViewPath) {
+    const QByteArray png = backend_.SeatViewPicture();
+    if (png.isEmpty())
+      responder.write(Status::NotFound);
+    else
+      responder.write(png, {{"Content-Type", "image/png"}, {"Cache-Control", "no-store"}});
   } else if (path == kStatePath) {
     QJsonObject state = backend_.State();
     state.insert(QStringLiteral("seq"), sequence_);

@@ -50,6 +50,7 @@ class ConsoleBackend : public ApiBackend {
   QJsonObject State() override;
   Outcome Execute(const QString& type, const QJsonObject& command) override;
   std::optional<QJsonArray> RecordedVotes() override;
+  QByteArray SeatViewPicture() override;
 
   void AttachWindows(const ConsoleWindows& windows);
   // The 500 ms tick: the roll call's progress, which the dashboard tells no one, is looked at.

@@ -117,6 +117,11 @@ void ConsoleBackend::AttachWindows(const ConsoleWindows& windows) {
   rollCallShown_ = RollCall();
 }
 
+QByteArray ConsoleBackend::SeatViewPicture() {
+  if (!windows_.display) return {};
+  return SeatViewPng(*windows_.display);
+}
+
 QJsonObject ConsoleBackend::Display() const {
   if (!windows_.display) return {};
   return DisplayState(*windows_.display);

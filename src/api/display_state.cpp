@@ -1,6 +1,10 @@
 #include "api/display_state.h"
 
+#include <QBuffer>
+#include <QPixmap>
+
 #include "display/audience_display.h"
+#include "display/seat_view_box.h"
 #include "platform/colors.h"
 #include "platform/qt_strings.h"
 
@@ -56,7 +60,7 @@ QJsonObject Captions() {
 
 }  // namespace
 
-QJsonObject DisplayState(const AudienceDisplay& display) {
+QJsonObject DisplayState(AudienceDisplay& display) {
   const AudienceDisplay::Shown& shown = display.ShownContent();
   const display::DisplayProperties& p = display.Properties();
   const display::voteheaderproperty& vote = p.voteHeader;
@@ -87,8 +91,19 @@ QJsonObject DisplayState(const AudienceDisplay& display) {
           {QStringLiteral("greeting"),
            shown.greeting == AudienceDisplay::Greeting::Goodbye ? QStringLiteral("goodbye") : QStringLiteral("welcome")},
           {QStringLiteral("current_speakers"), shown.currentSpeakers},
+          {QStringLiteral("seat_view"), display.SeatView().Loaded()},
           {QStringLiteral("looks"), looks},
           {QStringLiteral("captions"), Captions()}};
+}
+
+QByteArray SeatViewPng(AudienceDisplay& display) {
+  display::SeatViewBox& box = display.SeatView();
+  if (!box.Loaded()) return {};
+  QByteArray png;
+  QBuffer out(&png);
+  out.open(QIODevice::WriteOnly);
+  if (!box.grab().save(&out, "PNG")) return {};
+  return png;
 }
 
 }  // namespace api

@@ -3,12 +3,17 @@
 // and each page's looks (colours as #rrggbb, font and weight), so that a web view can show
 // what the display shows, as it shows it.
 
+#include <QByteArray>
 #include <QJsonObject>
 
 class AudienceDisplay;
 
 namespace api {
 
-QJsonObject DisplayState(const AudienceDisplay& display);
+QJsonObject DisplayState(AudienceDisplay& display);
+
+// The display's seat view drawn as the display draws it (a closed vote's seats show only that
+// they have voted), as PNG; empty when no seat view is loaded.
+QByteArray SeatViewPng(AudienceDisplay& display);
 
 }  // namespace api

@@ -10,6 +10,7 @@
 namespace api {
 
 inline const QString kWebViewPath = QStringLiteral("/display");
+inline const QString kSeatViewPath = QStringLiteral("/display/seat_view.png");
 
 // The page's bytes (UTF-8 HTML).
 QByteArray WebViewPage();
@@ -19,6 +20,6 @@ QByteArray WebViewPage();
 inline constexpr const char* kWebViewContentType = "text/html; charset=utf-8";
 inline constexpr const char* kWebViewSecurityPolicy =
     "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; connect-src 'self'; "
-    "img-src data:; base-uri 'none'; form-action 'none'; frame-ancestors 'self'";
+    "img-src 'self' data:; base-uri 'none'; form-action 'none'; frame-ancestors 'self'";
 
 }  // namespace api

@@ -108,6 +108,15 @@ class WebViewTest : public QObject {
     QVERIFY(!outcome.isEmpty());
     QTRY_COMPARE(browser.Text(QStringLiteral("outcome")), outcome);
     QCOMPARE(browser.Text(QStringLiteral("vote-abstain")), DashField(dash, "AbstainVotesShow"));
+    // The bar graph as the display shows it; a seat view asked for with none loaded leaves the
+    // figures on show.
+    f.console->Display().ShowVoteView(1);
+    f.console->Display().ShowPage(AudienceDisplay::kVoteResultPage);
+    QVERIFY(browser.Wait(QStringLiteral("!document.getElementById('vote-bars').hidden && "
+                                        "document.getElementById('vote-table').hidden")));
+    f.console->Display().ShowVoteView(4);
+    QVERIFY(browser.Wait(QStringLiteral("!document.getElementById('vote-table').hidden && "
+                                        "document.getElementById('seat-view').hidden")));
     f.seam->PresetAnswer(modal::kYes);
     dash.ExitVoteButtonClick();
     QTRY_VERIFY(!dash.isVisible());
