@@ -264,6 +264,7 @@ int main(int argc, char** argv) {
   const auto warm = start + std::chrono::seconds(seconds / 5);
   ProcessFigures base{};
   bool warmed = false;
+  auto nextSample = start;  // the resident memory is told every minute, to see its course
   int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0;
   while (Clock::now() < end) {
     run.console->SetMeetingState(1);
@@ -278,6 +279,12 @@ int main(int argc, char** argv) {
     if (votes % 10 == 0) {
       ++rollCalls;
       rollCallsRight += soak.RollCall() ? 1 : 0;
+    }
+    if (Clock::now() >= nextSample) {
+      const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+      std::fprintf(stderr, "soak rss at %lld s: %ld kB (%d votes)\n", static_cast<long long>(elapsed), ReadProcess().rssKb,
+                   votes);
+      nextSample += std::chrono::minutes(1);
     }
     if (!warmed && Clock::now() >= warm) {
       base = ReadProcess();

@@ -167,8 +167,9 @@ class VoteDashboard : public QDialog {
   void SetPhase(vote::DashPhase phase);
   // The open (0) or closed (1) vote chosen, as its radio button does.
   void ChooseVoteType(int type);
-  // The refusal of a request from outside in this phase, if any (start: a new vote).
-  RemoteRefusal RemoteRefusalFor(bool start) const;
+  // The refusal of a request from outside in this phase, if any.
+  enum class RemoteOperation { Start, End, Cancel };
+  RemoteRefusal RemoteRefusalFor(RemoteOperation operation) const;
   void ApplyControls();
   void ShowCounts();
   void ShowTimeLeft(int seconds);

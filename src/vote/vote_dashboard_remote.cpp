@@ -28,8 +28,12 @@ void VoteDashboard::ChooseVoteType(int type) {
   BuildVoteList();
 }
 
-RemoteRefusal VoteDashboard::RemoteRefusalFor(bool start) const {
+RemoteRefusal VoteDashboard::RemoteRefusalFor(RemoteOperation operation) const {
   if (!isVisible() || exiting_) return Refusal("vote_window_closed", QStr(18628));
+  const bool start = operation == RemoteOperation::Start;
+  // The final reading runs after the vote time: only a cancel is left then, as in the window.
+  if (phase_ == DashPhase::FinalReading && operation == RemoteOperation::End)
+    return Refusal("final_reading", QStr(18642));
   switch (phase_) {
     case DashPhase::Preparing:
       return start ? Refusal("preparing", QStr(18631)) : Refusal("no_vote", QStr(18634));
@@ -49,7 +53,7 @@ RemoteRefusal VoteDashboard::RemoteRefusalFor(bool start) const {
 }
 
 RemoteRefusal VoteDashboard::StartFromRemote(const RemoteVoteSetup& setup) {
-  if (RemoteRefusal refused = RemoteRefusalFor(true); !refused.code.isEmpty()) return refused;
+  if (RemoteRefusal refused = RemoteRefusalFor(RemoteOperation::Start); !refused.code.isEmpty()) return refused;
   if (progress_) return Refusal("preparing", QStr(18631));
   // Everything is checked before anything is changed.
   int ruleIndex = ruleCombo_->currentIndex();
@@ -88,13 +92,13 @@ RemoteRefusal VoteDashboard::StartFromRemote(const RemoteVoteSetup& setup) {
 }
 
 RemoteRefusal VoteDashboard::EndFromRemote() {
-  if (RemoteRefusal refused = RemoteRefusalFor(false); !refused.code.isEmpty()) return refused;
+  if (RemoteRefusal refused = RemoteRefusalFor(RemoteOperation::End); !refused.code.isEmpty()) return refused;
   VoteDoneButtonClick();
   return {};
 }
 
 RemoteRefusal VoteDashboard::CancelFromRemote() {
-  if (RemoteRefusal refused = RemoteRefusalFor(false); !refused.code.isEmpty()) return refused;
+  if (RemoteRefusal refused = RemoteRefusalFor(RemoteOperation::Cancel); !refused.code.isEmpty()) return refused;
   CancelVoteButtonClick();
   return {};
 }
