@@ -12,9 +12,10 @@ cmake --build build-fuzz -j "${JOBS:-2}" --target link_receive_fuzz api_command_
 # fuzz <program under build-fuzz/tests> <corpus name>: runs it on its corpus (seeded before).
 fuzz() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "build-fuzz/tests/$1" -max_total_time="$seconds" -print_final_stats=1 "build-fuzz/corpus/$2"
+    "build-fuzz/tests/$1" -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix="build-fuzz/artifacts/$2-" "build-fuzz/corpus/$2"
 }
-mkdir -p build-fuzz/corpus/link_receive build-fuzz/corpus/api_command
+mkdir -p build-fuzz/corpus/link_receive build-fuzz/corpus/api_command build-fuzz/artifacts
 
 # The link's receive machine: two known frames and a damaged one.
 corpus=build-fuzz/corpus/link_receive
