@@ -170,6 +170,7 @@ class VoteDashboard : public QDialog {
   // The refusal of a request from outside in this phase, if any (start: a new vote).
   RemoteRefusal RemoteRefusalFor(bool start) const;
   void ApplyControls();
+  void FocusNextStep();
   void ShowCounts();
   void ShowTimeLeft(int seconds);
   void ArmUnits(QWidget* over);
