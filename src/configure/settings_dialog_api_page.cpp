@@ -17,10 +17,14 @@
 
 namespace {
 
-QLineEdit* TokenEdit(const char* name) {
+// A token's read-only row; its caption is its name to a screen reader.
+QLineEdit* TokenRow(QFormLayout* form, int caption, const char* name) {
   auto* edit = new QLineEdit;
   edit->setObjectName(QString::fromLatin1(name));
   edit->setReadOnly(true);
+  auto* label = new QLabel(QStr(caption));
+  label->setBuddy(edit);
+  form->addRow(label, edit);
   return edit;
 }
 
@@ -41,8 +45,8 @@ void SettingsDialog::BuildApiPage(QTabWidget* pages) {
   apiLocalOnlyCheckBox_ = new QCheckBox(QStr(18608));
   apiLocalOnlyCheckBox_->setObjectName(QStringLiteral("ApiLocalOnlyCheckBox"));
   form->addRow(apiLocalOnlyCheckBox_);
-  form->addRow(new QLabel(QStr(18609)), apiViewerTokenEdit_ = TokenEdit("ApiViewerTokenEdit"));
-  form->addRow(new QLabel(QStr(18610)), apiControlTokenEdit_ = TokenEdit("ApiControlTokenEdit"));
+  apiViewerTokenEdit_ = TokenRow(form, 18609, "ApiViewerTokenEdit");
+  apiControlTokenEdit_ = TokenRow(form, 18610, "ApiControlTokenEdit");
   auto* renew = new QPushButton(QStr(18611));
   renew->setObjectName(QStringLiteral("ApiRenewTokensButton"));
   connect(renew, &QPushButton::clicked, this, &SettingsDialog::RenewApiTokensClick);

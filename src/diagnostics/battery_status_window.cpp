@@ -90,6 +90,7 @@ BatteryStatusWindow::BatteryStatusWindow(settings::SettingsStore& store, const c
   sorted_->setDynamicSortFilter(true);
   table_ = new QTableView;
   table_->setObjectName(QStringLiteral("DelegateBatteryStatusTable"));
+  table_->setAccessibleName(QStr(19367));
   table_->setModel(sorted_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

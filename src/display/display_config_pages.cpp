@@ -160,9 +160,11 @@ void DisplayConfigDialog::BuildWelcomePage() {
     auto* choose = new QToolButton;
     choose->setObjectName(QString::fromLatin1(select));
     choose->setText(QStringLiteral("..."));
+    choose->setToolTip(QStr(19365));
     auto* drop = new QToolButton;
     drop->setObjectName(QString::fromLatin1(none));
     drop->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    drop->setToolTip(QStr(19366));
     auto* check = new QCheckBox(QStr(7508));
     check->setObjectName(QString::fromLatin1(transparent));
     pictures->addWidget(label, row, 0);

@@ -114,6 +114,7 @@ QWidget* DelegateListEditor::BuildDelegatePage() {
     filterLayout->addWidget(*list, 1);
   }
   delegateGrid_ = MakeGrid(dm_.DelegateTable, "DelegateDBGrid", false);
+  delegateGrid_->setAccessibleName(QStr(19360));
   delegateGrid_->horizontalHeader()->setSectionsClickable(true);
   connect(delegateGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { DelegateDBGridHeaderClick(column); });
@@ -129,7 +130,11 @@ QWidget* DelegateListEditor::BuildValidationPage() {
   const auto frame = [page](int caption, std::initializer_list<QWidget*> grids) {
     auto* box = new QGroupBox(QStr(caption), page);
     auto* layout = new QVBoxLayout(box);
-    for (QWidget* grid : grids) layout->addWidget(grid);
+    for (QWidget* grid : grids) {
+      // A grid without a name of its own is read by its frame's caption.
+      if (grid->accessibleName().isEmpty()) grid->setAccessibleName(box->title().trimmed());
+      layout->addWidget(grid);
+    }
     return box;
   };
   orgGrid_ = MakeGrid(dm_.OrganisationTable, "OrgDBGrid", true);
@@ -138,6 +143,7 @@ QWidget* DelegateListEditor::BuildValidationPage() {
   regionGrid_ = MakeGrid(dm_.RegionTable, "RegionDBGrid", true);
   feeTypeGrid_ = MakeGrid(dm_.FeeTypeTable, "FeeTypeDBGrid", true);
   feeGrid_ = MakeGrid(dm_.FeeTable, "FeeDBGrid", true);
+  feeTypeGrid_->setAccessibleName(QStr(19364));
   // Organisations and functions share the upper half; speaking times, regions and fees
   // the lower half in thirds.
   auto* upper = new QHBoxLayout;

@@ -76,6 +76,7 @@ SeatingListEditor::SeatingListEditor(db::ParticipantData& dm, db::QtDataModuleHo
   model_->SetColumns(std::move(columns));
   grid_ = new db::DbGrid(*model_, this);
   grid_->setObjectName(QStringLiteral("SeatingDBGrid"));
+  grid_->setAccessibleName(QStr(19361));
   grid_->SetEnterPosts(true);
   grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
   setCentralWidget(grid_);

@@ -87,6 +87,7 @@ AgendaEditor::AgendaEditor(const meeting::MeetingServices& services, QWidget* ow
   eraseMatterPopupMenu_->setEnabled(false);
 
   agendaDBGrid_->setObjectName(QStringLiteral("AgendaDBGrid"));
+  agendaDBGrid_->setAccessibleName(QStr(19362));
   agendaDBGrid_->setModel(model_);
   agendaDBGrid_->setItemDelegate(new AgendaCellDelegate(agendaDBGrid_));
   agendaDBGrid_->setSelectionMode(QAbstractItemView::SingleSelection);

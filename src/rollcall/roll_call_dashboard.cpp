@@ -63,6 +63,7 @@ QLineEdit* CountField(const char* name, int caption, QLayout* layout, QWidget* o
   auto* edit = new QLineEdit(owner);
   edit->setObjectName(QString::fromLatin1(name) + QStringLiteral("Edit"));
   edit->setReadOnly(true);
+  label->setBuddy(edit);  // its caption is its name to a screen reader
   layout->addWidget(edit);
   return edit;
 }
@@ -84,6 +85,7 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
   auto* layout = new QVBoxLayout(this);
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("SeatingDBGrid"));
+  grid_->setAccessibleName(QStr(19361));
   grid_->setModel(model_.get());
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);

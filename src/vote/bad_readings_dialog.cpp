@@ -29,6 +29,7 @@ BadReadingsDialog::BadReadingsDialog(controller::ConferenceController& controlle
   for (int c = 0; c < 3; ++c) model_->setHeaderData(c, Qt::Horizontal, QStr(16010 + c));
   grid_ = new QTableView(this);
   grid_->setObjectName(QStringLiteral("BadReadingShowStringGrid"));
+  grid_->setAccessibleName(QStr(19363));
   grid_->setModel(model_);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);

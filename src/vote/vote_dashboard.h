@@ -171,6 +171,7 @@ class VoteDashboard : public QDialog {
   enum class RemoteOperation { Start, End, Cancel };
   RemoteRefusal RemoteRefusalFor(RemoteOperation operation) const;
   void ApplyControls();
+  void FocusNextStep();
   void ShowCounts();
   void ShowTimeLeft(int seconds);
   void ArmUnits(QWidget* over);

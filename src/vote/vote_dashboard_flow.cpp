@@ -15,7 +15,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 
 #include "common/string_table.h"
 #include "common/time_text.h"
@@ -149,7 +148,19 @@ void VoteDashboard::LoadSeatView() {
 void VoteDashboard::SetPhase(DashPhase phase) {
   phase_ = phase;
   ApplyControls();
+  FocusNextStep();
   emit voteStateChanged();
+}
+
+// At each phase the focus goes to the operator's next step (end the running vote, handle
+// its bad readings, start the next, clear), never left to fall on Poistu from a button
+// just disabled; a field being typed in keeps it.
+void VoteDashboard::FocusNextStep() {
+  const auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+  if (edit != nullptr && edit->isEnabled() && !edit->isReadOnly()) return;
+  const vote::DashControls c = vote::ControlsFor(phase_, badCount_);
+  QWidget* next = c.done ? doneButton_ : c.handle ? handleButton_ : c.start ? startButton_ : c.reset ? resetButton_ : nullptr;
+  if (next != nullptr) next->setFocus(Qt::OtherFocusReason);
 }
 
 void VoteDashboard::ApplyControls() {

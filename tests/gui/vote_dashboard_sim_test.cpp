@@ -214,6 +214,25 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
   }
 
+  // An open vote run from the keyboard alone: Alt+T starts it and the focus waits on
+  // Valmis, so Alt+V or Enter ends it; the focus then goes to the next step, not Poistu.
+  void openVoteRunsFromTheKeyboardAlone() {
+    Open();
+    Dash().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Dash()));
+    QTest::keyClick(&Dash(), Qt::Key_T, Qt::AltModifier);  // a mnemonic clicks as the mouse does, a moment later
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Running);
+    QCOMPARE(Dash().focusWidget()->objectName(), QStringLiteral("VoteDoneButton"));
+    Vote(1001, 3);
+    QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
+    QTest::keyClick(&Dash(), Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
+    QWidget* focus = Dash().focusWidget();
+    QVERIFY(focus && focus->isEnabled());
+    QVERIFY2(focus->objectName() != QLatin1String("ExitVoteButton"), qPrintable(focus->objectName()));
+    QCOMPARE(LastJournalVote().yes, 1);
+  }
+
   void armingUsesTheVoteMode_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("armed");

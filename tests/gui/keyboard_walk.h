@@ -1,0 +1,167 @@
+#pragma once
+// What a keyboard and screen-reader user meets in one window: the controls Tab can reach,
+// the names a screen reader reads for them, the symbol buttons' tooltips, the mnemonics and
+// where Tab goes. Each rule returns its failures as lines, so a test shows all of them.
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+#include <map>
+#include <set>
+
+namespace keyboardwalk {
+
+// A control's name as a screen reader gets it: Qt's accessible name, which is the
+// accessibleName, else the text of a label whose buddy it is, else its own text.
+inline QString AccessibleName(QWidget* w) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+  return face ? face->text(QAccessible::Name).trimmed() : QString();
+}
+
+inline QString Describe(QWidget* w) {
+  const QString name = w->objectName().isEmpty() ? QStringLiteral("(no objectName)") : w->objectName();
+  return QStringLiteral("%1 %2").arg(QLatin1String(w->metaObject()->className()), name);
+}
+
+// An unchecked radio button of an exclusive group with a checked member is not a Tab stop:
+// Tab enters the group at its checked button and the arrows move within it.
+inline bool SkippedRadio(QWidget* w) {
+  auto* radio = qobject_cast<QRadioButton*>(w);
+  if (radio == nullptr || radio->isChecked() || !radio->autoExclusive()) return false;
+  for (QObject* sibling : radio->parent()->children()) {
+    auto* other = qobject_cast<QRadioButton*>(sibling);
+    if (other != nullptr && other->isChecked() && other->autoExclusive()) return true;
+  }
+  return false;
+}
+
+// The controls of the window that take the focus by Tab, as shown now.
+inline QList<QWidget*> TabStops(QWidget* window) {
+  QList<QWidget*> out;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isVisibleTo(window) || !w->isEnabled()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() != nullptr) continue;
+    if (SkippedRadio(w)) continue;
+    out.push_back(w);
+  }
+  return out;
+}
+
+inline QStringList UnnamedControls(QWidget* window) {
+  QStringList out;
+  for (QWidget* w : TabStops(window))
+    if (AccessibleName(w).isEmpty()) out << Describe(w) + QStringLiteral(" has no accessible name");
+  return out;
+}
+
+// A button that shows a symbol or an icon and no word says what it does in its tooltip.
+// A grid's corner button (select all) is the toolkit's own and takes no focus.
+inline QStringList SymbolButtonsWithoutTooltip(QWidget* window) {
+  QStringList out;
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (b->window() != window || !b->isVisibleTo(window)) continue;
+    if (b->focusPolicy() == Qt::NoFocus && qobject_cast<QToolButton*>(b) == nullptr) continue;
+    bool word = false;
+    for (const QChar c : b->text()) word = word || c.isLetter();
+    if (!word && b->toolTip().trimmed().isEmpty()) out << Describe(b) + QStringLiteral(" shows a symbol without a tooltip");
+  }
+  return out;
+}
+
+// The mnemonic letter of a text ("&&" is a plain ampersand), or a null character.
+inline QChar Mnemonic(const QString& text) {
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != QLatin1Char('&')) continue;
+    if (text[i + 1] == QLatin1Char('&')) {
+      ++i;
+      continue;
+    }
+    return text[i + 1].toLower();
+  }
+  return {};
+}
+
+// Every mnemonic the window answers to now: its buttons, labels with a buddy, group boxes, tabs and the menu bar's titles. Two users of one letter are a clash.
+inline QStringList MnemonicClashes(QWidget* window) {
+  std::map<QChar, QStringList> users;
+  const auto add = [&users](const QString& text, const QString& who) {
+    const QChar c = Mnemonic(text);
+    if (!c.isNull()) users[c] << who + QStringLiteral(" \"") + text + QLatin1Char('"');
+  };
+  const auto shown = [window](QWidget* w) { return w->window() == window && w->isVisibleTo(window); };
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (shown(b)) add(b->text(), Describe(b));
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (shown(l) && l->buddy() != nullptr) add(l->text(), Describe(l));
+  for (QGroupBox* g : window->findChildren<QGroupBox*>())
+    if (shown(g)) add(g->title(), Describe(g));  // a plain box's mnemonic focuses its first control
+  for (QTabBar* t : window->findChildren<QTabBar*>())
+    if (shown(t))
+      for (int i = 0; i < t->count(); ++i) add(t->tabText(i), Describe(t));
+  for (QMenuBar* m : window->findChildren<QMenuBar*>())
+    if (shown(m))
+      for (QAction* a : m->actions()) add(a->text(), QStringLiteral("menu"));
+  QStringList out;
+  for (const auto& [letter, who] : users)
+    if (who.size() > 1) out << QStringLiteral("Alt+%1: %2").arg(letter, who.join(QStringLiteral(", ")));
+  return out;
+}
+
+// Tab pressed on the window again and again from its first stop: every stop is reached and
+// the walk comes back to where it began. Inside a grid Tab first walks its cells; the
+// walk counts a grid as one stop, as the window's own focus chain does.
+inline QStringList TabWalkFailures(QWidget* window) {
+  const QList<QWidget*> stops = TabStops(window);
+  if (stops.isEmpty()) return {};
+  QStringList out;
+  QWidget* first = stops.front();
+  first->setFocus(Qt::TabFocusReason);
+  if (window->focusWidget() != first) return {Describe(first) + QStringLiteral(" does not take the focus")};
+  std::set<QWidget*> reached{first};
+  bool back = false;
+  for (qsizetype step = 0; step <= 2 * stops.size() + 2 && !back; ++step) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(window, &tab);
+    QWidget* now = window->focusWidget();
+    if (now == nullptr) break;
+    back = now == first;
+    reached.insert(now);
+  }
+  if (!back) out << QStringLiteral("Tab does not come back to ") + Describe(first);
+  for (QWidget* w : stops)
+    if (reached.count(w) == 0) out << QStringLiteral("Tab never reaches ") + Describe(w);
+  return out;
+}
+
+// All the rules at once, each failure a line, on every page of the window's tabs (a
+// hidden page's controls take neither Tab nor their mnemonics).
+inline QStringList Failures(QWidget* window) {
+  const auto now = [window] {
+    return UnnamedControls(window) + SymbolButtonsWithoutTooltip(window) + MnemonicClashes(window) +
+           TabWalkFailures(window);
+  };
+  QStringList out = now();
+  for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+    if (tabs->window() != window || !tabs->isVisibleTo(window)) continue;
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == shown || !tabs->isTabEnabled(i)) continue;
+      tabs->setCurrentIndex(i);
+      for (const QString& failure : now())
+        if (!out.contains(failure)) out << failure;
+    }
+    tabs->setCurrentIndex(shown);
+  }
+  return out;
+}
+
+}  // namespace keyboardwalk
