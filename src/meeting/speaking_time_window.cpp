@@ -58,6 +58,8 @@ SpeakingTimeWindow::SpeakingTimeWindow(const meeting::MeetingServices& services,
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->verticalHeader()->hide();
+  grid_->setWordWrap(false);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   layout->addWidget(grid_, 1);
 
@@ -74,7 +76,7 @@ SpeakingTimeWindow::SpeakingTimeWindow(const meeting::MeetingServices& services,
   button("ExportButton", 19336, &SpeakingTimeWindow::ExportButtonClick);
   button("CloseButton", 19337, &QDialog::close);
   layout->addLayout(buttons);
-  resize(760, 480);
+  resize(900, 520);
 
   connect(meetingBox_, &QComboBox::currentIndexChanged, this, [this] {
     FillItems();
