@@ -91,7 +91,8 @@ QJsonObject ConsoleBackend::State() {
           {QStringLiteral("meeting"), Meeting()},
           {QStringLiteral("vote"), Vote()},
           {QStringLiteral("roll_call"), RollCall()},
-          {QStringLiteral("display"), Display()}};
+          {QStringLiteral("display"), Display()},
+          {QStringLiteral("speaking_time"), SpeakingTime()}};
 }
 
 int ConsoleBackend::RowOfSeat(const controller::ListSnapshot& list, int seat) const {

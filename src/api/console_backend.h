@@ -26,6 +26,9 @@ class ListSnapshot;
 namespace seats {
 class SeatSnapshot;
 }
+namespace meeting {
+class SpeakingTimeCounter;
+}
 
 namespace api {
 
@@ -36,6 +39,7 @@ struct ConsoleWindows {
   RollCallDashboard* rollCall = nullptr;
   AudienceDisplay* display = nullptr;
   std::function<std::filesystem::path()> recordFile;
+  const meeting::SpeakingTimeCounter* speakingTime = nullptr;
 };
 
 class ConsoleBackend : public ApiBackend {
@@ -61,6 +65,7 @@ class ConsoleBackend : public ApiBackend {
   QJsonObject Vote() const;
   QJsonObject RollCall() const;
   QJsonObject Display() const;
+  QJsonObject SpeakingTime() const;
   // start_vote, end_vote and cancel_vote.
   Outcome ExecuteVote(const QString& type, const QJsonObject& command);
   Outcome StartVote(const QJsonObject& command);

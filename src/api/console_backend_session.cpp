@@ -10,6 +10,7 @@
 #include "api/console_backend.h"
 #include "api/display_state.h"
 #include "api/recorded_votes.h"
+#include "api/speaking_time_state.h"
 #include "display/audience_display.h"
 #include "mainwindow/main_window.h"
 #include "meeting/meeting_dashboard.h"
@@ -114,12 +115,26 @@ void ConsoleBackend::AttachWindows(const ConsoleWindows& windows) {
   if (windows_.display)
     connect(windows_.display, &AudienceDisplay::contentChanged, this,
             [this] { emit changed(QStringLiteral("display"), Display()); });
+  if (windows_.speakingTime) {
+    // A speech begins or ends with a channel's occupant; the meeting and its items split them.
+    const auto sendSpeakingTime = [this] { emit changed(QStringLiteral("speaking_time"), SpeakingTime()); };
+    connect(&form_, &MainWindow::channelOccupantChanged, this, sendSpeakingTime);
+    if (windows_.meeting) {
+      connect(windows_.meeting, &MeetingDashboard::meetingStateChanged, this, sendSpeakingTime);
+      connect(windows_.meeting, &MeetingDashboard::matterForDisplay, this, sendSpeakingTime);
+    }
+  }
   rollCallShown_ = RollCall();
 }
 
 QByteArray ConsoleBackend::SeatViewPicture() {
   if (!windows_.display) return {};
   return SeatViewPng(*windows_.display);
+}
+
+QJsonObject ConsoleBackend::SpeakingTime() const {
+  if (!windows_.speakingTime) return {};
+  return SpeakingTimeState(*windows_.speakingTime, seats_);
 }
 
 QJsonObject ConsoleBackend::Display() const {

@@ -20,7 +20,8 @@ void ConsoleApp::StartApi() {
     apiBackend_ = std::make_unique<api::ConsoleBackend>(*controller_, seats_, *form_,
                                                         [this] { return unitControlsEnabled_; });
     apiBackend_->AttachWindows({conferenceDash_.get(), voteDash_.get(), rollCallDash_.get(), display_.get(),
-                                [this] { return dm_->DatabaseFolder() / record::kFileName; }});
+                                [this] { return dm_->DatabaseFolder() / record::kFileName; },
+                                speakingTime_.get()});
     form_->periodicHooks.push_back([this] { apiBackend_->PeriodicTick(); });
     api_ = std::make_unique<api::ApiServer>(*apiBackend_, QStringLiteral(CONSOLE_VERSION));
     connect(api_.get(), &api::ApiServer::commandDone, this,

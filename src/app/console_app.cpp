@@ -17,6 +17,9 @@
 #include "meeting/meeting_dashboard.h"
 #include "meeting/agenda_editor.h"
 #include "meeting/meeting_services.h"
+#include "meeting/speaking_time_window.h"
+#include "meeting/speech_notices.h"
+#include "meeting/speech_table.h"
 #include "diagnostics/battery_status_window.h"
 #include "diagnostics/unit_settings_window.h"
 #include "diagnostics/unit_test_table.h"
@@ -242,6 +245,7 @@ void ConsoleApp::CreateWindows() {
   CreateVoteDash();
   CreateUnitWindows();
   CreateUnitTest();
+  CreateSpeakingTime();
 }
 
 void ConsoleApp::RebuildSeatSnapshot() { seatingEditor_->RebuildSeatSnapshot(); }
@@ -339,6 +343,14 @@ void ConsoleApp::FormDestroy() {
   // Notices posted from now on are dropped, so the controller never waits on a queue that
   // nobody drains.
   queue_.Terminate();
+  // The speeches of a meeting left running end now; its next start takes them up again.
+  if (speakingTime_) {
+    try {
+      speakingTime_->EndMeeting();
+    } catch (const std::exception& e) {
+      qWarning("speaking times not stored at quit: %s", e.what());
+    }
+  }
   // Whether the central unit answered its last exchange, before that exchange is cut short.
   const bool answering = connectionState_ != controller::kNotConnected && controller_->CentralUnitAnswers();
   // The controller's exchange in flight ends at once instead of waiting out its limit; the

@@ -23,6 +23,7 @@
 #include "database/participant_data.h"
 #include "database/set_list.h"
 #include "link/serial_link.h"
+#include "meeting/speaking_time.h"
 #include "mainwindow/main_window.h"
 #include "platform/serial_port.h"
 #include "uiqueue/ui_call_thread.h"
@@ -46,12 +47,16 @@ class SeatingListEditor;
 class MessageBoxDialog;
 class SplashScreen;
 class SettingsDialog;
+class SpeakingTimeWindow;
 
 namespace db {
 class QtDataModuleHost;
 }
 namespace meeting {
 struct MeetingServices;
+class SpeechTable;
+class SpeakingTimeCounter;
+class SpeechNoticeReader;
 }
 namespace unittest {
 class UnitTestTable;
@@ -215,6 +220,12 @@ class ConsoleApp : public QObject, public ConfigureHost {
   // The delegate-unit test: its table made at start, fed key presses and the tick while
   // its window is open (modally, from its menu entry).
   void CreateUnitTest();
+  // The speaking-time count: fed and kept as the meeting goes.
+  void CreateSpeakingTime();
+  // The open set's speech table (at start and after a set switch).
+  void AttachSpeechTable();
+  // Runs a step of the count; a failed write is shown (once until one succeeds again).
+  void CountSpeech(const std::function<void()>& step);
   void SetUnitTestCommand();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
@@ -255,6 +266,13 @@ class ConsoleApp : public QObject, public ConfigureHost {
   std::unique_ptr<meeting::MeetingServices> meetingServices_;
   std::unique_ptr<AgendaEditor> agendaEditor_;
   std::unique_ptr<MeetingDashboard> conferenceDash_;
+  std::unique_ptr<meeting::SpeechTable> speechTable_;
+  std::unique_ptr<meeting::SpeakingTimeCounter> speakingTime_;
+  std::unique_ptr<meeting::SpeechNoticeReader> speechReader_;
+  std::unique_ptr<SpeakingTimeWindow> speakingTimeWindow_;
+  bool speechFailureShown_ = false;
+  // The meeting's speaking times by person, as the lists' column shows them.
+  std::map<std::pair<std::int64_t, std::uint32_t>, meeting::SpeakingTotals> spokenTotals_;
   std::unique_ptr<SettingsDialog> configure_;
   std::unique_ptr<AudienceDisplay> display_;
   std::unique_ptr<RollCallDashboard> rollCallDash_;

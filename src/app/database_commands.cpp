@@ -10,6 +10,7 @@
 #include "editors/delegate_list_editor.h"
 #include "editors/seating_list_editor.h"
 #include "meeting/agenda_editor.h"
+#include "meeting/speech_table.h"
 #include "platform/paths.h"
 #include "platform/qt_strings.h"
 #include "settings/settings_store.h"
@@ -29,6 +30,7 @@ void ConsoleApp::ManageDatabaseMenuClick() {
   delegateEditor_->hide();
   seatingEditor_->hide();
   dm_->CloseTables();
+  speechTable_->Detach();
   {
     DatabaseManager manager(sets_, paths::DatabaseRoot().toStdString(), form_.get());
     manager.exec();
@@ -36,6 +38,7 @@ void ConsoleApp::ManageDatabaseMenuClick() {
   host_->ProgressStart(strings::Str(18204), 3);
   dm_->SetDatabaseFolder(sets_.currentFolder);
   const bool opened = dm_->OpenTables();
+  if (opened) AttachSpeechTable();
   host_->ProgressStep();
   if (delegatesShown) delegateEditor_->show();
   if (seatingShown) seatingEditor_->show();

@@ -21,6 +21,7 @@
 #include "editors/seating_list_editor.h"
 #include "meeting/meeting_dashboard.h"
 #include "meeting/report_output.h"
+#include "meeting/speaking_time_window.h"
 #include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
@@ -104,6 +105,13 @@ void ConsoleApp::BuildMenus() {
   SetRollCallCommand();
   Entry(control, "ControlVoteMenu", 353);
   SetVoteCommand();
+  control->addSeparator();
+  Entry(control, "SpeakingTimeMenu", 19333)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  SetCommand("SpeakingTimeMenu", [this] {
+    speakingTimeWindow_->show();
+    speakingTimeWindow_->raise();
+    speakingTimeWindow_->activateWindow();
+  });
 
   QMenu* help = bar->addMenu(QStr(500));
   help->setObjectName(QStringLiteral("HelpMenu"));

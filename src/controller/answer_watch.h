@@ -5,6 +5,7 @@
 // central unit). Each change is told once.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 
 #include "controller/link_port.h"
@@ -23,6 +24,7 @@ class AnswerWatch : public LinkPort {
   bool ReceiveMessage(std::uint32_t timeoutMs, std::uint8_t expectedType, LinkMessage& message) override {
     const bool got = link_.ReceiveMessage(timeoutMs, expectedType, message);
     if (got) {
+      lastAnswer_.store(SteadyMs(), std::memory_order_release);
       Set(true);
     } else if (lastAddress_ == 0 && expectedType == kAnyTypeReply) {
       Set(false);  // with any type accepted, false is a wait that ran out
@@ -34,6 +36,8 @@ class AnswerWatch : public LinkPort {
 
   // Any thread.
   bool Answering() const { return answering_.load(std::memory_order_acquire); }
+  // Milliseconds since the last answer of any kind (since the start when none came yet).
+  std::int64_t MsSinceAnswer() const { return SteadyMs() - lastAnswer_.load(std::memory_order_acquire); }
 
  private:
   void Set(bool answering) {
@@ -41,8 +45,14 @@ class AnswerWatch : public LinkPort {
     if (changed_) changed_(answering);
   }
 
+  static std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
   LinkPort& link_;
   std::function<void(bool)> changed_;
+  std::atomic<std::int64_t> lastAnswer_{SteadyMs()};
   std::uint32_t lastAddress_ = 0;
   // The controller polls only after a connect that was answered.
   std::atomic<bool> answering_{true};

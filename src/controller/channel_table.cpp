@@ -8,6 +8,7 @@ void ChannelRecord::Reset() {
   Release();
   suspendedUnit = 0;
   suspendedLimit = suspendedForewarning = 0;
+  suspendedReply = false;
   closingUnit = openRequest = closeRequest = 0;
   borrowing = false;
   inOrderList = false;
@@ -19,6 +20,7 @@ void ChannelRecord::Release() {
   unit = 0;
   remaining = 0;
   limit = forewarning = 0;
+  reply = false;
   closeRequested = false;
   warning = timeUp = false;
   displayChanged = true;
@@ -37,7 +39,7 @@ std::vector<int> ChannelTable::Eligible() const {
   return out;
 }
 
-bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t forewarning) {
+bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t forewarning, bool reply) {
   // The chairman and the priority unit only wait for a channel. One who already waits or
   // speaks is served: a second press must not make him claim, and take, another channel.
   if (unit == chairmanUnit.load()) {
@@ -55,6 +57,7 @@ bool ChannelTable::Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t
       ch.unit = unit;
       ch.limit = limit;
       ch.forewarning = forewarning;
+      ch.reply = reply;
       return true;
     }
   }
@@ -121,6 +124,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
           chairmanPreempting = false;
           chairmanChannel = static_cast<std::uint16_t>(k);
           ch.limit = ch.forewarning = 0;  // the chairman never carries a limit
+          ch.reply = false;
         }
       } else if (priorityPending != 0 && priorityChannel == 0 && !assigned) {
         unit = priorityPending;
@@ -128,11 +132,13 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         priorityPreempting = false;
         priorityChannel = static_cast<std::uint16_t>(k);
         ch.limit = ch.forewarning = 0;
+        ch.reply = false;
       } else if (ch.suspendedUnit != 0) {
         unit = ch.suspendedUnit;
         ch.suspendedUnit = 0;
         ch.limit = ch.suspendedLimit;
         ch.forewarning = ch.suspendedForewarning;
+        ch.reply = ch.suspendedReply;
         ch.inOrderList = true;
       } else {
         unit = ch.unit;
@@ -162,6 +168,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         }
         ch.unit = 0;
         ch.limit = ch.forewarning = 0;
+        ch.reply = false;
         if (ch.inOrderList) {
           LeaveOrder(k);
           ch.inOrderList = false;
@@ -211,6 +218,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
           ch.suspendedUnit = ch.unit;
           ch.suspendedLimit = ch.limit;
           ch.suspendedForewarning = ch.forewarning;
+          ch.suspendedReply = ch.reply;
           ch.inOrderList = true;
         }
         chairmanPreempting = true;

@@ -32,6 +32,7 @@ struct ChannelRecord {
   std::uint32_t openRequest = 0;
   std::uint32_t closeRequest = 0;
   bool borrowing = false;
+  bool reply = false, suspendedReply = false;  // the channel was given from the reply list
   std::atomic<bool> closeRequested{false};
   bool inOrderList = false;
   std::uint8_t state = kIdle;
@@ -73,8 +74,9 @@ class ChannelTable {
   // The channels in use in their order: 1..count, or in mode 2 1..count-1 and 3.
   std::vector<int> Eligible() const;
 
-  // Gives a unit a channel, or marks the chairman or the priority unit as waiting.
-  bool Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t forewarning);
+  // Gives a unit a channel, or marks the chairman or the priority unit as waiting; reply
+  // when the channel is given from the reply list.
+  bool Assign(std::uint32_t unit, std::uint16_t limit, std::uint16_t forewarning, bool reply = false);
 
   // Both passes of the channel state machine.
   void Tick();

@@ -88,6 +88,9 @@ class ConferenceController {
 
   // False once an exchange with the central unit went unanswered, until one is answered.
   bool CentralUnitAnswers() const { return watch_.Answering(); }
+  // Any thread: how long ago the central unit last answered (when it fell silent: the link
+  // was lost then).
+  std::int64_t MsSinceLastAnswer() const { return watch_.MsSinceAnswer(); }
 
   void StartPolling() { running_.store(true, std::memory_order_release); }
   // Asks the loop to stop polling and waits for it, at most about one exchange's limit;

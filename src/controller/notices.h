@@ -16,6 +16,7 @@ enum class Notice {
   SpeakerListChanged,  // entry count
   ReplyListGrown,      // entry count
   ReplyListChanged,    // entry count
+  ChannelRole,         // channel 1..4, SpeechRole of the occupant the next ChannelChanged shows
   ChannelChanged,      // channel 1..3 (4 = platform), unit (0 = free)
   ChannelTimeUp,       // channel 1..4
   SpeakerTalkRefused,
@@ -34,6 +35,10 @@ enum class Notice {
   VoteCountsChanged,
   VoteJobFinished,
 };
+
+// How a channel was given: from the speaker list (or by the operator), from the reply list,
+// or to the chairman unit.
+enum class SpeechRole : std::int32_t { kSpeaker = 0, kReply = 1, kChairman = 2 };
 
 // Where notices go. The real sink queues them for the user-interface thread and
 // repeats a refused post every 10 ms; tests record them.

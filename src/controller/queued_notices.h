@@ -40,6 +40,7 @@ class QueuedNoticeSink : public NoticeSink {
       case Notice::SpeakerListChanged: return &Dispatch<Notice::SpeakerListChanged>;
       case Notice::ReplyListGrown: return &Dispatch<Notice::ReplyListGrown>;
       case Notice::ReplyListChanged: return &Dispatch<Notice::ReplyListChanged>;
+      case Notice::ChannelRole: return &Dispatch<Notice::ChannelRole>;
       case Notice::ChannelChanged: return &Dispatch<Notice::ChannelChanged>;
       case Notice::ChannelTimeUp: return &Dispatch<Notice::ChannelTimeUp>;
       case Notice::SpeakerTalkRefused: return &Dispatch<Notice::SpeakerTalkRefused>;

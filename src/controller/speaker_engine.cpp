@@ -108,9 +108,10 @@ bool SpeakerEngine::FillTalk(TalkSlot& slot, int row, bool platform) {
   return true;
 }
 
-bool SpeakerEngine::ToPlatform(const speaker& entry) {
+bool SpeakerEngine::ToPlatform(const speaker& entry, bool reply) {
   if (platformUnit_ != 0) return false;
   platformUnit_ = entry.unit;
+  platformReply_ = reply;
   platformChanged_ = true;
   platformTimeUp_ = false;
   platformTime_ = static_cast<std::uint16_t>(std::min<std::uint32_t>(entry.speakingTime, 0xFFFF));
@@ -125,11 +126,11 @@ void SpeakerEngine::ServeReplyTalk() {
     const speaker* entry = &replies_[*index];
     bool taken;
     if (replyTalk_.platform) {
-      taken = ToPlatform(*entry);
+      taken = ToPlatform(*entry, true);
     } else {
       const bool limited = settings_.limitReplyTime;
       taken = table_.Assign(entry->unit, limited ? Limit(entry->replyTime) : 0,
-                            limited ? settings_.forewarning.load() : 0);
+                            limited ? settings_.forewarning.load() : 0, true);
     }
     if (taken) {
       replies_.erase(replies_.begin() + static_cast<std::ptrdiff_t>(*index));
@@ -205,6 +206,7 @@ void SpeakerEngine::ChannelActions() {
     }
     if (ch.displayChanged) {
       ch.displayChanged = false;
+      if (ch.displayUnit != 0) PostRole(k, ch.displayUnit, ch.reply);
       notices_.Post(Notice::ChannelChanged, k, static_cast<std::int32_t>(ch.displayUnit));
     }
     if (ch.warning) {
@@ -224,6 +226,7 @@ void SpeakerEngine::ChannelActions() {
 void SpeakerEngine::Platform() {
   if (platformChanged_.exchange(false)) {
     const std::uint32_t unit = platformUnit_;
+    if (unit != 0) PostRole(4, unit, platformReply_);
     notices_.Post(Notice::ChannelChanged, 4, static_cast<std::int32_t>(unit));
     if (unit != 0) Command(unit, {9});
   }
@@ -233,6 +236,13 @@ void SpeakerEngine::Platform() {
     Warn();
   }
   if (platformTimeUp_.exchange(false)) notices_.Post(Notice::ChannelTimeUp, 4, 0);
+}
+
+void SpeakerEngine::PostRole(int channel, std::uint32_t unit, bool reply) {
+  const SpeechRole role = unit == table_.chairmanUnit ? SpeechRole::kChairman
+                          : reply                     ? SpeechRole::kReply
+                                                      : SpeechRole::kSpeaker;
+  notices_.Post(Notice::ChannelRole, channel, static_cast<std::int32_t>(role));
 }
 
 void SpeakerEngine::Pass() {

@@ -108,7 +108,9 @@ class SpeakerEngine {
   static std::optional<std::size_t> IndexAt(const std::deque<speaker>& list, int row);
   void Publish(bool replyList, Notice notice);
   bool Command(std::uint32_t address, std::initializer_list<std::uint8_t> data);
-  bool ToPlatform(const speaker& entry);
+  bool ToPlatform(const speaker& entry, bool reply = false);
+  // Tells how the channel about to be shown with unit was given (before ChannelChanged).
+  void PostRole(int channel, std::uint32_t unit, bool reply);
   void ServeReplyTalk();
   void ServeSpeakerList();
   void Privileged();
@@ -128,6 +130,7 @@ class SpeakerEngine {
 
   std::atomic<std::uint32_t> platformUnit_{0};
   std::atomic<bool> platformChanged_{false};
+  bool platformReply_ = false;  // the platform was given from the reply list
   std::atomic<std::uint16_t> platformTime_{0};
   std::uint16_t platformForewarning_ = 0;
   bool platformLimited_ = false;

@@ -18,7 +18,19 @@ const controller::showdelegateintable* ListTableModel::RowAt(int row) const {
 
 int ListTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
 
-int ListTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+void ListTableModel::SetSpokenTime(std::function<QString(std::uint32_t)> source) {
+  beginResetModel();
+  spokenTime_ = std::move(source);
+  endResetModel();
+}
+
+void ListTableModel::SpokenTimesChanged() {
+  if (spokenTime_ && count_ > 0) emit dataChanged(index(0, 3), index(count_ - 1, 3), {Qt::DisplayRole});
+}
+
+int ListTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : spokenTime_ ? 4 : 3;
+}
 
 QVariant ListTableModel::data(const QModelIndex& index, int role) const {
   const auto* row = RowAt(index.row());
@@ -27,6 +39,7 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
     case 0: return QString::fromStdString(row->name);
     case 1: return QString::fromStdString(row->organisation);
     case 2: return QString::fromStdString(row->function);
+    case 3: return spokenTime_ ? spokenTime_(row->unit) : QVariant();
     default: return {};
   }
 }
@@ -34,6 +47,6 @@ QVariant ListTableModel::data(const QModelIndex& index, int role) const {
 QVariant ListTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
-  static const int titles[] = {3451, 3452, 3453};
-  return section >= 0 && section < 3 ? QStr(titles[section]) : QVariant();
+  static const int titles[] = {3451, 3452, 3453, 19332};
+  return section >= 0 && section < columnCount() ? QStr(titles[section]) : QVariant();
 }

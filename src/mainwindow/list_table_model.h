@@ -1,8 +1,10 @@
 #pragma once
 // A speaker or reply list as the main window's table shows it: the row number, then the
-// name, organisation and function of each entry of the controller's newest snapshot.
+// name, organisation and function of each entry of the controller's newest snapshot, and,
+// once it is given a source, the time each has spoken in the meeting.
 
 #include <QAbstractTableModel>
+#include <functional>
 
 #include "controller/notices.h"
 
@@ -16,6 +18,10 @@ class ListTableModel : public QAbstractTableModel {
   void Refresh(int count);
   int Count() const { return count_; }
   const controller::showdelegateintable* RowAt(int row) const;
+  // The speaking-time column's text of a unit; the column is shown while a source is set.
+  void SetSpokenTime(std::function<QString(std::uint32_t unit)> source);
+  // The speaking times moved: the column is read again.
+  void SpokenTimesChanged();
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -26,4 +32,5 @@ class ListTableModel : public QAbstractTableModel {
   const controller::ListSnapshot& snapshot_;
   std::shared_ptr<const controller::ListSnapshot::Rows> rows_;
   int count_ = 0;
+  std::function<QString(std::uint32_t)> spokenTime_;
 };

@@ -152,6 +152,7 @@ void MainWindow::AttachController(controller::ConferenceController* controller, 
     fresh->setVisible(!panel->isHidden());
     delete panel;
     panel = fresh;
+    if (spokenTime_) panel->Model().SetSpokenTime(spokenTime_);
   };
   ListPanel::Actions speakerActions{
       [this](int row, bool platform) { return controller_->TalkFromSpeakerList(row, platform); },
@@ -170,11 +171,13 @@ void MainWindow::AttachController(controller::ConferenceController* controller, 
 }
 
 void MainWindow::OnNotice(Notice notice, std::int32_t first, std::int32_t second) {
+  for (const auto& watcher : noticeWatchers) watcher(notice, first, second);
   switch (notice) {
     case Notice::SpeakerListGrown: SpeakerListGrown(first); break;
     case Notice::SpeakerListChanged: SpeakerListChanged(first); break;
     case Notice::ReplyListGrown: ReplyListGrown(first); break;
     case Notice::ReplyListChanged: ReplyListChanged(first); break;
+    case Notice::ChannelRole: break;  // for the speaking-time count, a notice watcher
     case Notice::ChannelChanged:
       if (first >= 1 && first <= 4) ShowChannelOccupant(first - 1, static_cast<std::uint32_t>(second));
       break;
@@ -215,6 +218,15 @@ void MainWindow::ReplyListGrown(int count) {
 }
 
 void MainWindow::ReplyListChanged(int count) { ReplyListGrown(count); }
+
+void MainWindow::SetSpokenTime(std::function<QString(std::uint32_t)> source) {
+  spokenTime_ = std::move(source);
+  for (ListPanel* panel : {speakerPanel_, replyPanel_}) panel->Model().SetSpokenTime(spokenTime_);
+}
+
+void MainWindow::SpokenTimesChanged() {
+  for (ListPanel* panel : {speakerPanel_, replyPanel_}) panel->Model().SpokenTimesChanged();
+}
 
 void MainWindow::UpdateSpeakerButtons() { speakerPanel_->UpdateButtons(); }
 void MainWindow::UpdateReplyButtons() { replyPanel_->UpdateButtons(); }

@@ -62,6 +62,8 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   // The 500 ms periodic tick and the work other windows hang on it, run in order.
   void PeriodicTick();
   std::vector<std::function<void()>> periodicHooks;
+  // Others that follow the controller's notices (the speaking-time count), told first.
+  std::vector<std::function<void(controller::Notice, std::int32_t, std::int32_t)>> noticeWatchers;
   // Key presses answered by units (roll call, unit test).
   std::function<void(std::uint32_t unit, int value)> unitAnswered;
 
@@ -73,6 +75,10 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
 
   // The speakers on the channels joined by ", " (for the audience display).
   QString CurrentSpeakers() const;
+
+  // The lists' speaking-time column: the text of a unit's time in the meeting.
+  void SetSpokenTime(std::function<QString(std::uint32_t unit)> source);
+  void SpokenTimesChanged();
 
   ListPanel* SpeakerPanel() const { return speakerPanel_; }
   ListPanel* ReplyPanel() const { return replyPanel_; }
@@ -113,4 +119,5 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::array<QString, 4> occupant_{};  // empty when free
   std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
+  std::function<QString(std::uint32_t)> spokenTime_;
 };

@@ -106,7 +106,9 @@ void MeetingDashboard::ResumeLoggedMeeting() {
     if (dialogs::AskQuestion(question, 0) == modal::kYes) {
       ReturnToRememberedMatter(logged->startText);
       ShowCurrentMatter();
+      resuming_ = true;
       EnterRunning();
+      resuming_ = false;
       RememberMatter();
       return;
     }

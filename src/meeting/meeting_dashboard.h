@@ -55,6 +55,8 @@ class MeetingDashboard : public QDialog {
   QTime StartTime() const { return startTime_; }
   QTime StopTime() const { return stopTime_; }
   int DurationMinutes() const { return duration_; }
+  // True while meetingStarted is told for a meeting taken up again at program start.
+  bool Resuming() const { return resuming_; }
   // The local time of day as the log keeps it, e.g. 14:05:09.
   static std::string CurrentTimeText();
   // A clock time to the nearest whole second.
@@ -137,6 +139,7 @@ class MeetingDashboard : public QDialog {
   int duration_ = 0;
   bool attendanceSaved_ = false, feeSaved_ = false;
   bool matterTyped_ = false;
+  bool resuming_ = false;
   bool delegatesHeld_ = false;  // the delegate table shows the participants until closing
   bool savedDelegateFilter_ = false;
   std::string savedDelegateIndex_;
