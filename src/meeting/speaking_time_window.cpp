@@ -39,10 +39,12 @@ SpeakingTimeWindow::SpeakingTimeWindow(const meeting::MeetingServices& services,
   matterBox_ = new QComboBox(this);
   matterBox_->setObjectName(QStringLiteral("MatterBox"));
   matterBox_->setMinimumContentsLength(30);
-  choices->addWidget(new QLabel(QStr(19328), this));
-  choices->addWidget(meetingBox_);
-  choices->addWidget(new QLabel(QStr(19329), this));
-  choices->addWidget(matterBox_, 1);
+  for (auto [caption, box] : {std::pair{19358, meetingBox_}, std::pair{19359, matterBox_}}) {
+    auto* label = new QLabel(QStr(caption), this);
+    label->setBuddy(box);
+    choices->addWidget(label);
+    choices->addWidget(box, box == matterBox_ ? 1 : 0);
+  }
   layout->addLayout(choices);
 
   model_ = new QStandardItemModel(0, 6, this);
@@ -57,6 +59,7 @@ SpeakingTimeWindow::SpeakingTimeWindow(const meeting::MeetingServices& services,
   grid_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setAccessibleName(QStr(19321));
   grid_->verticalHeader()->hide();
   grid_->setWordWrap(false);
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
