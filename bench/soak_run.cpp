@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 
@@ -282,8 +283,12 @@ int main(int argc, char** argv) {
     }
     if (Clock::now() >= nextSample) {
       const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
-      std::fprintf(stderr, "soak rss at %lld s: %ld kB (%d votes)\n", static_cast<long long>(elapsed), ReadProcess().rssKb,
-                   votes);
+      // The allocator's own view beside the resident size tells a leak (in use grows) from
+      // memory malloc keeps after freeing it (held grows) from memory outside malloc.
+      const struct mallinfo2 heap = mallinfo2();
+      std::fprintf(stderr, "soak rss at %lld s: %ld kB (%d votes), malloc in use %zu kB, held free %zu kB\n",
+                   static_cast<long long>(elapsed), ReadProcess().rssKb, votes, (heap.uordblks + heap.hblkhd) / 1024,
+                   heap.fordblks / 1024);
       nextSample += std::chrono::minutes(1);
     }
     if (!warmed && Clock::now() >= warm) {

@@ -14,6 +14,7 @@
 
 #include "app/console_app.h"
 #include "app/about_dialog.h"
+#include "app/shortcuts_page.h"
 #include "dialogs/advice_dialog.h"
 #include "dialogs/input_string_dialog.h"
 #include "dialogs/message_box.h"
@@ -25,6 +26,7 @@
 #include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
+#include "widgets/shortcut_keys.h"
 
 namespace app {
 namespace {
@@ -83,7 +85,7 @@ void ConsoleApp::BuildMenus() {
     dialog.exec();
   });
   file->addSeparator();
-  Entry(file, "ExitMenu", 220)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+  Entry(file, "ExitMenu", 220)->setShortcut(shortcuts::kQuit);
   SetCommand("ExitMenu", [this] { form_->close(); });
 
   QMenu* view = bar->addMenu(QStr(300));
@@ -99,14 +101,20 @@ void ConsoleApp::BuildMenus() {
   QMenu* control = bar->addMenu(QStr(350));
   control->setObjectName(QStringLiteral("ControlMenu"));
   control->setToolTipsVisible(true);
-  Entry(control, "ControlConferenceMenu", 351);
+  Entry(control, "ControlConferenceMenu", 351)->setShortcut(shortcuts::kMeetingDashboard);
   SetCommand("ControlConferenceMenu", [this] { ControlConferenceMenuClick(); });
-  Entry(control, "ControlRollCallMenu", 352);
+  Entry(control, "ControlRollCallMenu", 352)->setShortcut(shortcuts::kRollCall);
   SetRollCallCommand();
-  Entry(control, "ControlVoteMenu", 353);
+  Entry(control, "ControlVoteMenu", 353)->setShortcut(shortcuts::kVoteDashboard);
   SetVoteCommand();
   control->addSeparator();
-  Entry(control, "SpeakingTimeMenu", 19333)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  // The floor and the microphones by key, as the lists' and channels' buttons do them.
+  Entry(control, "NextSpeakerMenu", 18643)->setShortcut(shortcuts::kNextSpeaker);
+  SetCommand("NextSpeakerMenu", [this] { form_->SetStatusText(4, form_->GiveFloorToNextSpeaker()); });
+  Entry(control, "CloseMicrophoneMenu", 18644)->setShortcut(shortcuts::kCloseMicrophone);
+  SetCommand("CloseMicrophoneMenu", [this] { form_->SetStatusText(4, form_->CloseLatestMicrophone()); });
+  control->addSeparator();
+  Entry(control, "SpeakingTimeMenu", 19333)->setShortcut(shortcuts::kSpeakingTimes);
   SetCommand("SpeakingTimeMenu", [this] {
     speakingTimeWindow_->show();
     speakingTimeWindow_->raise();
@@ -115,6 +123,11 @@ void ConsoleApp::BuildMenus() {
 
   QMenu* help = bar->addMenu(QStr(500));
   help->setObjectName(QStringLiteral("HelpMenu"));
+  Entry(help, "ShortcutsMenu", 18645)->setShortcut(shortcuts::kShortcutsPage);
+  SetCommand("ShortcutsMenu", [this] {
+    ShortcutsPage page(form_.get());
+    page.exec();
+  });
   Entry(help, "HintsMenu", 505);
   SetCommand("HintsMenu", [this] {
     AdviceDialog advice(form_.get());
@@ -150,7 +163,8 @@ void ConsoleApp::BuildToolbar() {
     QAction* entry = MenuAction(like);
     QAction* button = tools->addAction(form_->style()->standardIcon(icon), QString());
     button->setObjectName(QString::fromLatin1(name));
-    button->setToolTip(QStr(hint));
+    // The button says the keys of its entry, which the menu shows beside the entry.
+    button->setToolTip(entry->shortcut().isEmpty() ? QStr(hint) : shortcuts::WithKeys(QStr(hint), entry->shortcut()));
     connect(button, &QAction::triggered, entry, &QAction::trigger);
     connect(entry, &QAction::changed, button, [button, entry] { button->setEnabled(entry->isEnabled()); });
     button->setEnabled(entry->isEnabled());
@@ -188,6 +202,8 @@ bool ConsoleApp::CommandAllowed(const QString& name) const {
   if (NeedsCentralUnit(name) && !unitControlsEnabled_) return false;
   if (name == QLatin1String("ControlRollCallMenu")) return idle && !voteMode;
   if (name == QLatin1String("ControlVoteMenu")) return meetingState_ == 1 && !voteMode && unitControlsEnabled_;
+  if (name == QLatin1String("NextSpeakerMenu") || name == QLatin1String("CloseMicrophoneMenu"))
+    return meetingState_ == 1 && !voteMode && unitControlsEnabled_;
   if (name == QLatin1String("ControlConferenceMenu") || name == QLatin1String("ConfigureMenu") ||
       name == QLatin1String("EditDelegateListMenu") || name == QLatin1String("EditSeatingListMenu"))
     return !voteMode;

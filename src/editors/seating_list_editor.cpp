@@ -84,6 +84,7 @@ SeatingListEditor::SeatingListEditor(db::ParticipantData& dm, db::QtDataModuleHo
   connect(model_.get(), &db::TableModel::currentRowMoved, this, [this] { UpdateSeatMenus(); });
   connect(grid_, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& i) { SeatingDBGridDblClick(i); });
+  grid_->installEventFilter(this);
   BuildMenus();
 
   // New seats start absent and voting.

@@ -54,6 +54,8 @@ class SeatingListEditor : public EditorWindow {
   void FormDeactivate() override;
   void SeatingDBGridColEnter() { UpdateSeatMenus(); }
   void SeatingDBGridDblClick(const QModelIndex& index);
+  // Space on a present or voting mark changes it, as a double click does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void SelectDelegateMenuClick();
   void ReplaceDelegateMenuClick();
   void DelegateNotPresentMenuClick();

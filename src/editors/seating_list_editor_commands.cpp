@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QPrinter>
 
+#include <QKeyEvent>
+
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "editors/delegate_picker.h"
@@ -157,6 +159,19 @@ void SeatingListEditor::DelegateNotPresentMenuClick() {
   // The delegate counts as not having attended.
   if (dm_.SeatingTable.State() == db::TableState::Browse && delegate != 0)
     dm_.DeleteLogEntries(delegate);
+}
+
+bool SeatingListEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const std::string field = grid_->CurrentField();
+    if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
+        (field == "Present" || field == "Voting")) {
+      SeatingDBGridDblClick(grid_->currentIndex());
+      return true;
+    }
+  }
+  return EditorWindow::eventFilter(watched, event);
 }
 
 void SeatingListEditor::SeatingDBGridDblClick(const QModelIndex& index) {

@@ -178,6 +178,16 @@ void ListPanel::Talk(bool platform) {
   if (actions_.talk) actions_.talk(selection_.front(), platform);
 }
 
+bool ListPanel::TalkToFirst() {
+  if (model_.Count() == 0) return false;
+  table_->setCurrentIndex(model_.index(0, 0));
+  table_->selectRow(0);
+  UpdateButtons();
+  if (!talk_->isEnabled()) return false;
+  talk_->click();
+  return true;
+}
+
 void ListPanel::RangeOperation(int operation) {
   if (!selection_.empty() && actions_.rangeOperation)
     actions_.rangeOperation(operation, selection_);

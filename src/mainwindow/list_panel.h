@@ -36,6 +36,9 @@ class ListPanel : public QWidget {
   void UpdateButtons();
   // After a refused talk: the talk buttons again, when the selection allows them.
   void EnableTalkButtons() { UpdateButtons(); }
+  // Selects the first entry and gives it the floor as the talk button would; false when the
+  // list is empty or the floor cannot be given now.
+  bool TalkToFirst();
 
   QLabel* Caption() const { return caption_; }
   QTableView* Table() const { return table_; }

@@ -247,6 +247,7 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
   if (slot < 0 || slot > 3) return;
   const auto s = static_cast<std::size_t>(slot);
   occupant_[s] = unit == 0 ? QString() : OccupantText(unit);
+  openedAs_[s] = unit == 0 ? 0 : ++openings_;
   channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
   freeButton_[s]->setEnabled(unit != 0);
   timeOver_[s]->setVisible(false);  // a new occupant, or none, has time left
@@ -304,6 +305,20 @@ void MainWindow::FreeAudioChannelButtonClick(int slot) {
 void MainWindow::FreePlatformButtonClick() {
   if (controller_) controller_->FreePlatform();
   freeButton_[3]->setEnabled(false);
+}
+
+QString MainWindow::GiveFloorToNextSpeaker() {
+  if (!speakerListManual_) return QStr(18622);
+  if (!speakerPanel_->TalkToFirst()) return QStr(18660);
+  return {};
+}
+
+QString MainWindow::CloseLatestMicrophone() {
+  const auto latest = std::max_element(openedAs_.begin(), openedAs_.end());
+  if (*latest == 0) return QStr(18661);
+  const auto slot = static_cast<std::size_t>(latest - openedAs_.begin());
+  if (freeButton_[slot]->isEnabled()) freeButton_[slot]->click();
+  return {};
 }
 
 namespace {

@@ -59,6 +59,12 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   void FreeAudioChannelButtonClick(int slot);
   void FreePlatformButtonClick();
 
+  // The live meeting's keys: the first of the speaker list gets the floor, as its talk
+  // button would give it; the microphone opened last and still open is closed, as its free
+  // button would close it. Each returns why nothing was done, or an empty text.
+  QString GiveFloorToNextSpeaker();
+  QString CloseLatestMicrophone();
+
   // The 500 ms periodic tick and the work other windows hang on it, run in order.
   void PeriodicTick();
   std::vector<std::function<void()>> periodicHooks;
@@ -117,6 +123,8 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::array<QToolButton*, 4> freeButton_{};
   std::array<QLabel*, 4> timeOver_{};
   std::array<QString, 4> occupant_{};  // empty when free
+  std::array<std::uint64_t, 4> openedAs_{};  // the how-manieth opening each slot's occupant was; 0 free
+  std::uint64_t openings_ = 0;
   std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
   std::function<QString(std::uint32_t)> spokenTime_;

@@ -10,6 +10,7 @@
 
 #include "meeting/meeting_dashboard.h"
 #include "platform/qt_strings.h"
+#include "widgets/shortcut_keys.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ void MeetingDashboard::BuildControls() {
 
   startConferenceButton_ = Button(this, "StartConferenceButton", 1000, 1001);
   stopConferenceButton_ = Button(this, "StopConferenceButton", 1008, 1009);
+  shortcuts::Give(startConferenceButton_, shortcuts::kStartMeeting);
+  shortcuts::Give(stopConferenceButton_, shortcuts::kEndMeeting);
   nextMatterButton_ = Button(this, "NextMatterButton", 1002, 1003);
   editAgendaButton_ = Button(this, "EditAgendaButton", 1012, 1013);
   closeButton_ = Button(this, "CloseButton", 1040, 0);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QShortcut>
 #include <QPrinter>
 
 #include "reports/page_layout.h"
@@ -140,6 +142,20 @@ void PreviewReport(const Report& report, QWidget* parent) {
   dialog.setObjectName(QStringLiteral("ReportPreviewDialog"));
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&report](QPrinter* printer) { PrintReport(report, *printer); });
+  // Page Up and Page Down turn the pages (Ctrl+Home and Ctrl+End: the first and the last)
+  // wherever the focus is in the dialog.
+  if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) {
+    const auto turn = [&dialog, pages](const QKeySequence& keys, auto page) {
+      auto* shortcut = new QShortcut(keys, &dialog);
+      QObject::connect(shortcut, &QShortcut::activated, pages, [pages, page] {
+        pages->setCurrentPage(std::clamp(page(pages->currentPage(), pages->pageCount()), 1, pages->pageCount()));
+      });
+    };
+    turn(QKeySequence(Qt::Key_PageUp), [](int now, int) { return now - 1; });
+    turn(QKeySequence(Qt::Key_PageDown), [](int now, int) { return now + 1; });
+    turn(QKeySequence(Qt::CTRL | Qt::Key_Home), [](int, int) { return 1; });
+    turn(QKeySequence(Qt::CTRL | Qt::Key_End), [](int, int count) { return count; });
+  }
   dialog.exec();
 }
 

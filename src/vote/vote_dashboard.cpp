@@ -19,6 +19,7 @@
 #include "database/participant_data.h"
 #include "dialogs/progress_dialog.h"
 #include "platform/qt_strings.h"
+#include "widgets/shortcut_keys.h"
 #include "settings/settings_store.h"
 #include "settings/window_place.h"
 #include "vote/bad_readings_dialog.h"
@@ -241,6 +242,9 @@ QWidget* VoteDashboard::BuildButtons() {
   startButton_ = Button("StartVoteButton", 1978, 1980, box);
   doneButton_ = Button("VoteDoneButton", 1997, 1998, box);
   cancelButton_ = Button("CancelVoteButton", 1995, 1996, box);
+  shortcuts::Give(startButton_, shortcuts::kStartVote);
+  shortcuts::Give(doneButton_, shortcuts::kEndVote);
+  shortcuts::Give(cancelButton_, shortcuts::kCancelVote);
   resetButton_ = Button("ClearVoteSystemButton", 1990, 1992, box);
   exitButton_ = Button("ExitVoteButton", 1993, 1994, box);
   // Each menu: its two result items (for the print menu also the two previews), then the

@@ -232,13 +232,23 @@ class EditSeatingFormTest : public QObject {
     QVERIFY(!set_->host.ProgressOpen());
   }
 
+  // A double click or Space on the mark changes it.
+  void doubleClickTogglesPresenceAndVoting_data() {
+    QTest::addColumn<bool>("space");
+    QTest::newRow("double click") << false;
+    QTest::newRow("space key") << true;
+  }
   void doubleClickTogglesPresenceAndVoting() {
+    QFETCH(bool, space);
     const std::int64_t a = set_->AddDelegate("Aino", "Aalto");
     set_->AddSeat(1, 0, a, a);
     set_->AddSeat(2, 22);
-    const auto click = [this](std::int64_t seat, const char* field) {
+    const auto click = [this, space](std::int64_t seat, const char* field) {
       OnSeat(seat, field);
-      form_->SeatingDBGridDblClick(Grid()->currentIndex());
+      if (space)
+        QTest::keyClick(Grid(), Qt::Key_Space);
+      else
+        form_->SeatingDBGridDblClick(Grid()->currentIndex());
     };
     click(1, "Present");  // no unit: cannot be present
     QCOMPARE(Texts(*seam_), QStringList({QStr(11212)}));

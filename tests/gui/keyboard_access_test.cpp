@@ -52,6 +52,7 @@ class KeyboardAccessTest : public QObject {
     QTest::newRow("settings") << "ConfigureMenu" << "TConfigure";
     QTest::newRow("display configuration") << "ConfigureMainDisplayMenu" << "ConfigureMainDisplayForm";
     QTest::newRow("about") << "AboutMenu" << "AboutForm";
+    QTest::newRow("keyboard shortcuts") << "ShortcutsMenu" << "ShortcutsForm";
   }
   void dialogsOpenedFromTheMenusAreUsableByKeyboardAndNamed() {
     QFETCH(QString, entry);

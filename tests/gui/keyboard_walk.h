@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -116,6 +117,23 @@ inline QStringList MnemonicClashes(QWidget* window) {
   return out;
 }
 
+// Every key sequence the window's actions and shortcuts answer to. Two users of one
+// sequence are a clash: only one of them would ever act.
+inline QStringList ShortcutClashes(QWidget* window) {
+  std::map<QString, QStringList> users;
+  for (QAction* a : window->findChildren<QAction*>())
+    for (const QKeySequence& keys : a->shortcuts()) users[keys.toString()] << a->objectName() + QLatin1Char(' ') + a->text();
+  for (QShortcut* shortcut : window->findChildren<QShortcut*>()) {
+    auto* owner = qobject_cast<QWidget*>(shortcut->parent());
+    for (const QKeySequence& keys : shortcut->keys())
+      users[keys.toString()] << (owner ? Describe(owner) : QStringLiteral("QShortcut"));
+  }
+  QStringList out;
+  for (const auto& [keys, who] : users)
+    if (!keys.isEmpty() && who.size() > 1) out << keys + QStringLiteral(": ") + who.join(QStringLiteral(", "));
+  return out;
+}
+
 // Tab pressed on the window again and again from its first stop: every stop is reached and
 // the walk comes back to where it began. Inside a grid Tab first walks its cells; the
 // walk counts a grid as one stop, as the window's own focus chain does.
@@ -147,7 +165,7 @@ inline QStringList TabWalkFailures(QWidget* window) {
 inline QStringList Failures(QWidget* window) {
   const auto now = [window] {
     return UnnamedControls(window) + SymbolButtonsWithoutTooltip(window) + MnemonicClashes(window) +
-           TabWalkFailures(window);
+           ShortcutClashes(window) + TabWalkFailures(window);
   };
   QStringList out = now();
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {

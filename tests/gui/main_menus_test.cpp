@@ -112,7 +112,9 @@ class MainMenusTest : public QObject {
     QCOMPARE(bar->actions().size(), 11);
     for (QAction* button : bar->actions()) {
       QVERIFY2(!button->toolTip().isEmpty(), qPrintable(button->objectName()));
-      QCOMPARE(bar->widgetForAction(button)->accessibleName(), button->toolTip());
+      // The tooltip may add the keys after the name ("... (F2)").
+      const QString name = bar->widgetForAction(button)->accessibleName();
+      QVERIFY2(!name.isEmpty() && button->toolTip().startsWith(name), qPrintable(button->toolTip()));
     }
     console.QuitWithoutQuestions();
     console.FormDestroy();

@@ -214,18 +214,27 @@ class VoteDashSimTest : public QObject {
     QCOMPARE(StoredResults(), std::vector<std::string>(5));  // closing clears every result
   }
 
-  // An open vote run from the keyboard alone: Alt+T starts it and the focus waits on
-  // Valmis, so Alt+V or Enter ends it; the focus then goes to the next step, not Poistu.
+  // An open vote run from the keyboard alone, by the buttons' mnemonics (Alt+T, Alt+V) or
+  // the live meeting's function keys (F9, F10): the focus waits on Valmis while it runs,
+  // then goes to the next step, not Poistu.
+  void openVoteRunsFromTheKeyboardAlone_data() {
+    QTest::addColumn<QKeySequence>("start");
+    QTest::addColumn<QKeySequence>("end");
+    QTest::newRow("mnemonics") << QKeySequence(Qt::ALT | Qt::Key_T) << QKeySequence(Qt::ALT | Qt::Key_V);
+    QTest::newRow("function keys") << QKeySequence(Qt::Key_F9) << QKeySequence(Qt::Key_F10);
+  }
   void openVoteRunsFromTheKeyboardAlone() {
+    QFETCH(QKeySequence, start);
+    QFETCH(QKeySequence, end);
     Open();
     Dash().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Dash()));
-    QTest::keyClick(&Dash(), Qt::Key_T, Qt::AltModifier);  // a mnemonic clicks as the mouse does, a moment later
+    QTest::keySequence(&Dash(), start);  // a mnemonic clicks as the mouse does, a moment later
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Running);
     QCOMPARE(Dash().focusWidget()->objectName(), QStringLiteral("VoteDoneButton"));
     Vote(1001, 3);
     QTRY_COMPARE(Field("YesVotesShow"), QStringLiteral("1"));
-    QTest::keyClick(&Dash(), Qt::Key_V, Qt::AltModifier);
+    QTest::keySequence(&Dash(), end);
     QTRY_COMPARE(Dash().Phase(), vote::DashPhase::Done);
     QWidget* focus = Dash().focusWidget();
     QVERIFY(focus && focus->isEnabled());

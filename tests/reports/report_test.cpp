@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QPrintPreviewWidget>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -290,6 +295,34 @@ TEST(Export, AFullDiskIsReportedAndLeavesNoFile) {
     EXPECT_FALSE(result.error.empty()) << name;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// Page Up and Page Down turn the preview's pages wherever the focus is; Ctrl+Home and
+// Ctrl+End go to the first and the last.
+TEST(Preview, PageKeysTurnThePages) {
+  const Report r = Fixture(150);
+  std::vector<int> seen;
+  int pages = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    const auto closing = qScopeGuard([dialog] { dialog->close(); });  // a failed check never leaves it open
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+    pages = preview->pageCount();
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_PageDown),
+                                    QKeySequence(Qt::Key_PageUp), QKeySequence(Qt::CTRL | Qt::Key_End),
+                                    QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                                    QKeySequence(Qt::Key_PageUp)}) {
+      QTest::keySequence(dialog, keys);
+      seen.push_back(preview->currentPage());
+    }
+  });
+  PreviewReport(r, nullptr);
+  ASSERT_GE(pages, 3);
+  EXPECT_EQ(seen, (std::vector<int>{2, 3, 2, pages, pages, 1, 1}));
 }
 
 TEST(Pdf, WritesAPdfFile) {
