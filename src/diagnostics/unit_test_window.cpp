@@ -107,6 +107,7 @@ void UnitTestWindow::BuildControls() {
   auto* controlLayout = new QVBoxLayout(control);
   grid_ = new QTableView(control);
   grid_->setObjectName(QStringLiteral("TestGrid"));
+  grid_->setAccessibleName(QStr(18663));
   model_ = new UnitTestTableModel(run_, this);
   grid_->setModel(model_);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);

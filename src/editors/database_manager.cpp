@@ -59,6 +59,8 @@ DatabaseManager::DatabaseManager(db::StartupSets& sets, const std::filesystem::p
   availableDatabasesListBox_->setObjectName(QStringLiteral("AvailableDatabasesListBox"));
   databaseDirectoryEdit_->setObjectName(QStringLiteral("DatabaseDirectoryEdit"));
   databaseDirectoryEdit_->setReadOnly(true);
+  availableDatabasesListBox_->setAccessibleName(QStr(14010));
+  databaseDirectoryEdit_->setAccessibleName(QStr(18662));
   closeButton_->setObjectName(QStringLiteral("CloseButton"));
 
   auto* tools = new QToolBar(this);

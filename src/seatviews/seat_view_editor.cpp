@@ -34,8 +34,10 @@ SeatViewEditor::SeatViewEditor(SeatViewEditorServices services, QWidget* parent)
   scroll_->setObjectName(QStringLiteral("PaintBoxScrollArea"));
   scroll_->setAlignment(Qt::AlignCenter);
   scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the drawing in it takes the focus
   paintBox_ = new SeatViewDrawing(edit_, canvas_);
   paintBox_->setToolTip(QStr(6003).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  paintBox_->setAccessibleName(QStr(18664));
   scroll_->setWidget(paintBox_);
   scroll_->setWidgetResizable(false);
   auto* layout = new QVBoxLayout(this);

@@ -41,6 +41,7 @@ SeatViewEditorToolbar::SeatViewEditorToolbar(SeatViewEditor& drawing)
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   auto* scroll = new QScrollArea(this);
+  scroll->setFocusPolicy(Qt::NoFocus);  // a frame only: Tab goes to its controls
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   // Two columns keep the window low enough for a laptop screen: the view and seat groups
@@ -112,7 +113,7 @@ void SeatViewEditorToolbar::BuildViewGroup(QWidget* box) {
   SelectBackgroundImageEdit = new QLineEdit(background);
   SelectBackgroundImageEdit->setObjectName(QStringLiteral("SelectBackgroundImageEdit"));
   SelectBackgroundImageEdit->setReadOnly(true);
-  auto* pick = Button(background, QStringLiteral("..."), "SelectBackgroundImageButton");
+  auto* pick = Button(background, QStringLiteral("..."), "SelectBackgroundImageButton", QStr(18666));
   NoBackgroundImageButton = Button(background, QStringLiteral("X"), "NoBackgroundImageButton");
   for (QPushButton* b : {pick, NoBackgroundImageButton}) b->setMaximumWidth(36);
   row->addWidget(BackgroundColorButton);
@@ -228,6 +229,7 @@ void SeatViewEditorToolbar::BuildArrangeRow(QWidget* box) {
   SnapCheckBox->setObjectName(QStringLiteral("SnapCheckBox"));
   GridSpinBox = new QSpinBox(box);
   GridSpinBox->setObjectName(QStringLiteral("GridSpinBox"));
+  GridSpinBox->setAccessibleName(QStr(18665));
   GridSpinBox->setRange(2, 100);
   GridSpinBox->setValue(10);
   const auto grid = [this] { drawing_.PaintBox().SetGrid(SnapCheckBox->isChecked() ? GridSpinBox->value() : 0); };

@@ -77,8 +77,8 @@ void SeatViewEditorToolbar::BuildObjectGroup(QWidget* box) {
   const auto widthArrows = [&](int line, bool on, seatviews::OutlinePreview*& label, const char* name) {
     label = new seatviews::OutlinePreview(group);
     label->setObjectName(QString::fromLatin1(name));
-    auto* up = Button(group, QStringLiteral("▲"), on ? "OnOutlineUpButton" : "OffOutlineUpButton");
-    auto* down = Button(group, QStringLiteral("▼"), on ? "OnOutlineDownButton" : "OffOutlineDownButton");
+    auto* up = Button(group, QStringLiteral("▲"), on ? "OnOutlineUpButton" : "OffOutlineUpButton", QStr(18667));
+    auto* down = Button(group, QStringLiteral("▼"), on ? "OnOutlineDownButton" : "OffOutlineDownButton", QStr(18668));
     up->setMaximumWidth(28);
     down->setMaximumWidth(28);
     auto* arrows = new QHBoxLayout;
@@ -134,11 +134,13 @@ void SeatViewEditorToolbar::BuildStepButtons(QWidget* group) {
       Direction d;
       const char* arrow;
       int row, col;
-    } places[] = {{Direction::Up, "▲", 1, 1}, {Direction::Left, "◀", 2, 0}, {Direction::Right, "▶", 2, 2},
-                  {Direction::Down, "▼", 3, 1}};
+      int moveHint, sizeHint;
+    } places[] = {{Direction::Up, "▲", 1, 1, 18669, 18673}, {Direction::Left, "◀", 2, 0, 18670, 18674},
+                  {Direction::Right, "▶", 2, 2, 18671, 18675}, {Direction::Down, "▼", 3, 1, 18672, 18676}};
     for (const auto& p : places) {
       auto* b = Button(group, QString::fromUtf8(p.arrow),
-                       (std::string(size ? "Size" : "Position") + "StepButton" + std::to_string(p.row * 3 + p.col)).c_str());
+                       (std::string(size ? "Size" : "Position") + "StepButton" + std::to_string(p.row * 3 + p.col)).c_str(),
+                       QStr(size ? p.sizeHint : p.moveHint));
       b->setAutoRepeat(true);
       b->setMaximumWidth(30);
       steps->addWidget(b, p.row, column + p.col);

@@ -48,6 +48,7 @@ MajorityRulesEditor::MajorityRulesEditor(std::vector<vote::MajorityRule> rules, 
   auto* left = new QVBoxLayout;
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("RuleList"));
+  list_->setAccessibleName(QStr(18677));
   left->addWidget(list_);
   auto* newButton = new QPushButton(QStr(18551), this);
   newButton->setObjectName(QStringLiteral("NewRuleButton"));

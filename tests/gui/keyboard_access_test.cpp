@@ -1,4 +1,5 @@
 #include <QMenu>
+#include <QPushButton>
 #include <QSplashScreen>
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include "console_over_simulator.h"
 #include "keyboard_walk.h"
 #include "support/qtest_main.h"
+#include "vote/majority_rules_editor.h"
 
 // Every window of the console, as a keyboard and screen-reader user meets it: each control
 // Tab reaches has a name, each symbol button a tooltip, no two mnemonics of a window share
@@ -28,7 +30,10 @@ class KeyboardAccessTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(run_.Start()); }
+  void initTestCase() {
+    QVERIFY(run_.Start());
+    SeatDelegate(*run_.console, 1, 1001, "Aino", "Aalto");  // a seat with a unit: the unit test can open
+  }
   void cleanupTestCase() { run_.Quit(); }
 
   void everyWindowIsUsableByKeyboardAndNamed_data() {
@@ -53,6 +58,8 @@ class KeyboardAccessTest : public QObject {
     QTest::newRow("display configuration") << "ConfigureMainDisplayMenu" << "ConfigureMainDisplayForm";
     QTest::newRow("about") << "AboutMenu" << "AboutForm";
     QTest::newRow("keyboard shortcuts") << "ShortcutsMenu" << "ShortcutsForm";
+    QTest::newRow("database manager") << "ManageDatabaseMenu" << "ManageDatabaseForm";
+    QTest::newRow("unit test") << "TestDelegateUnitsMenu" << "TDelegateUnitTestForm";
   }
   void dialogsOpenedFromTheMenusAreUsableByKeyboardAndNamed() {
     QFETCH(QString, entry);
@@ -68,6 +75,36 @@ class KeyboardAccessTest : public QObject {
     });
     action->trigger();
     QTRY_VERIFY(walked);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
+  }
+
+  // Windows opened from other windows: the seat-view editor (and its tool window) from the
+  // display configuration, the majority rules from the vote dashboard.
+  void seatViewEditorIsUsableByKeyboardAndNamed() {
+    QStringList failures;
+    bool walked = false;
+    WhenShown::Next(QStringLiteral("ConfigureMainDisplayForm"), [&](QWidget* config) {
+      WhenShown::Next(QStringLiteral("EditVRSeatingForm"), [&](QWidget* editor) {
+        failures = keyboardwalk::Failures(editor);
+        for (QWidget* tool : QApplication::topLevelWidgets())
+          if (tool != editor && tool->isVisible() && tool->parentWidget() == editor)
+            failures += keyboardwalk::Failures(tool);
+        walked = true;
+        editor->close();
+      });
+      auto* edit = config->findChild<QPushButton*>(QStringLiteral("EditVoteResultSeatingButton"));
+      if (edit && edit->isEnabled()) edit->click();
+      config->close();
+    });
+    run_.console->Form().findChild<QAction*>(QStringLiteral("ConfigureMainDisplayMenu"))->trigger();
+    QTRY_VERIFY(walked);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
+  }
+  void majorityRulesEditorIsUsableByKeyboardAndNamed() {
+    MajorityRulesEditor editor(vote::ParseRules(vote::DefaultRulesText()));
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QStringList failures = keyboardwalk::Failures(&editor);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
   }
 };
