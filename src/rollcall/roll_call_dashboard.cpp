@@ -302,6 +302,8 @@ void RollCallDashboard::ShowRunning(bool running) {
   startButton_->setText(QStr(running ? 12609 : 12601));
   startButton_->setToolTip(QStr(running ? 12610 : 12602));
   typeBox_->setEnabled(!running);
+  // The next step is Valmis while it runs, and Aloita again once it is over.
+  startButton_->setFocus();
   ShowCount();
   ShowSeat();
 }

@@ -121,6 +121,27 @@ class RollCallSimTest : public QObject {
     QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
   }
 
+  // The same roll call from the keys alone: Alt+S chooses free arrival, Alt+A starts it,
+  // Alt+V (the start button now reads Valmis) finishes it.
+  void aRollCallRunsFromTheKeysAlone() {
+    Dash().show();
+    Dash().activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &Dash());
+    QTest::keyClick(&Dash(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(Dash().findChild<QRadioButton*>(QStringLiteral("RollCallType2"))->isChecked());
+    QTest::keyClick(&Dash(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(static_cast<int>(Dash().Mode()), 3);
+    Press({1005, 1007});
+    QTRY_COMPARE(Dash().PresentCount(), 2);
+    // The arming's progress window took the activation; the window manager gives it back.
+    Dash().activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &Dash());
+    QCOMPARE(Dash().focusWidget()->objectName(), QStringLiteral("StartButton"));  // Valmis: the next step
+    QTest::keyClick(&Dash(), Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(Dash().Result().present, 2);
+    Dash().hide();
+  }
+
   void theResultTellsTheQuorumOfTheChosenRule() {
     // A rule whose quorum two present voters make; the seats' delegates vote with weight 1.
     settings::Store().Write(settings::kMajorityRules, QStringLiteral("Kaksi paikalla;0;0;1;2;1;0;0;1;2\n"));
