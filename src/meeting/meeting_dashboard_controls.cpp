@@ -120,6 +120,12 @@ void MeetingDashboard::BuildControls() {
   bottom->addStretch();
   bottom->addWidget(closeButton_);
   grid->addLayout(bottom, 5, 0, 1, 4);
+  // Tab walks the window as it is read: the buttons' row, the times, the matter, the bottom row.
+  QWidget* const order[] = {startConferenceButton_, stopConferenceButton_, nextMatterButton_, editAgendaButton_,
+                            startTimeEdit_,        stopTimeEdit_,         matterOrderEdit_,  matterEdit_,
+                            printRzMenuButton_,    exportRzMenuButton_,   closeButton_};
+  for (std::size_t i = 1; i < std::size(order); ++i)
+    setTabOrder(order[i - 1], order[i]);
 
   connect(startConferenceButton_, &QPushButton::clicked, this,
           &MeetingDashboard::StartConferenceButtonClick);

@@ -6,6 +6,7 @@
 #include "../dialogs/when_shown.h"
 #include "console_over_simulator.h"
 #include "keyboard_walk.h"
+#include "meeting/meeting_dashboard.h"
 #include "support/qtest_main.h"
 #include "vote/majority_rules_editor.h"
 
@@ -99,6 +100,15 @@ class KeyboardAccessTest : public QObject {
     run_.console->Form().findChild<QAction*>(QStringLiteral("ConfigureMainDisplayMenu"))->trigger();
     QTRY_VERIFY(walked);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
+  }
+  // Tab walks the meeting's window as it is read (its enabled controls before a meeting).
+  void meetingWindowTabFollowsTheLayout() {
+    QWidget& dash = run_.console->ConferenceDash();
+    dash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dash));
+    const QStringList order = keyboardwalk::TabOrder(&dash);
+    dash.hide();
+    QCOMPARE(order, QStringList({"StartConferenceButton", "EditAgendaButton", "MatterOrderEdit", "CloseButton"}));
   }
   void majorityRulesEditorIsUsableByKeyboardAndNamed() {
     MajorityRulesEditor editor(vote::ParseRules(vote::DefaultRulesText()));

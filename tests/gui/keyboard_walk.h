@@ -160,6 +160,22 @@ inline QStringList TabWalkFailures(QWidget* window) {
   return out;
 }
 
+// The object names of the window's Tab stops in the order Tab reaches them from the first.
+inline QStringList TabOrder(QWidget* window) {
+  const QList<QWidget*> stops = TabStops(window);
+  if (stops.isEmpty()) return {};
+  stops.front()->setFocus(Qt::TabFocusReason);
+  QStringList out{stops.front()->objectName()};
+  for (qsizetype step = 0; step < stops.size(); ++step) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(window, &tab);
+    QWidget* now = window->focusWidget();
+    if (now == nullptr || now == stops.front()) break;
+    out << now->objectName();
+  }
+  return out;
+}
+
 // All the rules at once, each failure a line, on every page of the window's tabs (a
 // hidden page's controls take neither Tab nor their mnemonics).
 inline QStringList Failures(QWidget* window) {
