@@ -73,6 +73,9 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::function<void()> closeAccepted;
   std::function<void()> activated;
 
+  // The audience display's current speakers each with his time in the meeting, read again
+  // on SpokenTimesChanged; null shows the names alone.
+  void SetDisplaySpokenTime(std::function<QString(std::uint32_t unit)> source);
   // The speakers on the channels joined by ", " (for the audience display).
   QString CurrentSpeakers() const;
 
@@ -117,7 +120,9 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::array<QToolButton*, 4> freeButton_{};
   std::array<QLabel*, 4> timeOver_{};
   std::array<QString, 4> occupant_{};  // empty when free
+  std::array<std::uint32_t, 4> occupantUnit_{};
   std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
   std::function<QString(std::uint32_t)> spokenTime_;
+  std::function<QString(std::uint32_t)> displaySpokenTime_;
 };
