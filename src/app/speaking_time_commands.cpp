@@ -1,9 +1,12 @@
 // The speaking-time count in the program: fed the controller's notices through the main
 // window, started and ended with the meeting, told each agenda item, kept in the open set's
-// speech table (switched with the set) and marked alive on the window's periodic tick.
+// speech table (switched with the set) and marked alive on the window's periodic tick; the
+// meeting's quota watched, the lists' and the display's figures given, and the report
+// written at the meeting's end.
 
 #include <QDateTime>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "app/console_app.h"
 #include "dialogs/message_box.h"
@@ -79,8 +82,18 @@ void ConsoleApp::CreateSpeakingTime() {
     // stored meeting that began then.
     const auto last = speechTable_->LastMeeting();
     if (dash->Resuming() && last && QDateTime::fromMSecsSinceEpoch(*last).time() == dash->StartTime() &&
-        NowMs() - *last < 86'400'000)
+        NowMs() - *last < 86'400'000) {
       meeting = *last;
+    } else {
+      // A new meeting starts from zero, also when an earlier one today was given the same
+      // start: it is kept a millisecond later.
+      try {
+        const std::vector<std::int64_t> earlier = speechTable_->Meetings();
+        while (std::find(earlier.begin(), earlier.end(), meeting) != earlier.end()) ++meeting;
+      } catch (const std::exception&) {
+        // An unreadable table is told by the count's own first write.
+      }
+    }
     CountSpeech([&] { speakingTime_->BeginMeeting(meeting, item()); });
   });
   connect(dash, &MeetingDashboard::meetingEnded, this, [this] {

@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebSocket>
 
 #include "api/api_server.h"
@@ -205,11 +206,12 @@ class ApiSimTest : public QObject {
 
   void speakingTimeReachesClientsAsItGoesAndIsWrittenAtTheMeetingsEnd() {
     auto& s = settings::Store();
+    s.Write(settings::kSpeakerListControl, 0);  // the automatic list: a press opens a free channel
     s.Write(settings::kApiEnabled, true);
     s.Write(settings::kApiPort, 0);
-    const QString lists = QDir::temp().filePath(QStringLiteral("speaking-lists"));
-    QDir(lists).removeRecursively();
-    QVERIFY(QDir().mkpath(lists));
+    QTemporaryDir listsFolder;
+    QVERIFY(listsFolder.isValid());
+    const QString lists = listsFolder.path();
     s.Write(settings::kReportExportDir, lists);
     cusim::SimulatorOptions options;
     options.micOnDelay = std::chrono::milliseconds(0);
@@ -219,7 +221,7 @@ class ApiSimTest : public QObject {
     QVERIFY(settings::EnsureApiTokens(s, tokens));
     f.console->Tables().SeatingTable.EmptyTable();
     f.console->Tables().DelegateTable.EmptyTable();
-    SeatDelegate(*f.console, 5, 1005, "Aino", "Laine", true);
+    SeatDelegate(*f.console, 5, 1005, "Aino", "Laine");
     const qint64 aino = f.console->Tables().DelegateTable.AsInteger("DelegateID");
     EventClient viewer(f.console->Api()->Port(), tokens.viewer);
     QTRY_VERIFY(!viewer.Last(QStringLiteral("state")).isEmpty());
