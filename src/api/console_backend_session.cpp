@@ -120,8 +120,11 @@ void ConsoleBackend::AttachWindows(const ConsoleWindows& windows) {
     const auto sendSpeakingTime = [this] { emit changed(QStringLiteral("speaking_time"), SpeakingTime()); };
     connect(&form_, &MainWindow::channelOccupantChanged, this, sendSpeakingTime);
     if (windows_.meeting) {
-      connect(windows_.meeting, &MeetingDashboard::meetingStateChanged, this, sendSpeakingTime);
-      connect(windows_.meeting, &MeetingDashboard::matterForDisplay, this, sendSpeakingTime);
+      // Queued: told after the count has taken the meeting's start, end or item, whichever
+      // of the dashboard's listeners was connected first.
+      for (const auto signal : {&MeetingDashboard::meetingStarted, &MeetingDashboard::meetingEnded})
+        connect(windows_.meeting, signal, this, sendSpeakingTime, Qt::QueuedConnection);
+      connect(windows_.meeting, &MeetingDashboard::matterForDisplay, this, sendSpeakingTime, Qt::QueuedConnection);
     }
   }
   rollCallShown_ = RollCall();

@@ -30,6 +30,7 @@
 
 class QAction;
 class QMenu;
+class QMessageBox;
 class QTimer;
 class MeetingDashboard;
 class AudienceDisplay;
@@ -226,6 +227,14 @@ class ConsoleApp : public QObject, public ConfigureHost {
   void AttachSpeechTable();
   // Runs a step of the count; a failed write is shown (once until one succeeds again).
   void CountSpeech(const std::function<void()>& step);
+  // Tells the operator in the status bar and a notice beside the live meeting (never in
+  // the way of it) that a delegate went over the meeting's quota.
+  void WarnOverQuota(const meeting::QuotaWatch::Person& who);
+  // A person's time in the meeting as the lists show it, with quotaMark marked when over the
+  // quota.
+  QString SpokenTimeText(const meeting::QuotaWatch::Person& who, bool quotaMark = true) const;
+  // The ended meeting's speaking times, written into the export folder with its lists.
+  void WriteSpeakingTimeReport();
   void SetUnitTestCommand();
   void CloseDisplay();
   // OnlyShowMainDisplayDuringVote holds the display back while no vote runs.
@@ -273,6 +282,10 @@ class ConsoleApp : public QObject, public ConfigureHost {
   bool speechFailureShown_ = false;
   // The meeting's speaking times by person, as the lists' column shows them.
   std::map<std::pair<std::int64_t, std::uint32_t>, meeting::SpeakingTotals> spokenTotals_;
+  // The meeting's quota (ms, 0: none), who was told over it, and the notice that tells.
+  std::int64_t speakingQuotaMs_ = 0;
+  meeting::QuotaWatch quotaWatch_;
+  QPointer<QMessageBox> quotaNotice_;
   std::unique_ptr<SettingsDialog> configure_;
   std::unique_ptr<AudienceDisplay> display_;
   std::unique_ptr<RollCallDashboard> rollCallDash_;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -146,10 +147,14 @@ void SettingsDialog::BuildMeetingPage(QTabWidget* pages) {
   playWarningSoundCheck_ = Named(new QCheckBox(QStr(2310)), "PlayWarningSoundCheck");
   playWarningSoundCheck_->setToolTip(QStr(2311));
   form->addRow(playWarningSoundCheck_);
+  speakingQuotaSpinBox_ = Named(new QSpinBox, "SpeakingTimeQuotaSpinBox");
+  speakingQuotaSpinBox_->setRange(0, 24 * 60);
+  speakingQuotaSpinBox_->setSpecialValueText(QStr(19220));
+  Row(form, 19219, speakingQuotaSpinBox_, 19221);
   for (QWidget* w : std::initializer_list<QWidget*>{
            chairmanModeComboBox_, concurrentSpeakersComboBox_, speakerQueueControlComboBox_,
            priviligedSpeakersAutomaticCheckBox_, replicateControlComboBox_, showReplyListCheckBox_,
-           interruptSpeakerCheck_, limitReplyTimeCheckBox_, playWarningSoundCheck_})
+           interruptSpeakerCheck_, limitReplyTimeCheckBox_, playWarningSoundCheck_, speakingQuotaSpinBox_})
     Track(w);
   connect(speakerQueueControlComboBox_, &QComboBox::currentIndexChanged, this,
           [this](int item) { priviligedSpeakersAutomaticCheckBox_->setEnabled(item == 1); });
@@ -287,6 +292,7 @@ void SettingsDialog::Track(QWidget* control) {
   };
   if (auto* box = qobject_cast<QCheckBox*>(control)) connect(box, &QCheckBox::clicked, this, mark);
   if (auto* list = qobject_cast<QComboBox*>(control)) connect(list, &QComboBox::currentIndexChanged, this, mark);
+  if (auto* spin = qobject_cast<QSpinBox*>(control)) connect(spin, &QSpinBox::valueChanged, this, mark);
 }
 
 bool SettingsDialog::Changed(const QWidget* control) const { return changed_.contains(control); }
@@ -334,6 +340,7 @@ void SettingsDialog::FormShow() {
   showNamesCheckBox_->setChecked(s.Read(settings::kShowNamesAtFreeArrival));
   onlyDisplayDuringVoteCheckBox_->setChecked(s.Read(settings::kOnlyShowMainDisplayDuringVote));
   showMatterOrderCheckBox_->setChecked(s.Read(settings::kShowMatterOrder));
+  speakingQuotaSpinBox_->setValue(s.Read(settings::kSpeakingTimeQuota));
   // Only a hash of the password is kept: a set password shows as a row of stars that is
   // not itself taken as a password unless the operator changes it.
   protectedBefore_ = password::AccessPasswordSet(s);

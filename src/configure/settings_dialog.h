@@ -12,6 +12,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,7 @@ class SettingsDialog : public QDialog {
   QLineEdit *warnAtTimeEdit_, *voteTimeEdit_, *displayDelayEdit_, *showSelectedSound_;
   QLineEdit *reportHeaderEdit_, *passwordEdit_, *confirmPasswordEdit_;
   QButtonGroup *voteMode_, *voteType_, *shutDownMode_;
+  QSpinBox* speakingQuotaSpinBox_;  // minutes, 0: no quota
   QCheckBox *apiEnabledCheckBox_, *apiLocalOnlyCheckBox_;
   QLineEdit *apiPortEdit_, *apiViewerTokenEdit_, *apiControlTokenEdit_;
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSoundEffect>
+#include <QSpinBox>
 #include <QUrl>
 
 #include "common/time_text.h"
@@ -160,6 +161,7 @@ void SettingsDialog::ApplyVotingAndQuit() {
     host_.MainForm().SetReplyListShown(function != 1);
   }
   flag(showReplyListCheckBox_, settings::kShowReplyList);
+  if (Changed(speakingQuotaSpinBox_)) s.Write(settings::kSpeakingTimeQuota, speakingQuotaSpinBox_->value());
   if (Changed(concurrentSpeakersComboBox_)) {
     const int item = concurrentSpeakersComboBox_->currentIndex();
     c.SetConcurrentSpeakers(static_cast<std::uint8_t>(item));  // applied in every case

@@ -114,6 +114,7 @@ void DisplayConfigDialog::LoadControls() {
   for (const LookBinding& binding : looks_) binding.box->SetLook(*binding.look);
   for (const ColorBinding& binding : colors_) binding.button->SetValue(*binding.color);
   columnWidthAutomatic_->setChecked(working_.speakerList.automaticColumnWidth);
+  showSpeakingTime_->setChecked(working_.speakerList.showSpeakingTime);
   welcomeTransparent_->setChecked(working_.welcome.welcomeImageTransparent);
   goodbyeTransparent_->setChecked(working_.welcome.goodbyeImageTransparent);
   ShowPictureFiles();

@@ -135,6 +135,7 @@ class DisplayConfigDialog : public QDialog {
 
   QTabWidget *thePageControl_ = nullptr, *voteHeaderPageControl_ = nullptr;
   QCheckBox* columnWidthAutomatic_ = nullptr;
+  QCheckBox* showSpeakingTime_ = nullptr;
   QComboBox* seatViewBox_ = nullptr;
   QComboBox* closedVoteObjectBox_ = nullptr;  // the one look of a seat that has voted in a closed vote
   QPushButton* editSeatViewButton_ = nullptr;

@@ -47,12 +47,18 @@ void DisplayConfigDialog::BuildSpeakerListPage() {
   columnWidthAutomatic_ = new QCheckBox(QStr(7555));
   columnWidthAutomatic_->setObjectName(QStringLiteral("ColumnWidthAutomaticCheckBox"));
   grid->addWidget(columnWidthAutomatic_, 2, 0, 1, 2);
-  grid->setRowStretch(3, 1);
-  connect(columnWidthAutomatic_, &QCheckBox::toggled, this, [this](bool on) {
-    if (loading_) return;
-    working_.speakerList.automaticColumnWidth = on;
-    Changed(DisplayGroup::SpeakerList);
-  });
+  showSpeakingTime_ = new QCheckBox(QStr(19230));
+  showSpeakingTime_->setObjectName(QStringLiteral("ShowSpeakingTimeCheckBox"));
+  showSpeakingTime_->setToolTip(QStr(19231));
+  grid->addWidget(showSpeakingTime_, 3, 0, 1, 2);
+  grid->setRowStretch(4, 1);
+  for (auto [box, value] : {std::pair{columnWidthAutomatic_, &speakerlistproperty::automaticColumnWidth},
+                            std::pair{showSpeakingTime_, &speakerlistproperty::showSpeakingTime}})
+    connect(box, &QCheckBox::toggled, this, [this, value](bool on) {
+      if (loading_) return;
+      working_.speakerList.*value = on;
+      Changed(DisplayGroup::SpeakerList);
+    });
 }
 
 void DisplayConfigDialog::BuildVoteHeaderPage() {

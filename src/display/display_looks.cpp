@@ -67,6 +67,7 @@ void ForEachOther(DisplayGroup group, Properties& p, F&& f) {
   switch (group) {
     case DisplayGroup::SpeakerList:
       f(kDisplaySLPAutomaticColumnWidth, p.speakerList.automaticColumnWidth);
+      f(kDisplaySLPShowSpeakingTime, p.speakerList.showSpeakingTime);
       break;
     case DisplayGroup::VoteHeader:
       f(kDisplayVHPYesColor, p.voteHeader.yesColor);

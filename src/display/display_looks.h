@@ -24,6 +24,7 @@ struct Look {
 struct speakerlistproperty {
   Look header, list, fixedRowColumn, footer;
   bool automaticColumnWidth = true;
+  bool showSpeakingTime = false;  // the current speakers' time in the meeting beside their names
   bool operator==(const speakerlistproperty&) const = default;
 };
 

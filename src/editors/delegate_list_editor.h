@@ -6,6 +6,7 @@
 
 #include "editors/editor_window.h"
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ class DelegateListEditor : public EditorWindow, public db::DelegateEditorLink {
   void LoadColumnWidths();
   // The delegate-grid column of a field, -1 when the grid has none.
   int FindDelegateColumn(const std::string& field) const;
+
+  // The speaking-time column: the text of a delegate's time in the running meeting (by
+  // DelegateID), read again on SpokenTimesChanged.
+  void SetSpokenTime(std::function<QString(std::int64_t delegateId)> source);
+  void SpokenTimesChanged();
 
   // Read by the fee report.
   const fees::FeeCache& FeeCache() const { return feeCache_; }
@@ -122,6 +128,7 @@ class DelegateListEditor : public EditorWindow, public db::DelegateEditorLink {
   db::ParticipantData& dm_;
   db::QtDataModuleHost& host_;
   std::vector<Grid> grids_;
+  std::function<QString(std::int64_t)> spokenTime_;
   db::DbGrid* delegateGrid_ = nullptr;
   db::DbGrid* orgGrid_ = nullptr;
   db::DbGrid* funcGrid_ = nullptr;

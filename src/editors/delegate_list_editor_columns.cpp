@@ -46,6 +46,15 @@ QStringList ToQStringList(const std::vector<std::string>& items) {
 
 }  // namespace
 
+void DelegateListEditor::SetSpokenTime(std::function<QString(std::int64_t)> source) {
+  spokenTime_ = std::move(source);
+  SpokenTimesChanged();
+}
+
+void DelegateListEditor::SpokenTimesChanged() {
+  if (delegateGrid_ && isVisible()) delegateGrid_->Model().DerivedChanged();
+}
+
 void DelegateListEditor::RebuildColumnTitlesAndPickLists() {
   const QStringList methods{QString::fromStdString(dm_.FeeMethodHourText),
                             QString::fromStdString(dm_.FeeMethodPeriodText)};
@@ -55,7 +64,7 @@ void DelegateListEditor::RebuildColumnTitlesAndPickLists() {
       if (def.hidden) continue;
       const ColumnText* text = TextOf(def.name);
       db::TableModel::Column column{
-          def.name, QStr(text ? text->title : kUndefinedText), {}, false, false, {}, {}};
+          def.name, QStr(text ? text->title : kUndefinedText), {}, false, false, {}, {}, {}, {}};
       if (def.name == "FeeMethod") column.pickList = methods;
       // An empty speaking or reply time sets no limit.
       if (def.name == "SpeakingTime" || def.name == "ReplyTime") column.nullText = QStr(kNoLimitText);
@@ -67,6 +76,12 @@ void DelegateListEditor::RebuildColumnTitlesAndPickLists() {
         };
       }
       columns.push_back(std::move(column));
+    }
+    if (g.grid == delegateGrid_) {
+      // The delegate's speaking time in the meeting, as the speaker list shows it.
+      db::TableModel::Column spoken{"SpokenTime", QStr(19228), {}, false, true, {}, {}, "DelegateID", {}};
+      spoken.derive = [this](const QString& id) { return spokenTime_ && !id.isEmpty() ? spokenTime_(id.toLongLong()) : QString(); };
+      columns.push_back(std::move(spoken));
     }
     g.model->SetColumns(std::move(columns));
   }

@@ -71,7 +71,7 @@ SeatingListEditor::SeatingListEditor(db::ParticipantData& dm, db::QtDataModuleHo
     if (def.hidden) continue;
     const ColumnText* text = TextOf(def.name);
     columns.push_back(
-        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}, {}});
+        {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}, {}, {}, {}});
   }
   model_->SetColumns(std::move(columns));
   grid_ = new db::DbGrid(*model_, this);

@@ -18,6 +18,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "mainwindow/list_panel.h"
+#include "platform/port_text.h"
 #include "platform/qt_strings.h"
 
 using controller::Notice;
@@ -226,6 +227,15 @@ void MainWindow::SetSpokenTime(std::function<QString(std::uint32_t)> source) {
 
 void MainWindow::SpokenTimesChanged() {
   for (ListPanel* panel : {speakerPanel_, replyPanel_}) panel->Model().SpokenTimesChanged();
+  // The speaker's time runs on the display.
+  if (displaySpokenTime_ && std::any_of(occupantUnit_.begin(), occupantUnit_.end(), [](auto u) { return u != 0; }))
+    emit currentSpeakersChanged(CurrentSpeakers());
+}
+
+void MainWindow::SetDisplaySpokenTime(std::function<QString(std::uint32_t)> source) {
+  const bool wasShown = static_cast<bool>(displaySpokenTime_);
+  displaySpokenTime_ = std::move(source);
+  if (wasShown != static_cast<bool>(displaySpokenTime_)) emit currentSpeakersChanged(CurrentSpeakers());
 }
 
 void MainWindow::UpdateSpeakerButtons() { speakerPanel_->UpdateButtons(); }
@@ -248,6 +258,7 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
   const auto s = static_cast<std::size_t>(slot);
   occupant_[s] = unit == 0 ? QString() : OccupantText(unit);
   openedAs_[s] = unit == 0 ? 0 : ++openings_;
+  occupantUnit_[s] = unit;
   channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
   freeButton_[s]->setEnabled(unit != 0);
   timeOver_[s]->setVisible(false);  // a new occupant, or none, has time left
@@ -257,8 +268,11 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
 
 QString MainWindow::CurrentSpeakers() const {
   QStringList taken;
-  for (const QString& text : occupant_)
-    if (!text.isEmpty()) taken << text;
+  for (std::size_t s = 0; s < occupant_.size(); ++s) {
+    if (occupant_[s].isEmpty()) continue;
+    taken << (displaySpokenTime_ ? porttext::Filled(19229, {occupant_[s], displaySpokenTime_(occupantUnit_[s])})
+                                 : occupant_[s]);
+  }
   return taken.join(QStringLiteral(", "));
 }
 

@@ -79,6 +79,9 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::function<void()> closeAccepted;
   std::function<void()> activated;
 
+  // The audience display's current speakers each with his time in the meeting, read again
+  // on SpokenTimesChanged; null shows the names alone.
+  void SetDisplaySpokenTime(std::function<QString(std::uint32_t unit)> source);
   // The speakers on the channels joined by ", " (for the audience display).
   QString CurrentSpeakers() const;
 
@@ -125,7 +128,9 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::array<QString, 4> occupant_{};  // empty when free
   std::array<std::uint64_t, 4> openedAs_{};  // the how-manieth opening each slot's occupant was; 0 free
   std::uint64_t openings_ = 0;
+  std::array<std::uint32_t, 4> occupantUnit_{};
   std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
   std::function<QString(std::uint32_t)> spokenTime_;
+  std::function<QString(std::uint32_t)> displaySpokenTime_;
 };

@@ -13,6 +13,23 @@ std::map<std::pair<std::int64_t, std::uint32_t>, SpeakingTotals> AddUp(const std
   return totals;
 }
 
+bool OverQuota(const SpeakingTotals& totals, std::int64_t quotaMs) {
+  return quotaMs > 0 && totals[SpeechRole::kSpeaker] + totals[SpeechRole::kReply] > quotaMs;
+}
+
+std::vector<QuotaWatch::Person> QuotaWatch::NewlyOver(std::int64_t meeting,
+                                                      const std::map<Person, SpeakingTotals>& totals,
+                                                      std::int64_t quotaMs) {
+  if (meeting != meeting_) {
+    meeting_ = meeting;
+    told_.clear();
+  }
+  std::vector<Person> over;
+  for (const auto& [who, sum] : totals)
+    if (who.first != 0 && OverQuota(sum, quotaMs) && told_.insert(who).second) over.push_back(who);
+  return over;
+}
+
 void SpeakingTimeCounter::BeginMeeting(std::int64_t meeting, const std::string& agendaItem) {
   if (inMeeting_) EndMeeting();
   meeting_ = meeting;
@@ -56,8 +73,13 @@ void SpeakingTimeCounter::SetAgendaItem(const std::string& item) {
 void SpeakingTimeCounter::ChannelOccupied(int channel, const Speaker& who, SpeechRole role) {
   if (channel < 1 || channel > 4) return;
   auto& holder = channels_[static_cast<std::size_t>(channel - 1)];
-  if (holder && holder->who.Key() == who.Key()) return;  // told again: counted once
   const std::int64_t now = clock_();
+  if (holder && holder->who.Key() == who.Key()) {
+    // Told again: counted once, and again from now should a lost link have ended his speech.
+    if (inMeeting_ && !OpenSpeechOf(who)) Start(*holder, now);
+    TellFailure();
+    return;
+  }
   Leave(channel, now);
   holder = Holder{who, role};
   if (inMeeting_ && !OpenSpeechOf(who)) Start(*holder, now);
@@ -70,7 +92,17 @@ void SpeakingTimeCounter::ChannelFreed(int channel) {
 }
 
 void SpeakingTimeCounter::LinkLost(std::int64_t atMs) {
-  for (int channel = 1; channel <= 4; ++channel) Leave(channel, atMs);
+  for (const auto& holder : channels_)
+    if (holder)
+      if (const auto index = OpenSpeechOf(holder->who)) Stop(*index, atMs);
+  TellFailure();
+}
+
+void SpeakingTimeCounter::LinkBack() {
+  if (!inMeeting_) return;
+  const std::int64_t now = clock_();
+  for (const auto& holder : channels_)
+    if (holder && !OpenSpeechOf(holder->who)) Start(*holder, now);
   TellFailure();
 }
 

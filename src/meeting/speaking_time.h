@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,23 @@ struct SpeakingTotals {
 std::map<std::pair<std::int64_t, std::uint32_t>, SpeakingTotals> AddUp(
     const std::vector<Speech>& speeches, std::int64_t nowMs, const std::string* agendaItem = nullptr);
 
+// A delegate's own speaking time in the meeting (speaker and reply; chairing is the chair's
+// office, not his share) is over the quota once it passes quotaMs; 0 is no quota.
+bool OverQuota(const SpeakingTotals& totals, std::int64_t quotaMs);
+
+// Tells who went over the quota, once per delegate per meeting.
+class QuotaWatch {
+ public:
+  using Person = std::pair<std::int64_t, std::uint32_t>;  // Speaker::Key()
+  // The seated delegates of totals over quotaMs who were not told before in this meeting.
+  std::vector<Person> NewlyOver(std::int64_t meeting, const std::map<Person, SpeakingTotals>& totals,
+                                std::int64_t quotaMs);
+
+ private:
+  std::int64_t meeting_ = 0;
+  std::set<Person> told_;
+};
+
 // The counting never stops for the store: a write that fails is told by the call that made
 // it (a std::runtime_error with the store's message) after the count has gone on in memory.
 class SpeakingTimeCounter {
@@ -96,8 +114,11 @@ class SpeakingTimeCounter {
   // Channel 1..4 (4 the platform) shown with an occupant, or free.
   void ChannelOccupied(int channel, const Speaker& who, SpeechRole role);
   void ChannelFreed(int channel);
-  // The central unit stopped answering at atMs: every channel counts as free from then.
+  // The central unit stopped answering at atMs: every speech ends then. The channels are
+  // still held as the console shows them, and a holder the link finds still there when it
+  // returns (LinkBack) speaks again from then; one freed meanwhile does not.
   void LinkLost(std::int64_t atMs);
+  void LinkBack();
   // The timer's call (any interval): every kSeenInterval the open speeches are marked seen.
   void KeepAlive();
 

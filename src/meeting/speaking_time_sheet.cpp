@@ -41,17 +41,24 @@ std::map<std::int64_t, SheetPerson> SheetPeople(db::ParticipantData& dm) {
 std::vector<SheetRow> SpeakingTimeSheet(const std::vector<Speech>& speeches, std::int64_t nowMs,
                                         const std::string* agendaItem,
                                         const std::map<std::int64_t, SheetPerson>& people,
-                                        const std::function<std::string(std::uint32_t)>& unitName) {
+                                        const std::function<std::string(std::uint32_t)>& unitName,
+                                        std::int64_t quotaMs) {
   const auto totals = AddUp(speeches, nowMs, agendaItem);
+  const auto meetingTotals = agendaItem ? AddUp(speeches, nowMs) : totals;
+  const auto over = [&](std::int64_t id) {
+    const auto it = meetingTotals.find({id, 0u});
+    return id != 0 && it != meetingTotals.end() && OverQuota(it->second, quotaMs);
+  };
   std::vector<SheetRow> rows;
   for (const auto& [id, person] : people) {
     const auto it = totals.find({id, 0u});
-    rows.push_back({person.name, person.group, it == totals.end() ? SpeakingTotals{} : it->second, false});
+    rows.push_back({person.name, person.group, it == totals.end() ? SpeakingTotals{} : it->second, false, over(id)});
   }
   for (const auto& [key, sum] : totals) {
     if (key.first != 0 && people.count(key.first)) continue;
     // A delegate removed from the set since he spoke keeps his time under his number.
-    rows.push_back({key.first != 0 ? "#" + std::to_string(key.first) : unitName(key.second), {}, sum, false});
+    rows.push_back(
+        {key.first != 0 ? "#" + std::to_string(key.first) : unitName(key.second), {}, sum, false, over(key.first)});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const SheetRow& a, const SheetRow& b) {
     return a.group != b.group ? a.group < b.group : a.name < b.name;
@@ -77,7 +84,7 @@ std::string DurationText(std::int64_t ms) {
 }
 
 std::vector<std::string> SheetCells(const SheetRow& row) {
-  return {row.name, row.group, DurationText(row.totals[SpeechRole::kSpeaker]),
+  return {row.overQuota ? strings::Fill(Str(19223), {row.name}) : row.name, row.group, DurationText(row.totals[SpeechRole::kSpeaker]),
           DurationText(row.totals[SpeechRole::kReply]), DurationText(row.totals[SpeechRole::kChairman]),
           DurationText(row.totals.All())};
 }

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include "meeting/speech_table.h"
 #include "platform/qt_strings.h"
 #include "reports/qt_render.h"
+#include "settings/settings_store.h"
 
 namespace {
 
@@ -137,7 +140,8 @@ void SpeakingTimeWindow::FillGrid() {
   try {
     const std::string item = matterBox_->currentText().toStdString();
     rows_ = meeting::SpeakingTimeSheet(ChosenSpeeches(), counter_.Now(), matterBox_->currentIndex() > 0 ? &item : nullptr,
-                                       meeting::SheetPeople(services_.dm), unitName_);
+                                       meeting::SheetPeople(services_.dm), unitName_,
+                                       std::int64_t{services_.store.Read(settings::kSpeakingTimeQuota)} * 60'000);
   } catch (const std::exception& e) {
     rows_.clear();
     ShowFailure(e);
@@ -173,6 +177,21 @@ void SpeakingTimeWindow::FillGrid() {
 report::Report SpeakingTimeWindow::BuildReport() const {
   return meeting::SpeakingTimeReport(rows_, services_.Context(), meetingBox_->currentText().toStdString(),
                                      matterBox_->currentText().toStdString());
+}
+
+QString SpeakingTimeWindow::WriteMeetingReport(const QString& folder) {
+  const std::int64_t meeting = counter_.Meeting();
+  const auto rows = meeting::SpeakingTimeSheet(counter_.Speeches(), counter_.Now(), nullptr,
+                                               meeting::SheetPeople(services_.dm), unitName_,
+                                               std::int64_t{services_.store.Read(settings::kSpeakingTimeQuota)} * 60'000);
+  const report::Report report = meeting::SpeakingTimeReport(rows, services_.Context(), MeetingText(meeting).toStdString(),
+                                                            QStr(19330).toStdString());
+  // Named by the meeting's start; a name taken already gets a number.
+  const QString stem = QDir(folder).filePath(
+      QStr(19321) + QLatin1Char(' ') + QDateTime::fromMSecsSinceEpoch(meeting).toString(QStringLiteral("yyyy-MM-dd HH.mm")));
+  QString file = stem + QStringLiteral(".rtf");
+  for (int n = 2; QFileInfo::exists(file); ++n) file = QStringLiteral("%1 (%2).rtf").arg(stem).arg(n);
+  return meeting::ExportWithProgress(report, meeting::ExportFormat::Rtf, file, services_.store, this) ? file : QString();
 }
 
 void SpeakingTimeWindow::PrintButtonClick() {

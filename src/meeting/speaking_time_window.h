@@ -32,6 +32,10 @@ class SpeakingTimeWindow : public QDialog {
   // The rows shown now, and the report of them.
   const std::vector<meeting::SheetRow>& Rows() const { return rows_; }
   report::Report BuildReport() const;
+  // The counter's meeting over all its items, written as RTF into folder when the meeting
+  // ends, beside its attendance lists. The file written, or empty when it was not (the
+  // reason shown).
+  QString WriteMeetingReport(const QString& folder);
   // Reads the meetings and the figures again.
   void Refresh();
 

@@ -29,7 +29,10 @@ void SpeechNoticeReader::OnNotice(Notice notice, std::int32_t first, std::int32_
       roles_[static_cast<std::size_t>(first - 1)] = SpeechRole::kSpeaker;
       break;
     case Notice::CentralUnitAnswers:
-      if (first == 0) counter_.LinkLost(counter_.Now() - (msSinceLastAnswer_ ? msSinceLastAnswer_() : 0));
+      if (first == 0)
+        counter_.LinkLost(counter_.Now() - (msSinceLastAnswer_ ? msSinceLastAnswer_() : 0));
+      else
+        counter_.LinkBack();
       break;
     default:
       break;

@@ -79,7 +79,7 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
   setObjectName(QStringLiteral("RollCallDashForm"));
   setWindowTitle(QStr(12600));
   std::vector<db::TableModel::Column> columns;
-  for (const SeatField& f : kSeatFields) columns.push_back({f.field, QStr(f.title), {}, false, true, {}, {}});
+  for (const SeatField& f : kSeatFields) columns.push_back({f.field, QStr(f.title), {}, false, true, {}, {}, {}, {}});
   model_->SetColumns(std::move(columns));
 
   auto* layout = new QVBoxLayout(this);

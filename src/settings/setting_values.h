@@ -79,6 +79,9 @@ struct UnitIntSetting {
   BOOL(ShowNamesAtFreeArrival, true) \
   BOOL(OnlyShowMainDisplayDuringVote, false) \
   BOOL(ShowMatterOrder, false) \
+  /* Each delegate's own speaking time in a meeting past which the operator is warned, in */ \
+  /* minutes; 0: no quota */ \
+  INT(SpeakingTimeQuota, 0) \
   /* The running meeting's agenda item: set folder, start time and MatterID, one a line */ \
   TEXT(CurrentMatter, "") \
   /* Access protection; the password value holds a salted hash (see password.h) */ \
@@ -148,6 +151,7 @@ struct UnitIntSetting {
   TEXT(DisplaySLPFooterFontName, "Arial") \
   BOOL(DisplaySLPFooterFontIsBold, true) \
   BOOL(DisplaySLPAutomaticColumnWidth, true) \
+  BOOL(DisplaySLPShowSpeakingTime, false) \
   INT(DisplayVHPOverHeaderBackgroundColor, kColorButtonFace) \
   INT(DisplayVHPOverHeaderFontColor, kColorBlack) \
   TEXT(DisplayVHPOverHeaderFontName, "Arial") \

@@ -26,7 +26,7 @@ void TableModel::SetColumns(std::vector<Column> columns) {
   for (const Column& column : columns_) {
     editable_.push_back(Editable(column));
     // The table's messages name a field by the heading the operator sees.
-    if (!column.title.isEmpty()) table_.SetFieldTitle(column.field, column.title.toStdString());
+    if (!column.title.isEmpty() && !column.derive) table_.SetFieldTitle(column.field, column.title.toStdString());
   }
   shownRows_ = rowCount();
   endResetModel();
@@ -86,6 +86,7 @@ QString TableModel::Display(int row, const std::string& field) const {
 QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
   const Column& column = ColumnAt(index.column());
+  if (column.derive) return column.derive(Display(index.row(), column.derivedFrom));
   const QString text = Display(index.row(), column.field);
   // The editor starts from the value itself, never from the text that stands for none.
   if (role == Qt::DisplayRole && text.isEmpty() && !column.nullText.isEmpty()) return column.nullText;
@@ -99,8 +100,15 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
   return ColumnAt(section).title;
 }
 
+void TableModel::DerivedChanged() {
+  const int rows = rowCount();
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c].derive && rows > 0)
+      emit dataChanged(index(0, static_cast<int>(c)), index(rows - 1, static_cast<int>(c)), {Qt::DisplayRole});
+}
+
 bool TableModel::Editable(const Column& column) const {
-  if (column.readOnly) return false;
+  if (column.readOnly || column.derive) return false;
   if (column.setter) return true;
   const FieldDef& def =
       table_.Def().fields[static_cast<std::size_t>(table_.Def().FieldIndex(column.field))];

@@ -30,6 +30,11 @@ class TableModel : public QAbstractTableModel {
     bool readOnly = false;
     TextSetter setter;
     QString nullText;  // shown for an empty value, when not empty ("no limit")
+    // A figure kept outside the table, shown beside a record and never edited: derive turns
+    // the text of the record's field derivedFrom into the cell's text (field then only names
+    // the column).
+    std::string derivedFrom;
+    std::function<QString(const QString& fromText)> derive;
   };
 
   explicit TableModel(Table& table, QObject* parent = nullptr);
@@ -40,6 +45,8 @@ class TableModel : public QAbstractTableModel {
   const Column& ColumnAt(int column) const { return columns_.at(static_cast<std::size_t>(column)); }
   int ColumnOf(const std::string& field) const;  // -1 when the grid has no such column
   void SetPickList(int column, const QStringList& items);
+  // The figures of the derived columns moved: they are read again.
+  void DerivedChanged();
 
   // The row of the table's current record (the new record while inserting), -1 for none.
   int CurrentRow() const;

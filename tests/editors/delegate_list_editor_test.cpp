@@ -101,7 +101,7 @@ class EditDelegateFormTest : public QObject {
     seats.Set("DelegateID", set_->dm->DelegateTable.AsInteger("DelegateID"));
     QVERIFY(seats.Post());
     db::TableModel seating(seats);
-    seating.SetColumns({{"DelegateNameLookup", {}, {}, false, false, {}, {}}});
+    seating.SetColumns({{"DelegateNameLookup", {}, {}, false, false, {}, {}, {}, {}}});
     QCOMPARE(seating.index(0, 0).data().toString(), QStringLiteral("Aino Virtanen"));
 
     QVERIFY(Type(grid, 0, "FirstName", QStringLiteral("Anna")));

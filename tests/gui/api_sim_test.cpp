@@ -1,9 +1,13 @@
 // The local API in the whole console against the simulator, with Qt's own HTTP and
 // WebSocket clients: off by default, tokens guard the snapshot, a request pressed on a unit
 // reaches a client as a change, a control client's floor opens the microphone on the wire
-// while a viewer's is refused, and a taken port leaves the console running and says so.
+// while a viewer's is refused, each delegate's speaking time reaches the clients as it goes
+// and is written with the meeting's end, and a taken port leaves the console running and says
+// so.
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -11,6 +15,7 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QWebSocket>
 
 #include "api/api_server.h"
@@ -18,7 +23,11 @@
 #include "console_over_simulator.h"
 #include "cusim/simulator.h"
 #include "dialogs/progress_dialog.h"
+#include "editors/delegate_list_editor.h"
+#include "widgets/db_grid.h"
 #include "meeting/meeting_dashboard.h"
+#include "meeting/speaking_time_sheet.h"
+#include "platform/port_text.h"
 #include "platform/qt_strings.h"
 #include "vote/vote_dashboard.h"
 #include "settings/api_tokens.h"
@@ -194,6 +203,83 @@ class ApiSimTest : public QObject {
     f.Quit();
   }
 
+
+  void speakingTimeReachesClientsAsItGoesAndIsWrittenAtTheMeetingsEnd() {
+    auto& s = settings::Store();
+    s.Write(settings::kSpeakerListControl, 0);  // the automatic list: a press opens a free channel
+    s.Write(settings::kApiEnabled, true);
+    s.Write(settings::kApiPort, 0);
+    QTemporaryDir listsFolder;
+    QVERIFY(listsFolder.isValid());
+    const QString lists = listsFolder.path();
+    s.Write(settings::kReportExportDir, lists);
+    cusim::SimulatorOptions options;
+    options.micOnDelay = std::chrono::milliseconds(0);
+    ConsoleOverSimulator f;
+    QVERIFY(f.Start(options));
+    settings::ApiTokens tokens;
+    QVERIFY(settings::EnsureApiTokens(s, tokens));
+    f.console->Tables().SeatingTable.EmptyTable();
+    f.console->Tables().DelegateTable.EmptyTable();
+    SeatDelegate(*f.console, 5, 1005, "Aino", "Laine");
+    const qint64 aino = f.console->Tables().DelegateTable.AsInteger("DelegateID");
+    EventClient viewer(f.console->Api()->Port(), tokens.viewer);
+    QTRY_VERIFY(!viewer.Last(QStringLiteral("state")).isEmpty());
+    const auto part = [&viewer] { return viewer.Last(QStringLiteral("speaking_time"))[QStringLiteral("data")].toObject(); };
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    f.console->ConferenceDash().StartConferenceButtonClick();
+    QTRY_VERIFY(part()[QStringLiteral("running")].toBool());
+    QVERIFY(part()[QStringLiteral("delegates")].toArray().isEmpty());
+
+    // The automatic list gives Aino a free channel at her press: the clients see who speaks
+    // since when, in what role.
+    f.sim->WithCentralUnit([](cusim::CentralUnit& u) { u.PressKey(1005, cusim::KeyKind::kSpeak); });
+    QTRY_COMPARE(part()[QStringLiteral("speaking")].toArray().size(), 1);
+    const QJsonObject speaking = part()[QStringLiteral("speaking")][0].toObject();
+    QCOMPARE(speaking[QStringLiteral("seat")].toInt(), 5);
+    QCOMPARE(speaking[QStringLiteral("delegate_id")].toInteger(), aino);
+    QCOMPARE(speaking[QStringLiteral("role")].toString(), QStringLiteral("speaker"));
+    QVERIFY(QDateTime::fromString(speaking[QStringLiteral("since")].toString(), Qt::ISODate).isValid());
+
+    // The delegate list editor's column counts along, as the speaker list's does.
+    DelegateListEditor& editor = f.console->DelegateEditor();
+    const int column = editor.FindDelegateColumn("SpokenTime");
+    QVERIFY(column >= 0);
+    const QAbstractItemModel* grid = editor.findChild<db::DbGrid*>(QStringLiteral("DelegateDBGrid"))->model();
+    QTRY_COMPARE(grid->index(0, column).data().toString(), QStringLiteral("0:00:01"));
+
+    // The meeting's end closes her speech: the last part tells her whole time, and the
+    // export folder holds the report with the same figure.
+    WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    f.console->ConferenceDash().StopConferenceButtonClick();
+    QTRY_VERIFY(!part()[QStringLiteral("running")].toBool());
+    QVERIFY(part()[QStringLiteral("speaking")].toArray().isEmpty());
+    const QJsonObject total = part()[QStringLiteral("delegates")][0].toObject();
+    QCOMPARE(total[QStringLiteral("delegate_id")].toInteger(), aino);
+    const qint64 seconds = total[QStringLiteral("speaker_seconds")].toInteger();
+    QVERIFY(seconds >= 1);
+    QCOMPARE(total[QStringLiteral("total_seconds")].toInteger(), seconds);
+    const QStringList written = QDir(lists).entryList({QStringLiteral("*.rtf")}, QDir::Files);
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(f.console->Form().StatusText(4), porttext::Filled(19226, {QDir(lists).filePath(written[0])}));
+    QFile report(QDir(lists).filePath(written[0]));
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray rtf = report.readAll();
+    QVERIFY(rtf.contains("Laine Aino"));
+    QVERIFY(rtf.contains(QString::fromStdString(meeting::DurationText(seconds * 1000)).toLatin1()));
+
+    // The state a new client reads holds the same.
+    QNetworkAccessManager network;
+    QByteArray body;
+    QCOMPARE(HttpStatus(network, f.console->Api()->Port(), "Bearer " + tokens.viewer.toLatin1(),
+                        QStringLiteral("/api/v1/state"), &body),
+             200);
+    QCOMPARE(QJsonDocument::fromJson(body).object()[QStringLiteral("speaking_time")][QStringLiteral("delegates")][0]
+                 [QStringLiteral("total_seconds")].toInteger(),
+             seconds);
+    f.console->SetMeetingState(0);
+    f.Quit();
+  }
 
   void aVoteRunThroughTheApiIsRecordedAsOneRunFromTheWindow() {
     ConsoleOverSimulator f;

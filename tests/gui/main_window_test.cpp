@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -343,6 +344,17 @@ class MainWindowTest : public QObject {
     form.ShowChannelOccupant(0, 0);
     QVERIFY(Find<QLabel>(form, "ChannelOneSpeakerTimedOutImage")->isHidden());
     QCOMPARE(form.CurrentSpeakers(), QStringLiteral("00000777"));
+
+    // With the display's option the speakers' times run beside their names.
+    QSignalSpy told(&form, &MainWindow::currentSpeakersChanged);
+    int seconds = 7;
+    form.SetDisplaySpokenTime([&seconds](std::uint32_t unit) { return QStringLiteral("%1/%2").arg(unit).arg(seconds); });
+    QCOMPARE(told.takeFirst().at(0).toString(), QStringLiteral("00000777 (777/7)"));
+    seconds = 8;
+    form.SpokenTimesChanged();
+    QCOMPARE(told.takeFirst().at(0).toString(), QStringLiteral("00000777 (777/8)"));
+    form.SetDisplaySpokenTime(nullptr);
+    QCOMPARE(told.takeFirst().at(0).toString(), QStringLiteral("00000777"));
   }
 };
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 
 #include "../controller/fake_link.h"
@@ -186,6 +187,23 @@ class ConfigureFormTest : public QObject {
     QCOMPARE(host.controller.GetChairmanMode(), std::uint8_t{0});
     QCOMPARE(host.controller.GetVoteMode(), std::uint8_t{0});
     QCOMPARE(settings::Store().Read(settings::kChairmanUnit), 0);
+  }
+
+  // The speaking-time quota is off until set, kept in minutes, and off again at 0.
+  void theSpeakingTimeQuotaIsOffByDefaultAndKeptInMinutes() {
+    Host host;
+    const auto openAndSet = [&host](int shown, int chosen) {
+      SettingsDialog dialog(host);
+      dialog.show();
+      auto* quota = Find<QSpinBox>(dialog, "SpeakingTimeQuotaSpinBox");
+      QCOMPARE(quota->value(), shown);
+      if (shown == 0) QCOMPARE(quota->text(), QStr(19220));
+      quota->setValue(chosen);
+      dialog.OKClick();
+      QCOMPARE(settings::Store().Read(settings::kSpeakingTimeQuota), chosen);
+    };
+    openAndSet(0, 15);
+    openAndSet(15, 0);
   }
 
   // Letters are dropped from a time box as they are typed; a malformed time is refused

@@ -1,6 +1,7 @@
 // Speaking times counted from the speaker engine's own notices, on a fake clock, with the
 // speeches kept in a real speech table: each way a microphone closes, two channels, an agenda
-// item changed during a speech, a lost link and a restart with a speech open.
+// item changed during a speech, a lost link and a restart with a speech open; and who the
+// meeting's quota warns about.
 #include "meeting/speaking_time.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ class Hall : protected testrig::EngineRig {
       now_ += 100;
       Ticks(1), Run(1), Pump();
       counter_->KeepAlive();
+      for (const auto& who : quota_.NewlyOver(kMeeting, meeting::AddUp(counter_->Speeches(), now_), quotaMs))
+        warned.push_back(who.first);
     }
   }
   void Channels(std::uint16_t count) { engine.Table().count = count; }
@@ -66,6 +69,9 @@ class Hall : protected testrig::EngineRig {
     silentFor_ = lateSeconds * 1000;
     reader_->OnNotice(Notice::CentralUnitAnswers, 0, 0);
   }
+  void LinkBack() { reader_->OnNotice(Notice::CentralUnitAnswers, 1, 0); }
+  // The controller tells a channel's occupant again.
+  void Announce(int channel, std::uint32_t unit) { reader_->OnNotice(Notice::ChannelChanged, channel, static_cast<std::int32_t>(unit)); }
   // The console ends without closing anything, and starts again on the same set.
   void Crash(int downSeconds) {
     reader_.reset(), counter_.reset();
@@ -76,6 +82,10 @@ class Hall : protected testrig::EngineRig {
     counter_->BeginMeeting(kMeeting, "1 Budget");
   }
   void End() { counter_->EndMeeting(); }
+
+  // The quota's warnings as the window's tick finds them, each delegate once per meeting.
+  std::int64_t quotaMs = 0;
+  std::vector<std::int64_t> warned;
 
   std::map<std::int64_t, SpeakingTotals> Seconds(const std::string* item = nullptr) const {
     std::map<std::int64_t, SpeakingTotals> out;
@@ -106,6 +116,7 @@ class Hall : protected testrig::EngineRig {
   meeting::SpeechTable table_;
   std::unique_ptr<meeting::SpeakingTimeCounter> counter_;
   std::unique_ptr<meeting::SpeechNoticeReader> reader_;
+  meeting::QuotaWatch quota_;
 };
 
 SpeakingTotals Spoke(std::int64_t speaker, std::int64_t reply = 0, std::int64_t chairman = 0) {
@@ -119,6 +130,8 @@ TEST(SpeakingTime, ScenariosThroughTheEnginesNotices) {
     std::map<std::int64_t, SpeakingTotals> meeting;                 // seconds by delegate (or unit)
     std::map<std::int64_t, SpeakingTotals> secondItem = {};         // on "2 Roads"
     std::int64_t start = kMeeting;
+    std::int64_t quotaSeconds = 0;          // 0: no quota
+    std::vector<std::int64_t> warned = {};  // delegates told over the quota, in order
   };
   const Case cases[] = {
       {"the delegate switches his microphone off",
@@ -129,19 +142,25 @@ TEST(SpeakingTime, ScenariosThroughTheEnginesNotices) {
        {{1, Spoke(15)}}},
       {"the time limit closes it (60 s)",
        [](Hall& h) { h.Speak(105), h.Wait(90); },
-       {{5, Spoke(60)}}},
+       {{5, Spoke(60)}}, {}, kMeeting, 45, {5}},
       {"the channel taken for the chairman",
        [](Hall& h) {
          h.Channels(1);
          h.Speak(101), h.Wait(20), h.Speak(kChairman), h.Wait(30);
        },
-       {{1, Spoke(20)}, {kChairman, Spoke(0, 0, 30)}}},
+       {{1, Spoke(20)}, {kChairman, Spoke(0, 0, 30)}}, {}, kMeeting, 15, {1}},  // chairing is no share
       {"a reply beside a speaker, each on his own channel",
        [](Hall& h) { h.Speak(101), h.Wait(10), h.Reply(102), h.Wait(20), h.DelegateOff(2), h.Wait(5); },
-       {{1, Spoke(35)}, {2, Spoke(0, 20)}}},
+       {{1, Spoke(35)}, {2, Spoke(0, 20)}}, {}, kMeeting, 15, {1, 2}},  // a reply is his share
       {"one delegate on two channels at once speaks once",
        [](Hall& h) { h.Speak(107), h.Wait(10), h.Speak(108), h.Wait(20), h.DelegateOff(1), h.Wait(5), h.DelegateOff(2); },
-       {{7, Spoke(35)}}},
+       {{7, Spoke(35)}}, {}, kMeeting, 34, {7}},
+      {"two channels count once against the quota",
+       [](Hall& h) { h.Speak(107), h.Speak(108), h.Wait(20), h.DelegateOff(1), h.DelegateOff(2), h.Wait(5); },
+       {{7, Spoke(20)}}, {}, kMeeting, 30},
+      {"over the quota, told once though he speaks on and again",
+       [](Hall& h) { h.Speak(101), h.Wait(30), h.DelegateOff(1), h.Speak(101), h.Wait(10), h.DelegateOff(1); },
+       {{1, Spoke(40)}}, {}, kMeeting, 20, {1}},
       {"an agenda item changed during a speech splits it",
        [](Hall& h) { h.Speak(101), h.Wait(20), h.Agenda("2 Roads"), h.Wait(40), h.DelegateOff(1); },
        {{1, Spoke(60)}},
@@ -149,6 +168,12 @@ TEST(SpeakingTime, ScenariosThroughTheEnginesNotices) {
       {"a link lost: closed when it was lost, and not again when the channel frees",
        [](Hall& h) { h.Speak(101), h.Wait(30), h.LinkLost(2), h.Wait(10), h.DelegateOff(1); },
        {{1, Spoke(30)}}},
+      {"the link back with the microphone still open: counted again from then, once",
+       [](Hall& h) {
+         h.Speak(101), h.Speak(102), h.Wait(30), h.LinkLost(2), h.Wait(10), h.DelegateOff(2), h.LinkBack(), h.Wait(20);
+         h.Announce(1, 101), h.Wait(5), h.DelegateOff(1);  // the channel told again counts once
+       },
+       {{1, Spoke(55)}, {2, Spoke(30)}}},
       {"a restart with a speech open ends it at its last sign of life",
        [](Hall& h) { h.Speak(101), h.Wait(70), h.Crash(300), h.Wait(10); },
        {{1, Spoke(60)}}},
@@ -165,7 +190,9 @@ TEST(SpeakingTime, ScenariosThroughTheEnginesNotices) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Hall hall(folder, c.start);
+    hall.quotaMs = c.quotaSeconds * 1000;
     c.run(hall);
+    EXPECT_EQ(hall.warned, c.warned) << c.what;
     EXPECT_EQ(hall.Seconds(), c.meeting) << c.what;
     const std::string second = "2 Roads";
     EXPECT_EQ(hall.Seconds(&second), c.secondItem) << c.what;

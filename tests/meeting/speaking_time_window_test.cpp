@@ -1,8 +1,12 @@
 // The speaking-time window on a fresh set: what it lists for the whole meeting and for one
 // agenda item, the group totals, sorting by length, and that its report prints exactly the
-// figures it shows.
+// figures it shows; the delegates over the meeting's quota marked in words; and the report the
+// meeting's end writes.
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTableView>
 
 #include "meeting/speaking_time_window.h"
@@ -51,6 +55,22 @@ class SpeakingTimes : public MeetingWindows {
     return rows;
   }
 
+  // The meeting of the first test: Anna ten hours, Bo nine hours' reply and 90 s, the
+  // chairman's unit 5 s.
+  void HoldMeeting(std::int64_t anna, std::int64_t bo) {
+    counter_.BeginMeeting(kMeeting, "1. Budget");
+    Speak({anna, 1, 101}, SpeechRole::kSpeaker, 10 * kHour);
+    Speak({bo, 2, 102}, SpeechRole::kReply, 9 * kHour);
+    counter_.SetAgendaItem("2. Roads");
+    Speak({bo, 2, 102}, SpeechRole::kSpeaker, 90'000);
+    Speak({0, 0, 900}, SpeechRole::kChairman, 5'000);
+  }
+  void OpenWindow() {
+    window_ = std::make_unique<SpeakingTimeWindow>(*services_, table_, counter_,
+                                                   [](std::uint32_t unit) { return "Unit " + std::to_string(unit); });
+    window_->show();
+  }
+
   std::int64_t now_ = kMeeting;
   meeting::SpeechTable table_;
   meeting::SpeakingTimeCounter counter_{table_, [this] { return now_; }};
@@ -61,16 +81,8 @@ TEST_F(SpeakingTimes, TheWindowListsEveryDelegateWithGroupTotalsAndItsReportPrin
   const std::int64_t anna = AddDelegate("Anna", "Aalto", "Vihreät");
   const std::int64_t bo = AddDelegate("Bo", "Berg", "Vihreät");
   AddDelegate("Cid", "Carl");  // no group, never spoke
-  counter_.BeginMeeting(kMeeting, "1. Budget");
-  Speak({anna, 1, 101}, SpeechRole::kSpeaker, 10 * kHour);
-  Speak({bo, 2, 102}, SpeechRole::kReply, 9 * kHour);
-  counter_.SetAgendaItem("2. Roads");
-  Speak({bo, 2, 102}, SpeechRole::kSpeaker, 90'000);
-  Speak({0, 0, 900}, SpeechRole::kChairman, 5'000);
-
-  window_ = std::make_unique<SpeakingTimeWindow>(*services_, table_, counter_,
-                                                 [](std::uint32_t unit) { return "Unit " + std::to_string(unit); });
-  window_->show();
+  HoldMeeting(anna, bo);
+  OpenWindow();
   using Rows = std::vector<std::vector<std::string>>;
   const Rows all = {{"Carl Cid", "", "0:00:00", "0:00:00", "0:00:00", "0:00:00"},
                     {"Unit 900", "", "0:00:00", "0:00:00", "0:00:05", "0:00:05"},
@@ -97,6 +109,60 @@ TEST_F(SpeakingTimes, TheWindowListsEveryDelegateWithGroupTotalsAndItsReportPrin
   std::vector<std::string> names;
   for (const auto& row : Grid()) names.push_back(row[0]);
   EXPECT_EQ(names, (std::vector<std::string>{"Carl Cid", "Unit 900", "Berg Bo", "Aalto Anna", strings::Str(19331)}));
+}
+
+TEST_F(SpeakingTimes, DelegatesOverTheQuotaAreMarkedInWordsOnEveryItemAndInTheReport) {
+  const std::int64_t anna = AddDelegate("Anna", "Aalto", "Vihreät");
+  const std::int64_t bo = AddDelegate("Bo", "Berg", "Vihreät");
+  AddDelegate("Cid", "Carl");
+  // Nine hours: Anna's ten are over it, and so are Bo's reply and speech together; the
+  // chairman's five seconds are his office and never count.
+  store_->Write(settings::kSpeakingTimeQuota, 9 * 60);
+  HoldMeeting(anna, bo);
+  OpenWindow();
+  const auto over = [](const char* name) { return strings::Fill(strings::Str(19223), {name}); };
+  std::vector<std::string> names;
+  for (const auto& row : Grid()) names.push_back(row[0]);
+  EXPECT_EQ(names, (std::vector<std::string>{"Carl Cid", "Unit 900", over("Aalto Anna"), over("Berg Bo"),
+                                             strings::Str(19331)}));
+  EXPECT_EQ(Report(), Grid());
+  // On an item where Anna did not speak she is still over the meeting's quota.
+  window_->findChild<QComboBox*>("MatterBox")->setCurrentIndex(2);
+  EXPECT_EQ(Grid()[2][0], over("Aalto Anna"));
+  EXPECT_EQ(Grid()[2][5], "0:00:00");
+}
+
+TEST_F(SpeakingTimes, TheMeetingsEndWritesTheWholeMeetingBesideItsListsUnderAFreeName) {
+  const std::int64_t anna = AddDelegate("Anna", "Aalto", "Vihreät");
+  const std::int64_t bo = AddDelegate("Bo", "Berg", "Vihreät");
+  HoldMeeting(anna, bo);
+  counter_.ChannelOccupied(1, {anna, 1, 101}, SpeechRole::kSpeaker);
+  now_ += 60'000;
+  counter_.EndMeeting();  // Anna's open minute counts, the time after the end not
+  now_ += 60'000;
+  OpenWindow();
+  window_->findChild<QComboBox*>("MatterBox")->setCurrentIndex(2);  // the window's choice is not the report's
+
+  const QString folder = QString::fromStdString((folder_ / "lists").string());
+  QDir().mkpath(folder);
+  const QString file = window_->WriteMeetingReport(folder);
+  const QString name = QString::fromStdString(strings::Str(19321)) + QStringLiteral(" ") +
+                       QDateTime::fromMSecsSinceEpoch(kMeeting).toString(QStringLiteral("yyyy-MM-dd HH.mm"));
+  EXPECT_EQ(file, QDir(folder).filePath(name + QStringLiteral(".rtf")));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray rtf = written.readAll();
+  // Every figure of the whole meeting in its row's order: Anna 10:01:00, Bo 9:01:30, their
+  // group 19:02:30, the chairman's unit 5 s.
+  qsizetype at = 0;
+  for (const char* figure : {"Unit 900", "0:00:05", "Aalto Anna", "10:01:00", "Berg Bo", "0:01:30", "9:00:00",
+                             "9:01:30", "19:02:30"}) {
+    at = rtf.indexOf(figure, at);
+    EXPECT_GE(at, 0) << figure;
+    if (at < 0) break;
+  }
+  // A second end the same meeting (after a restart) keeps the first file.
+  EXPECT_EQ(window_->WriteMeetingReport(folder), QDir(folder).filePath(name + QStringLiteral(" (2).rtf")));
 }
 
 }  // namespace
