@@ -136,13 +136,11 @@ int RunConsole(QApplication& application) {
 
   // The settings file must be readable and writable.
   if (!settings::Store().Sync()) {
-    PlainMessage(QMessageBox::Critical, QStringLiteral("Registry error, terminating!"));
+    PlainMessage(QMessageBox::Critical, QStr(19405));
     return 0;
   }
   if (!language::IsSupported(language::UserPrimaryLanguageId()))
-    PlainMessage(QMessageBox::Information,
-                 QStringLiteral("The detected language is not supported by this software, "
-                                "use Configure to select another language"));
+    PlainMessage(QMessageBox::Information, QStr(19406));
   if (SignalQuit::Requested()) return 0;
 
   SingleInstance instance;

@@ -59,6 +59,8 @@ std::optional<Language> LanguageFromCode(std::string_view code) {
   return std::nullopt;
 }
 
+char DecimalSeparator() { return CurrentLanguage() == Language::English ? '.' : ','; }
+
 std::string LanguageCode(Language which) { return which == Language::English ? "en" : "fi"; }
 
 std::map<int, std::string> Parse(std::string_view tsv) {

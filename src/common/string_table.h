@@ -25,6 +25,9 @@ Language CurrentLanguage();
 std::optional<Language> LanguageFromCode(std::string_view code);
 std::string LanguageCode(Language language);
 
+// The decimal separator of the program's language: ',' in Finnish, '.' in English.
+char DecimalSeparator();
+
 // The text with this number in the program's language. A number the English table does not
 // hold yet reads as the Finnish text; a number neither holds reads as text 2.
 const std::string& Str(int number);

@@ -3,13 +3,19 @@
 #include <QTest>
 
 #include "../dialogs/when_shown.h"
+#include "app/program_entry.h"
 #include "console_over_simulator.h"
 #include "keyboard_walk.h"
+#include "platform/ui_locale.h"
+#include "settings/settings_store.h"
 #include "support/qtest_main.h"
+#include "text_walk.h"
 
 // Every window of the console, as a keyboard and screen-reader user meets it: each control
 // Tab reaches has a name, each symbol button a tooltip, no two mnemonics of a window share
-// a letter, and Tab reaches every control and comes back.
+// a letter, Tab reaches every control and comes back, and every text shown is of the
+// program's language. The language is the setting's, as the program reads it at start:
+// CONSOLE_TEST_LANGUAGE (fi when unset; ctest runs the walk in each language).
 class KeyboardAccessTest : public QObject {
   Q_OBJECT
 
@@ -28,7 +34,14 @@ class KeyboardAccessTest : public QObject {
   }
 
  private slots:
-  void initTestCase() { QVERIFY(run_.Start()); }
+  void initTestCase() {
+    settings::Store().WriteTextSetting(settings::kLanguage.name, qEnvironmentVariable("CONSOLE_TEST_LANGUAGE", "fi"));
+    QCOMPARE(app::CommandLine({}), std::optional<int>());
+    QCOMPARE(QString::fromStdString(strings::LanguageCode(strings::CurrentLanguage())),
+             qEnvironmentVariable("CONSOLE_TEST_LANGUAGE", "fi"));
+    uilocale::UseProgramLanguage();
+    QVERIFY(run_.Start());
+  }
   void cleanupTestCase() { run_.Quit(); }
 
   void everyWindowIsUsableByKeyboardAndNamed_data() {
@@ -40,7 +53,7 @@ class KeyboardAccessTest : public QObject {
     const bool wasVisible = window->isVisible();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QStringList failures = keyboardwalk::Failures(window);
+    const QStringList failures = keyboardwalk::Failures(window) + textwalk::ForeignTexts(window);
     if (!wasVisible) window->hide();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
   }
@@ -61,7 +74,7 @@ class KeyboardAccessTest : public QObject {
     bool walked = false;
     QStringList failures;
     WhenShown::Next(window, [&](QWidget* w) {
-      failures = keyboardwalk::Failures(w);
+      failures = keyboardwalk::Failures(w) + textwalk::ForeignTexts(w);
       walked = true;
       w->close();
     });
