@@ -27,7 +27,7 @@ namespace textwalk {
 inline QStringList Words(const QString& text) {
   static const QRegularExpression notLetter(QStringLiteral("[^\\p{L}]+"));
   QStringList out;
-  for (const QString& word : text.toLower().split(notLetter, Qt::SkipEmptyParts))
+  for (const QString& word : QString(text).remove(QLatin1Char('&')).toLower().split(notLetter, Qt::SkipEmptyParts))
     if (word.size() >= 2) out << word;
   return out;
 }
