@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QSplashScreen>
+#include <QTabWidget>
 #include <QTest>
 
 #include "../dialogs/when_shown.h"
@@ -33,6 +34,24 @@ class KeyboardAccessTest : public QObject {
     return out;
   }
 
+  // The walks see the page a tab widget shows: every other page is shown in turn for its
+  // mnemonics and texts, then the shown one again.
+  static QStringList WalkEveryPage(QWidget* window) {
+    QStringList failures = keyboardwalk::Failures(window) + textwalk::ForeignTexts(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      if (tabs->window() != window || !tabs->isVisibleTo(window)) continue;
+      const int shown = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == shown) continue;
+        tabs->setCurrentIndex(i);
+        failures += keyboardwalk::MnemonicClashes(window) + textwalk::ForeignTexts(window);
+      }
+      tabs->setCurrentIndex(shown);
+    }
+    failures.removeDuplicates();
+    return failures;
+  }
+
  private slots:
   void initTestCase() {
     settings::Store().WriteTextSetting(settings::kLanguage.name, qEnvironmentVariable("CONSOLE_TEST_LANGUAGE", "fi"));
@@ -53,7 +72,7 @@ class KeyboardAccessTest : public QObject {
     const bool wasVisible = window->isVisible();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QStringList failures = keyboardwalk::Failures(window) + textwalk::ForeignTexts(window);
+    const QStringList failures = WalkEveryPage(window);
     if (!wasVisible) window->hide();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
   }
@@ -74,7 +93,7 @@ class KeyboardAccessTest : public QObject {
     bool walked = false;
     QStringList failures;
     WhenShown::Next(window, [&](QWidget* w) {
-      failures = keyboardwalk::Failures(w) + textwalk::ForeignTexts(w);
+      failures = WalkEveryPage(w);
       walked = true;
       w->close();
     });
