@@ -6,6 +6,7 @@
 #include "display/audience_display.h"
 #include "display/seat_view_box.h"
 #include "platform/colors.h"
+#include "common/string_table.h"
 #include "platform/qt_strings.h"
 
 namespace api {
@@ -52,9 +53,11 @@ QJsonObject Captions() {
       {"matter", 3050},    {"time_left", 3051},  {"speakers", 3420},  {"replies", 3422},
       {"now_speaks", 3424}, {"yes", 3461},       {"no", 3462},        {"abstain", 3463},
       {"not_voted", 18586}, {"absent", 3464},    {"vote_time", 3100}, {"link_lost", 18639},
-      {"link_back", 18640}, {"present", 18641}};
+      {"link_back", 18640}, {"present", 18641}, {"title", 19407}};
   QJsonObject captions;
   for (const auto& [name, number] : kCaptions) captions.insert(QLatin1String(name), QStr(number).trimmed());
+  // The page's language, for its lang attribute.
+  captions.insert(QStringLiteral("language"), QString::fromStdString(strings::LanguageCode(strings::CurrentLanguage())));
   return captions;
 }
 

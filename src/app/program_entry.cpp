@@ -13,7 +13,7 @@
 #include "app/signal_quit.h"
 #include "app/splash_screen.h"
 #include "dialogs/modal.h"
-#include "platform/finnish.h"
+#include "platform/ui_locale.h"
 #include "platform/language.h"
 #include "platform/qt_strings.h"
 #include "platform/single_instance.h"
@@ -65,11 +65,41 @@ int Refuse(const QString& why, const QByteArray& usage) {
   return 2;
 }
 
+QString OptionValueRefused(const QString& name) {
+  return QString::fromStdString(strings::Fill(strings::Str(18859), {name.toStdString()}));
+}
+
 }  // namespace
 
-std::optional<int> CommandLine(const QStringList& arguments) {
-  if (arguments.isEmpty()) return std::nullopt;
+std::optional<QString> TakeLanguageOption(QStringList& arguments) {
+  std::optional<QString> chosen;
+  for (qsizetype i = 0; i < arguments.size();) {
+    const QString& argument = arguments[i];
+    if (argument.startsWith(QLatin1String("--language="))) {
+      chosen = argument.mid(11);
+      arguments.removeAt(i);
+    } else if (argument == QLatin1String("--language")) {
+      chosen = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+      arguments.remove(i, i + 1 < arguments.size() ? 2 : 1);
+    } else {
+      ++i;
+    }
+  }
+  return chosen;
+}
+
+std::optional<int> CommandLine(const QStringList& given) {
+  // The language first: every message below, and the whole run, speak it.
+  QStringList arguments = given;
+  const std::optional<QString> language = TakeLanguageOption(arguments);
+  const std::optional<QString> stored = settings::Store().StoredText(settings::kLanguage.name);
+  const auto code = [](const std::optional<QString>& text) {
+    return text ? strings::LanguageFromCode(text->toStdString()) : std::nullopt;
+  };
+  strings::SetLanguage(code(language).value_or(code(stored).value_or(strings::Language::Finnish)));
   const QByteArray usage = QStr(18858).toLocal8Bit() + '\n';
+  if (language && !code(language)) return Refuse(OptionValueRefused(QStringLiteral("--language")), usage);
+  if (arguments.isEmpty()) return std::nullopt;
   if (arguments.size() == 1 && (arguments[0] == QLatin1String("--help") || arguments[0] == QLatin1String("-h"))) {
     std::fputs(usage.constData(), stdout);
     return 0;
@@ -88,7 +118,7 @@ std::optional<int> CommandLine(const QStringList& arguments) {
       if (!isKey && name != QLatin1String("--expect")) return Refuse(QStr(17717) + QLatin1Char(' ') + name, usage);
       const QString value = i + 1 < arguments.size() ? arguments[i + 1] : QString();
       if (value.isEmpty() || (!isKey && !expectable.match(value).hasMatch()))
-        return Refuse(QString::fromStdString(strings::Fill(strings::Str(18859), {name.toStdString()})), usage);
+        return Refuse(OptionValueRefused(name), usage);
       (isKey ? options.key : options.expect) = value.toStdString();
     }
     return record::VerifyCommand(std::filesystem::path(arguments[1].toLocal8Bit().toStdString()), options, std::cout);
@@ -101,18 +131,16 @@ int RunConsole(QApplication& application) {
   QApplication::setApplicationName(QStringLiteral("VERevedev"));
   QApplication::setApplicationVersion(QStringLiteral(CONSOLE_VERSION));
   modal::SetApplicationTitle(kApplicationTitle);
-  finnish::UseFinnish();  // without Qt's translations its own dialogs speak English
+  uilocale::UseProgramLanguage();  // without Qt's Finnish translations its own dialogs speak English
   SignalQuit signalQuit;  // a signal ends the program from here on, whatever is on screen
 
   // The settings file must be readable and writable.
   if (!settings::Store().Sync()) {
-    PlainMessage(QMessageBox::Critical, QStringLiteral("Registry error, terminating!"));
+    PlainMessage(QMessageBox::Critical, QStr(19405));
     return 0;
   }
   if (!language::IsSupported(language::UserPrimaryLanguageId()))
-    PlainMessage(QMessageBox::Information,
-                 QStringLiteral("The detected language is not supported by this software, "
-                                "use Configure to select another language"));
+    PlainMessage(QMessageBox::Information, QStr(19406));
   if (SignalQuit::Requested()) return 0;
 
   SingleInstance instance;

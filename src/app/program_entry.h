@@ -16,7 +16,13 @@ inline const QString kApplicationTitle = QStringLiteral("Zazuded Aradoza");
 // application takes when it opens the display.
 QStringList ProgramArguments(const QStringList& arguments);
 
-// The program's own command line, read before any display is opened: --verify-record FILE
+// Takes every "--language CODE" (or "--language=CODE") out of the arguments; the last one's
+// code (empty when its value is missing).
+std::optional<QString> TakeLanguageOption(QStringList& arguments);
+
+// The program's own command line, read before any display is opened. It first chooses the
+// program's language: --language fi|en for this run, else the setting Language, else Finnish
+// (an unknown code is refused). Then: --verify-record FILE
 // [--key KEY] [--expect HASH] checks the record and gives its exit code; --help prints the usage and
 // --version the program's name and version (the project's version in the build), both giving 0; anything
 // else (also --verify-record without its file) is refused with the reason, the usage and 2;

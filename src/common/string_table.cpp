@@ -1,10 +1,13 @@
 #include "common/string_table.h"
 
+#include <atomic>
 #include <charconv>
 #include <stdexcept>
 
-extern const unsigned char kStringTableData[];
-extern const std::size_t kStringTableData_size;
+extern const unsigned char kStringTableFi[];
+extern const std::size_t kStringTableFi_size;
+extern const unsigned char kStringTableEn[];
+extern const std::size_t kStringTableEn_size;
 
 namespace strings {
 namespace {
@@ -32,13 +35,33 @@ std::string Unescape(std::string_view text, int lineNo) {
   return out;
 }
 
-const std::map<int, std::string>& Table() {
-  static const std::map<int, std::string> table = Parse(std::string_view(
-      reinterpret_cast<const char*>(kStringTableData), kStringTableData_size));
-  return table;
+std::atomic<Language> language{Language::Finnish};
+
+std::map<int, std::string> Embedded(const unsigned char* data, std::size_t size) {
+  return Parse(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace
+
+const std::map<int, std::string>& Table(Language which) {
+  static const std::map<int, std::string> finnish = Embedded(kStringTableFi, kStringTableFi_size);
+  static const std::map<int, std::string> english = Embedded(kStringTableEn, kStringTableEn_size);
+  return which == Language::English ? english : finnish;
+}
+
+void SetLanguage(Language chosen) { language.store(chosen, std::memory_order_release); }
+
+Language CurrentLanguage() { return language.load(std::memory_order_acquire); }
+
+std::optional<Language> LanguageFromCode(std::string_view code) {
+  if (code == "fi") return Language::Finnish;
+  if (code == "en") return Language::English;
+  return std::nullopt;
+}
+
+char DecimalSeparator() { return CurrentLanguage() == Language::English ? '.' : ','; }
+
+std::string LanguageCode(Language which) { return which == Language::English ? "en" : "fi"; }
 
 std::map<int, std::string> Parse(std::string_view tsv) {
   std::map<int, std::string> table;
@@ -48,7 +71,7 @@ std::map<int, std::string> Parse(std::string_view tsv) {
     std::string_view line = tsv.substr(0, end);
     tsv = end == std::string_view::npos ? std::string_view{} : tsv.substr(end + 1);
     ++lineNo;
-    if (line.empty()) continue;
+    if (line.empty() || line.front() == '#') continue;
     const std::size_t tab = line.find('\t');
     int number = 0;
     const auto [ptr, ec] = std::from_chars(line.data(), line.data() + (tab == std::string_view::npos ? 0 : tab), number);
@@ -89,19 +112,19 @@ std::string Fill(const std::string& text, std::initializer_list<std::string> val
   return out;
 }
 
-const std::map<int, std::string>& All() { return Table(); }
+const std::map<int, std::string>& All() { return Table(CurrentLanguage()); }
 
-bool Has(int number) { return Table().count(number) != 0; }
+bool Has(int number) { return All().count(number) != 0; }
 
 const std::string& Str(int number) {
-  const auto& table = Table();
-  auto it = table.find(number);
-  if (it == table.end()) it = table.find(kUndefinedText);
-  if (it == table.end()) {
-    static const std::string empty;
-    return empty;
+  for (const Language which : {CurrentLanguage(), Language::Finnish}) {
+    const auto& table = Table(which);
+    if (const auto it = table.find(number); it != table.end()) return it->second;
   }
-  return it->second;
+  const auto& table = All();
+  if (const auto it = table.find(kUndefinedText); it != table.end()) return it->second;
+  static const std::string empty;
+  return empty;
 }
 
 std::string UpperText(const std::string& text) {

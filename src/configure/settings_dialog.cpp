@@ -257,6 +257,12 @@ void SettingsDialog::BuildSoftwarePage(QTabWidget* pages) {
     Track(box);
   }
   Track(feeModeOvcComboBox_);
+  // The language is read once at start: the note under it says so.
+  Row(form, 19400, languageComboBox_ = List("LanguageComboBox", {19402, 19403}), 19401);
+  auto* languageNote = Named(new QLabel(QStr(19404)), "LanguageNoteLabel");
+  languageNote->setWordWrap(true);
+  form->addRow(languageNote);
+  Track(languageComboBox_);
   pages->addTab(page, QStr(2008));
 }
 
@@ -341,6 +347,8 @@ void SettingsDialog::FormShow() {
   onlyDisplayDuringVoteCheckBox_->setChecked(s.Read(settings::kOnlyShowMainDisplayDuringVote));
   showMatterOrderCheckBox_->setChecked(s.Read(settings::kShowMatterOrder));
   speakingQuotaSpinBox_->setValue(s.Read(settings::kSpeakingTimeQuota));
+  const auto language = strings::LanguageFromCode(s.Read(settings::kLanguage).toStdString());
+  languageComboBox_->setCurrentIndex(language == strings::Language::English ? 1 : 0);
   // Only a hash of the password is kept: a set password shows as a row of stars that is
   // not itself taken as a password unless the operator changes it.
   protectedBefore_ = password::AccessPasswordSet(s);

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog: speaking channels and queues, voting, the serial port and what
-// happens at quit, report and display options, and the access password. It shows the
+// happens at quit, report and display options, the program's language (from the next start), and
+// the access password. It shows the
 // values in force, tracks which controls the operator changed, and on OK checks and applies
 // the changed ones one by one; a refused one says why and keeps the dialog open.
 
@@ -81,7 +82,7 @@ class SettingsDialog : public QDialog {
 
   QLineEdit *chairmanUnitEdit_, *priorityUnitEdit_, *speakerListSizeEdit_, *replyListSizeEdit_;
   QComboBox *chairmanModeComboBox_, *concurrentSpeakersComboBox_, *speakerQueueControlComboBox_;
-  QComboBox *replicateControlComboBox_, *feeModeOvcComboBox_, *commPortSelect_;
+  QComboBox *replicateControlComboBox_, *feeModeOvcComboBox_, *commPortSelect_, *languageComboBox_;
   QCheckBox *priviligedSpeakersAutomaticCheckBox_, *showReplyListCheckBox_, *interruptSpeakerCheck_;
   QCheckBox *limitReplyTimeCheckBox_, *playWarningSoundCheck_, *emphasizeManualCheckBox_;
   QCheckBox *nonVotingAbsentCheckBox_, *powerSwitchCheckBox_, *restoreAtQuitCheckBox_;

@@ -15,6 +15,7 @@
 #include "controller/conference_controller.h"
 #include "dialogs/message_box.h"
 #include "mainwindow/main_window.h"
+#include "common/string_table.h"
 #include "platform/qt_strings.h"
 #include "settings/password.h"
 #include "settings/settings_store.h"
@@ -177,6 +178,10 @@ void SettingsDialog::ApplySoftware() {
     reportHeaderEdit_->setModified(false);
   }
   if (Changed(feeModeOvcComboBox_)) s.Write(settings::kFeeMethod, feeModeOvcComboBox_->currentIndex());
+  if (Changed(languageComboBox_)) {
+    const auto language = languageComboBox_->currentIndex() == 1 ? strings::Language::English : strings::Language::Finnish;
+    s.Write(settings::kLanguage, QString::fromStdString(strings::LanguageCode(language)));
+  }
   const std::pair<QCheckBox*, const settings::BoolSetting*> flags[] = {
       {showNamesCheckBox_, &settings::kShowNamesAtFreeArrival},
       {onlyDisplayDuringVoteCheckBox_, &settings::kOnlyShowMainDisplayDuringVote},

@@ -471,9 +471,9 @@ std::string Table::Display(const FieldDef& def, const Value& value) {
   char buf[64];
   std::snprintf(buf, sizeof buf, def.kind == FieldKind::Currency ? "%.2f" : "%g", std::get<double>(value));
   std::string text = buf;
-  // A number shows with the decimal comma, as everywhere else in the program (typed, either
-  // separator is taken).
-  if (def.kind == FieldKind::Float) std::replace(text.begin(), text.end(), '.', ',');
+  // A number shows with the decimal separator of the program's language, as everywhere else in
+  // the program (typed, either separator is taken).
+  if (def.kind == FieldKind::Float) std::replace(text.begin(), text.end(), '.', strings::DecimalSeparator());
   return text;
 }
 

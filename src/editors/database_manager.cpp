@@ -20,7 +20,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/progress_dialog.h"
-#include "platform/finnish.h"
+#include "platform/ui_locale.h"
 #include "record/record_file.h"
 #include "platform/qt_strings.h"
 
@@ -33,7 +33,7 @@ QString BackupTimeText(std::filesystem::file_time_type time) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
   // In the program's Finnish form, as the reports print dates, whatever the system is set to.
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms);
-  return finnish::DateText(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm:ss"));
+  return uilocale::DateText(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/print_progress_dialog.h"
-#include "platform/finnish.h"
+#include "platform/ui_locale.h"
 #include "reports/qt_render.h"
 #include "reports/writers.h"
 #include "settings/settings_store.h"
@@ -74,7 +74,7 @@ bool AskPrinter(QPrinter& printer, QWidget* owner) {
 
 ReportContext CurrentReportContext(settings::SettingsStore& store) {
   return {store.Read(settings::kReportHeader).toStdString(),
-          finnish::DateText(QDate::currentDate()).toStdString(),
+          uilocale::DateText(QDate::currentDate()).toStdString(),
           modal::ApplicationTitle().toStdString()};
 }
 

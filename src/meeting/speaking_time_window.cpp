@@ -18,13 +18,15 @@
 #include "dialogs/message_box.h"
 #include "meeting/speech_table.h"
 #include "platform/qt_strings.h"
+#include "platform/ui_locale.h"
 #include "reports/qt_render.h"
 #include "settings/settings_store.h"
 
 namespace {
 
 QString MeetingText(std::int64_t meeting) {
-  return QDateTime::fromMSecsSinceEpoch(meeting).toString(QStringLiteral("d.M.yyyy HH:mm:ss"));
+  const QDateTime at = QDateTime::fromMSecsSinceEpoch(meeting);
+  return uilocale::DateText(at.date()) + QLatin1Char(' ') + at.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 }  // namespace

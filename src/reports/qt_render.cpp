@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QPrinter>
 
+#include "common/string_table.h"
 #include "reports/page_layout.h"
 
 namespace report {
@@ -76,10 +77,10 @@ class PainterCanvas : public Canvas {
 
 ExportResult Paint(const Report& report, QPagedPaintDevice& device, const Progress& progress) {
   QPainter painter;
-  if (!painter.begin(&device)) return ExportResult::Failed("Cannot start printing");
+  if (!painter.begin(&device)) return ExportResult::Failed(strings::Str(19408));
   PainterCanvas canvas(painter, device);
   ExportResult result = LayOut(report, canvas, progress);
-  if (!painter.end() && result.ok()) return ExportResult::Failed("Cannot finish the pages");
+  if (!painter.end() && result.ok()) return ExportResult::Failed(strings::Str(19409));
   return result;
 }
 

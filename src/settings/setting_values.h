@@ -68,6 +68,8 @@ struct UnitIntSetting {
   INT(ShutDownMode, 2) \
   BOOL(RestoreCentralUnitAtQuit, true) \
   BOOL(DelegateUnitPowerOffEnabled, true) \
+  /* The program's language, "fi" or "en"; read once at start */ \
+  TEXT(Language, "fi") \
   /* While the central unit is not connected the console tries again: first after this many */ \
   /* seconds, each wait twice the last, up to the longest */ \
   INT(ConnectRetryFirstDelay, 1) \

@@ -67,6 +67,12 @@ std::optional<int> SettingsStore::StoredInt(const QString& name) const {
   return ToInt(settings_->value(name));
 }
 
+std::optional<QString> SettingsStore::StoredText(const QString& name) const {
+  const QVariant stored = settings_->value(name);
+  if (stored.typeId() != QMetaType::QString) return std::nullopt;
+  return stored.toString();
+}
+
 bool SettingsStore::Sync() {
   settings_->sync();
   return settings_->status() != QSettings::AccessError;

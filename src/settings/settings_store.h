@@ -48,6 +48,8 @@ class SettingsStore {
 
   // The stored integer without writing anything: empty when missing or not an integer.
   std::optional<int> StoredInt(const QString& name) const;
+  // The stored text without writing anything: empty when missing or not a text.
+  std::optional<QString> StoredText(const QString& name) const;
 
   // Writes pending changes to the file now (they are also written when control returns
   // to the event loop and when the store closes). False when the file cannot be written.

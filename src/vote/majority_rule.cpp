@@ -10,13 +10,13 @@ namespace {
 
 using strings::Str;
 
-// Thousandths as the Finnish number: "31,0", "12,5", "0,333".
+// Thousandths as a number of the program's language: "31,0", "12,5", "0,333" in Finnish.
 std::string MilliText(std::int64_t milli) {
   const bool negative = milli < 0;
   const std::int64_t a = negative ? -milli : milli;
   std::string decimals = std::to_string(1000 + a % 1000).substr(1);
   while (decimals.size() > 1 && decimals.back() == '0') decimals.pop_back();
-  return (negative ? "-" : "") + std::to_string(a / 1000) + "," + decimals;
+  return (negative ? "-" : "") + std::to_string(a / 1000) + strings::DecimalSeparator() + decimals;
 }
 
 // The measure the rule counts in.

@@ -11,7 +11,7 @@
 #include "dialogs/message_box.h"
 #include "display/vote_figures.h"
 #include "meeting/report_output.h"
-#include "platform/finnish.h"
+#include "platform/ui_locale.h"
 #include "platform/qt_strings.h"
 #include "record/record_entries.h"
 #include "reports/qt_render.h"
@@ -29,7 +29,7 @@ report::Report VoteDashboard::ResultReportOf(bool full, int serial) const {
   in.closed = typeGroup_->checkedId() == 1;
   in.reportHeader = s_.store.Read(settings::kReportHeader).toStdString();
   const QDateTime now = QDateTime::currentDateTime();
-  in.dateText = (finnish::DateText(now.date()) + QLatin1Char(' ') + QLocale().toString(now.time(), QLocale::ShortFormat))
+  in.dateText = (uilocale::DateText(now.date()) + QLatin1Char(' ') + QLocale().toString(now.time(), QLocale::ShortFormat))
                     .toStdString();
   in.yesText = yesEdit_->text().toStdString();
   in.noText = noEdit_->text().toStdString();

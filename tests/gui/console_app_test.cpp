@@ -78,6 +78,31 @@ class ConsoleAppTest : public QObject {
     QCOMPARE(app::ProgramArguments(arguments), QStringList({QStringLiteral("-x"), QStringLiteral("--help")}));
   }
 
+  // The language of the run: --language for this run, else the setting, else Finnish; an
+  // unknown or missing code is refused.
+  void commandLineChoosesTheLanguage() {
+    using strings::Language;
+    auto& store = settings::Store();
+    const auto languageAfter = [](const QStringList& arguments, std::optional<int> exitCode) {
+      strings::SetLanguage(Language::Finnish);
+      if (app::CommandLine(arguments) != exitCode) return QStringLiteral("exit code");
+      return QString::fromStdString(strings::LanguageCode(strings::CurrentLanguage()));
+    };
+    store.WriteTextSetting(settings::kLanguage.name, QStringLiteral("en"));
+    QCOMPARE(languageAfter({}, std::nullopt), QStringLiteral("en"));
+    QCOMPARE(languageAfter({"--language", "fi"}, std::nullopt), QStringLiteral("fi"));
+    QCOMPARE(languageAfter({"--language=fi", "--help"}, 0), QStringLiteral("fi"));
+    store.WriteTextSetting(settings::kLanguage.name, QStringLiteral("klingon"));
+    QCOMPARE(languageAfter({}, std::nullopt), QStringLiteral("fi"));
+    QCOMPARE(languageAfter({"--help", "--language", "en"}, 0), QStringLiteral("en"));
+    QCOMPARE(languageAfter({"--language", "de"}, 2), QStringLiteral("fi"));
+    QCOMPARE(languageAfter({"--language"}, 2), QStringLiteral("fi"));
+    QCOMPARE(languageAfter({"--language", "en", "--bogus"}, 2), QStringLiteral("en"));
+    QCOMPARE(QStr(17717), QStringLiteral("unknown option"));
+    store.WriteTextSetting(settings::kLanguage.name, QStringLiteral("fi"));
+    strings::SetLanguage(Language::Finnish);
+  }
+
   void startsConnectsTakesKeyPressesAndRestoresAtQuit() {
     cusim::SimulatorOptions options;
     options.micOnDelay = std::chrono::milliseconds(0);

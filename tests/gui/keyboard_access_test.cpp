@@ -1,18 +1,25 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplashScreen>
+#include <QTabWidget>
 #include <QTest>
 
 #include "../dialogs/when_shown.h"
+#include "app/program_entry.h"
 #include "console_over_simulator.h"
 #include "keyboard_walk.h"
 #include "meeting/meeting_dashboard.h"
+#include "platform/ui_locale.h"
+#include "settings/settings_store.h"
 #include "support/qtest_main.h"
+#include "text_walk.h"
 #include "vote/majority_rules_editor.h"
 
 // Every window of the console, as a keyboard and screen-reader user meets it: each control
 // Tab reaches has a name, each symbol button a tooltip, no two mnemonics of a window share
-// a letter, and Tab reaches every control and comes back.
+// a letter, Tab reaches every control and comes back, and every text shown is of the
+// program's language. The language is the setting's, as the program reads it at start:
+// CONSOLE_TEST_LANGUAGE (fi when unset; ctest runs the walk in each language).
 class KeyboardAccessTest : public QObject {
   Q_OBJECT
 
@@ -30,8 +37,31 @@ class KeyboardAccessTest : public QObject {
     return out;
   }
 
+  // The walks see the page a tab widget shows: every other page is shown in turn for its
+  // mnemonics and texts, then the shown one again.
+  static QStringList WalkEveryPage(QWidget* window) {
+    QStringList failures = keyboardwalk::Failures(window) + textwalk::ForeignTexts(window);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+      if (tabs->window() != window || !tabs->isVisibleTo(window)) continue;
+      const int shown = tabs->currentIndex();
+      for (int i = 0; i < tabs->count(); ++i) {
+        if (i == shown) continue;
+        tabs->setCurrentIndex(i);
+        failures += keyboardwalk::MnemonicClashes(window) + textwalk::ForeignTexts(window);
+      }
+      tabs->setCurrentIndex(shown);
+    }
+    failures.removeDuplicates();
+    return failures;
+  }
+
  private slots:
   void initTestCase() {
+    settings::Store().WriteTextSetting(settings::kLanguage.name, qEnvironmentVariable("CONSOLE_TEST_LANGUAGE", "fi"));
+    QCOMPARE(app::CommandLine({}), std::optional<int>());
+    QCOMPARE(QString::fromStdString(strings::LanguageCode(strings::CurrentLanguage())),
+             qEnvironmentVariable("CONSOLE_TEST_LANGUAGE", "fi"));
+    uilocale::UseProgramLanguage();
     QVERIFY(run_.Start());
     SeatDelegate(*run_.console, 1, 1001, "Aino", "Aalto");  // a seat with a unit: the unit test can open
   }
@@ -46,7 +76,7 @@ class KeyboardAccessTest : public QObject {
     const bool wasVisible = window->isVisible();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    const QStringList failures = keyboardwalk::Failures(window);
+    const QStringList failures = WalkEveryPage(window);
     if (!wasVisible) window->hide();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n  "))));
   }
@@ -70,7 +100,7 @@ class KeyboardAccessTest : public QObject {
     bool walked = false;
     QStringList failures;
     WhenShown::Next(window, [&](QWidget* w) {
-      failures = keyboardwalk::Failures(w);
+      failures = WalkEveryPage(w);
       walked = true;
       w->close();
     });

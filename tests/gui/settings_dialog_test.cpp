@@ -17,6 +17,7 @@
 #include "../controller/fake_link.h"
 #include "../dialogs/when_shown.h"
 #include "app/console_app.h"
+#include "common/string_table.h"
 #include "configure/settings_dialog.h"
 #include "controller/conference_controller.h"
 #include "diagnostics/audio_control_window.h"
@@ -204,6 +205,25 @@ class ConfigureFormTest : public QObject {
     };
     openAndSet(0, 15);
     openAndSet(15, 0);
+  }
+
+  // The language is kept for the next start; the running program's texts stay as they are,
+  // and the dialog says so.
+  void theLanguageIsKeptForTheNextStart() {
+    Host host;
+    SettingsDialog dialog(host);
+    dialog.show();
+    auto* language = Find<QComboBox>(dialog, "LanguageComboBox");
+    QCOMPARE(language->currentIndex(), 0);
+    QCOMPARE(Find<QLabel>(dialog, "LanguageNoteLabel")->text(), QStr(19404));
+    language->setCurrentIndex(1);
+    dialog.OKClick();
+    QCOMPARE(settings::Store().Read(settings::kLanguage), QStringLiteral("en"));
+    QCOMPARE(strings::CurrentLanguage(), strings::Language::Finnish);
+    SettingsDialog again(host);
+    again.FormShow();
+    QCOMPARE(Find<QComboBox>(again, "LanguageComboBox")->currentIndex(), 1);
+    settings::Store().Write(settings::kLanguage, QStringLiteral("fi"));
   }
 
   // Letters are dropped from a time box as they are typed; a malformed time is refused

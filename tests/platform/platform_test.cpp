@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "platform/finnish.h"
+#include "common/string_table.h"
+#include "platform/ui_locale.h"
 #include "platform/language.h"
 #include "platform/paths.h"
 #include "platform/port_text.h"
@@ -49,15 +50,27 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstEnds) {
 
 namespace {
 
-TEST(Finnish, DatesAndQtsOwnTextsAreFinnishWhateverTheSystemSays) {
+TEST(UiLocale, DatesAndQtsOwnTextsFollowTheProgramsLanguageWhateverTheSystemSays) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  EXPECT_EQ(finnish::DateText(QDate(2026, 12, 13)), QStringLiteral("13.12.2026"));
-  ASSERT_TRUE(finnish::UseFinnish()) << "Qt's Finnish translations are not installed";
+  strings::SetLanguage(strings::Language::Finnish);
+  EXPECT_EQ(uilocale::DateText(QDate(2026, 12, 13)), QStringLiteral("13.12.2026"));
+  ASSERT_TRUE(uilocale::UseProgramLanguage()) << "Qt's Finnish translations are not installed";
   EXPECT_EQ(QLocale().language(), QLocale::Finnish);
   EXPECT_TRUE(QLocale().toString(QDate(2026, 12, 13), QLocale::LongFormat).contains(QStringLiteral("joulukuuta")));
   // The texts of Qt's own dialogs.
   EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
   EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+
+  // In English: British dates and numbers, and Qt's own texts as Qt wrote them.
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  strings::SetLanguage(strings::Language::English);
+  EXPECT_EQ(uilocale::DateText(QDate(2026, 12, 13)), QStringLiteral("13/12/2026"));
+  ASSERT_TRUE(uilocale::UseProgramLanguage());
+  EXPECT_EQ(QLocale().language(), QLocale::English);
+  EXPECT_EQ(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  strings::SetLanguage(strings::Language::Finnish);
+  uilocale::UseProgramLanguage();
 }
 
 }  // namespace

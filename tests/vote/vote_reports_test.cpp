@@ -19,18 +19,22 @@ class VoteReportTest : public DataModuleTest {
  protected:
   void SetUp() override {
     DataModuleTest::SetUp();
+    // The results as the vote stores them, in the program's language.
     const struct {
-      const char *first, *last, *result;
+      const char *first, *last;
+      int result;     // its text's number
+      bool typedIn;   // entered by hand after a bad reading: in capitals
       std::int64_t seat;
-    } delegates[] = {{"Anna", "Aho", "Kyllä", 1},
-                     {"Eero", "Laine, \"Jr\"", "KYLLÄ", 2},  // entered by hand after a bad reading
-                     {"Sari", "Niemi", "Ei", 3},
-                     {"Olli", "Oja", "Tyhjää", 4}};
+    } delegates[] = {{"Anna", "Aho", 53, false, 1},
+                     {"Eero", "Laine, \"Jr\"", 53, true, 2},
+                     {"Sari", "Niemi", 51, false, 3},
+                     {"Olli", "Oja", 52, false, 4}};
     for (const auto& d : delegates) {
+      const std::string result = strings::Str(d.result);
       dm_->DelegateTable.Insert();
       dm_->DelegateTable.Set("FirstName", std::string(d.first));
       dm_->DelegateTable.Set("LastName", std::string(d.last));
-      dm_->DelegateTable.Set("VoteResult", std::string(d.result));
+      dm_->DelegateTable.Set("VoteResult", d.typedIn ? strings::UpperText(result) : result);
       dm_->DelegateTable.Set("VoteResultSeatNumber", d.seat);
       ASSERT_TRUE(dm_->DelegateTable.Post());
     }
@@ -46,8 +50,8 @@ class VoteReportTest : public DataModuleTest {
     in.noWeight = "1.5";
     in.abstainWeight = "1";
     in.absent = 2;
-    in.yesResult = "Kyllä";
-    in.noResult = "Ei";
+    in.yesResult = strings::Str(53);
+    in.noResult = strings::Str(51);
     return in;
   }
 
@@ -167,6 +171,38 @@ TEST_F(VoteReportTest, FullReportExportsOpenInTheirReaders) {
   // CSV: a name with a comma and quotes comes back whole.
   ASSERT_TRUE(report::WriteCsv(r, Out("full.csv")).ok());
   EXPECT_NE(ReadAll(Out("full.csv")).find("\"Laine, \"\"Jr\"\"\""), std::string::npos);
+}
+
+// The same vote with the program in English.
+class EnglishVoteReportTest : public VoteReportTest {
+ protected:
+  void SetUp() override {
+    strings::SetLanguage(strings::Language::English);
+    VoteReportTest::SetUp();
+  }
+  void TearDown() override {
+    VoteReportTest::TearDown();
+    strings::SetLanguage(strings::Language::Finnish);
+  }
+};
+
+TEST_F(EnglishVoteReportTest, FullReportInEnglishMatchesTheFixture) {
+  vote::VoteReportInput in = Input(true, false);
+  in.reportHeader = "City Council";
+  in.dateText = "13/12/2026 10:15";
+  in.matter = "Budget 2027";
+  in.yesText = "Approve the budget";
+  in.noText = "Send it back";
+  in.voteId = "20261213-101500-3";
+  in.notVoted = "0";
+  in.rule = strings::Str(18540);
+  in.outcome = strings::Str(18520);
+  in.reasoning = "Yes 2 (weight 3.0) / votes cast 3 > 1/2";
+  in.recordEntry = "0123456789ab";
+  in.recordKey = "1a2b-3c4d-5e6f-7a8b";
+  ASSERT_TRUE(report::WriteCsv(vote::VoteResultReport(*dm_, in), Out("english.csv")).ok());
+  const std::string expected = ReadAll(std::filesystem::path(VOTE_FIXTURES) / "vote_report_en.csv");
+  EXPECT_EQ(ReadAll(Out("english.csv")), expected);
 }
 
 TEST_F(VoteReportTest, AutomaticExportOfTwoVotesWithTheSameMatterGivesTwoFiles) {
