@@ -209,6 +209,14 @@ class ConfigureFormTest : public QObject {
 
   // The language is kept for the next start; the running program's texts stay as they are,
   // and the dialog says so.
+  // A control whose hint number has no text shows no tooltip, not the table's "undefined".
+  void noControlShowsTheUndefinedText() {
+    Host host;
+    SettingsDialog dialog(host);
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+      QVERIFY2(w->toolTip() != QStr(strings::kUndefinedText), qPrintable(w->objectName()));
+  }
+
   void theLanguageIsKeptForTheNextStart() {
     Host host;
     SettingsDialog dialog(host);
