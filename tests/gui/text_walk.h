@@ -24,11 +24,17 @@
 
 namespace textwalk {
 
+// The words of a text: runs of letters, leaving out key fingerprints and other groups of hex
+// digits ("1a8c-7334-8bad-8e30" holds no word "bad") and tokens with digits in them.
 inline QStringList Words(const QString& text) {
-  static const QRegularExpression notLetter(QStringLiteral("[^\\p{L}]+"));
+  static const QRegularExpression hexGroups(QStringLiteral("\\b[0-9a-f]{4}(-[0-9a-f]{4})+\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression separator(QStringLiteral("[^\\p{L}\\p{N}]+"));
+  static const QRegularExpression digit(QStringLiteral("\\p{N}"));
   QStringList out;
-  for (const QString& word : QString(text).remove(QLatin1Char('&')).toLower().split(notLetter, Qt::SkipEmptyParts))
-    if (word.size() >= 2) out << word;
+  const QString plain = QString(text).remove(QLatin1Char('&')).remove(hexGroups).toLower();
+  for (const QString& word : plain.split(separator, Qt::SkipEmptyParts))
+    if (word.size() >= 2 && !word.contains(digit)) out << word;
   return out;
 }
 
