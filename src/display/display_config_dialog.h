@@ -138,6 +138,7 @@ class DisplayConfigDialog : public QDialog {
   QCheckBox* showSpeakingTime_ = nullptr;
   QComboBox* seatViewBox_ = nullptr;
   QComboBox* closedVoteObjectBox_ = nullptr;  // the one look of a seat that has voted in a closed vote
+  QCheckBox* stateMarksBox_ = nullptr;         // lit objects carry a sign, not colour alone
   QPushButton* editSeatViewButton_ = nullptr;
   QLineEdit *welcomeFile_ = nullptr, *goodbyeFile_ = nullptr;
   QToolButton *noWelcome_ = nullptr, *noGoodbye_ = nullptr;

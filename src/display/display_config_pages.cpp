@@ -127,18 +127,21 @@ QWidget* DisplayConfigDialog::BuildVoteSeatingPage() {
   closedLabel->setBuddy(closedVoteObjectBox_);
   grid->addWidget(closedLabel, 1, 0);
   grid->addWidget(closedVoteObjectBox_, 1, 1);
-  grid->setRowStretch(2, 1);
+  stateMarksBox_ = new QCheckBox(QStr(18678));
+  stateMarksBox_->setObjectName(QStringLiteral("SeatStateMarksCheckBox"));
+  stateMarksBox_->setToolTip(QStr(18679));
+  grid->addWidget(stateMarksBox_, 2, 0, 1, 3);
+  grid->setRowStretch(3, 1);
   grid->setColumnStretch(3, 1);
-  connect(seatViewBox_, &QComboBox::activated, this, [this] {
+  const auto changed = [this] {
     seatViewChanged_ = true;
     saveButton_->setEnabled(true);
-  });
+  };
+  connect(seatViewBox_, &QComboBox::activated, this, changed);
+  connect(closedVoteObjectBox_, &QComboBox::activated, this, changed);
+  connect(stateMarksBox_, &QCheckBox::clicked, this, changed);
   connect(editSeatViewButton_, &QPushButton::clicked, this,
           &DisplayConfigDialog::EditVoteResultSeatingButtonClick);
-  connect(closedVoteObjectBox_, &QComboBox::activated, this, [this] {
-    seatViewChanged_ = true;
-    saveButton_->setEnabled(true);
-  });
   return page;
 }
 

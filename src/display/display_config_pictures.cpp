@@ -94,6 +94,7 @@ void DisplayConfigDialog::FillSeatViews() {
   seatViewBox_->setCurrentIndex(current);
   const int closedLook = services_.store.Read(settings::kDisplayClosedVoteSeatObject);
   closedVoteObjectBox_->setCurrentIndex(std::max(0, closedVoteObjectBox_->findData(closedLook)));
+  stateMarksBox_->setChecked(services_.store.Read(settings::kDisplaySeatViewStateMarks));
 }
 
 void DisplayConfigDialog::StoreSeatView() {
@@ -104,6 +105,7 @@ void DisplayConfigDialog::StoreSeatView() {
   if (id != 0) id = services_.seatViews && services_.seatViews->TablesOpen() ? services_.seatViews->LocateView(id) : 0;
   services_.store.Write(settings::kSelectedViewID, static_cast<int>(id));
   services_.store.Write(settings::kDisplayClosedVoteSeatObject, closedVoteObjectBox_->currentData().toInt());
+  services_.store.Write(settings::kDisplaySeatViewStateMarks, stateMarksBox_->isChecked());
   services_.display.SeatView().SetSelectedViewId(id);
   services_.display.RelayoutDisplay();
 }

@@ -60,7 +60,8 @@ void ClearVoteObjects(ViewSeat& seat) {
 }  // namespace
 
 void SeatViewBox::ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent,
-                                std::optional<int> closedVoteObject) {
+                                std::optional<int> closedVoteObject, bool stateMarks) {
+  canvas_.SetStateMarks({stateMarks, closedVoteObject.value_or(-1)});
   const std::size_t count = std::min(voterSeats_.size(), list.presentVoters.size());
   for (std::size_t i = 0; i < count; ++i) {
     ViewSeat* seat = voterSeats_[i];

@@ -40,9 +40,10 @@ class SeatViewBox : public QWidget {
   // (`closedVoteObject` set) no seat shows a choice: a voter who has voted shows that one
   // object, the same for every choice, and one who has not shows none of the vote objects;
   // a bad reading blinks as in an open vote. With the present object as the closed vote's
-  // look, the present object itself tells voted from not voted.
+  // look, the present object itself tells voted from not voted. With `stateMarks` every lit
+  // object also carries its sign (seatviews::StateMark), a closed vote's only "has voted".
   void ShowSeatVotes(const seats::SeatList& list, bool nonVotingAreAbsent,
-                     std::optional<int> closedVoteObject = std::nullopt);
+                     std::optional<int> closedVoteObject = std::nullopt, bool stateMarks = false);
   // Every present voter's seat back to no vote and not present.
   void ResetSeatVotes();
   void BlinkTick(bool phase);

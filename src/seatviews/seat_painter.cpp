@@ -30,7 +30,59 @@ QRectF ShapeRect(const SeatObject& g) {
   return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+// Objects smaller than this (in view units) are too small to carry a readable sign.
+constexpr int kSmallestMarked = 6;
+
+// The sign inside the look's shape: centred, some three fifths of its smaller side, in
+// black or white, whichever stands out more from the fill.
+void PaintMark(QPainter& painter, const ObjectLook& look) {
+  const SeatObject& g = *look.geometry;
+  const int side = std::min(g.xSize, g.ySize);
+  if (side < kSmallestMarked) return;
+  const QPointF c = ShapeRect(g).center();
+  const double r = side * 0.3;
+  const QColor ink = qGray(look.fill.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
+  painter.save();
+  painter.setPen(QPen(ink, std::max(1.0, side / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  switch (look.mark) {
+    case StateMark::kPresent:
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ink);
+      painter.drawEllipse(c, r * 0.45, r * 0.45);
+      break;
+    case StateMark::kYes:
+      painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
+      painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));
+      break;
+    case StateMark::kNo: painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0)); break;
+    case StateMark::kAbstain: painter.drawEllipse(c, r * 0.8, r * 0.8); break;
+    case StateMark::kVoted: {
+      const QPointF tick[] = {c + QPointF(-r, 0), c + QPointF(-r * 0.3, r * 0.7), c + QPointF(r, -r * 0.7)};
+      painter.drawPolyline(tick, 3);
+      break;
+    }
+    case StateMark::kNone: break;
+  }
+  painter.restore();
+}
+
 }  // namespace
+
+StateMark MarkOf(const StateMarks& marks, int k, bool on) {
+  if (!marks.shown || !on) return StateMark::kNone;
+  if (marks.votedObject >= 0) {
+    if (k == marks.votedObject) return StateMark::kVoted;
+    return k == kPresentObject ? StateMark::kPresent : StateMark::kNone;
+  }
+  switch (k) {
+    case kPresentObject: return StateMark::kPresent;
+    case kYesObject: return StateMark::kYes;
+    case kNoObject: return StateMark::kNo;
+    case kAbstainObject: return StateMark::kAbstain;
+    default: return StateMark::kNone;
+  }
+}
 
 QColor SeatColor(std::int32_t color) { return colors::ToQColor(color); }
 
@@ -56,13 +108,14 @@ void PaintLook(QPainter& painter, const ObjectLook& look) {
   const SeatObject& g = *look.geometry;
   if (g.BaseShape() == kCircle) {
     painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
-    return;
+  } else {
+    const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
+                              {g.exactPoints[1].x, g.exactPoints[1].y},
+                              {g.exactPoints[2].x, g.exactPoints[2].y},
+                              {g.exactPoints[3].x, g.exactPoints[3].y}};
+    painter.drawPolygon(points, 4);
   }
-  const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
-                            {g.exactPoints[1].x, g.exactPoints[1].y},
-                            {g.exactPoints[2].x, g.exactPoints[2].y},
-                            {g.exactPoints[3].x, g.exactPoints[3].y}};
-  painter.drawPolygon(points, 4);
+  if (look.mark != StateMark::kNone) PaintMark(painter, look);
 }
 
 QRectF LookBounds(const ObjectLook& look) {
@@ -76,14 +129,17 @@ QPointF Anchor(const SeatObject& geometry) {
   return QPointF(geometry.exactPoints[0].x, geometry.exactPoints[0].y);
 }
 
-void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on) {
-  if (const auto look = LookOf(seat, k, on)) PaintLook(painter, *look);
+void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on, const StateMarks& marks) {
+  if (auto look = LookOf(seat, k, on)) {
+    look->mark = MarkOf(marks, k, on);
+    PaintLook(painter, *look);
+  }
 }
 
-void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase) {
+void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase, const StateMarks& marks) {
   for (int k = 0; k < kObjectCount; ++k) {
     const SeatObject& o = seat.Object(k);
-    DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on);
+    DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on, marks);
   }
 }
 

@@ -16,18 +16,34 @@ namespace seatviews {
 // (colors::ToQColor).
 QColor SeatColor(std::int32_t color);
 
+// A sign drawn inside a lit object, in black or white against its colour, so that a
+// seat's state never rests on colour alone: present a dot, yes a plus, no a minus,
+// abstain a ring, and in a closed vote "has voted" a check mark.
+enum class StateMark : std::uint8_t { kNone, kPresent, kYes, kNo, kAbstain, kVoted };
+
+// Which signs a view draws. `votedObject` is a closed vote's one look of a seat that has
+// voted (0 to 3): that object shows the check mark and no choice is ever signed.
+struct StateMarks {
+  bool shown = false;
+  int votedObject = -1;
+  bool operator==(const StateMarks&) const = default;
+};
+// The sign of object k in the on or off state (an object that is off has none).
+StateMark MarkOf(const StateMarks& marks, int k, bool on);
+
 // Draws object k of the seat in the on or off state. Nothing for an invisible seat, an
 // object not in use, or an as-yes object in the editor. On the display an as-yes object
 // is drawn in the yes object's shape and place: on with its own on colours, off with the
 // yes object's off colours, and not at all while off when a vote object of the seat is on.
-void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on);
+void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on, const StateMarks& marks = {});
 
 // How an object shows in one state: the object whose shape and place it is drawn with,
-// and its colours and outline.
+// its colours and outline, and the sign drawn inside it.
 struct ObjectLook {
   const SeatObject* geometry = nullptr;
   QColor fill, pen;
   int penWidth = 0;
+  StateMark mark = StateMark::kNone;
 };
 // The look of object k of the seat in the on or off state; none when it is not drawn.
 std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on);
@@ -39,7 +55,7 @@ QRectF LookBounds(const ObjectLook& look);
 QPointF Anchor(const SeatObject& geometry);
 
 // Draws the four objects in order, each in its state; a blinking one by the blink phase.
-void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase);
+void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase, const StateMarks& marks = {});
 
 // Where object k can draw, outline included, in view coordinates (empty when nowhere).
 QRectF ObjectPaintBounds(const ViewSeat& seat, int k);

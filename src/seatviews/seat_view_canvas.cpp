@@ -84,17 +84,26 @@ void SeatViewCanvas::Paint(QPainter& painter, const QRegion& exposed) {
     for (const auto& [number, seat] : *seats_) {
       if (!whole && !area.intersects(view.mapRect(SeatPaintBounds(seat)).toAlignedRect())) continue;
       if (!copies) {
-        DrawSeat(painter, seat, phase_);
+        DrawSeat(painter, seat, phase_, marks_);
         continue;
       }
       for (int k = 0; k < kObjectCount; ++k) {
         const SeatObject& o = seat.Object(k);
-        if (const auto look = LookOf(seat, k, o.blink ? phase_ : o.on))
+        const bool on = o.blink ? phase_ : o.on;
+        if (auto look = LookOf(seat, k, on)) {
+          look->mark = MarkOf(marks_, k, on);
           sprites_.Draw(painter, viewToDevice, *look);
+        }
       }
     }
   }
   painter.restore();
+}
+
+void SeatViewCanvas::SetStateMarks(const StateMarks& marks) {
+  if (marks == marks_) return;
+  marks_ = marks;
+  RepaintAll();
 }
 
 void SeatViewCanvas::RepaintAll() {

@@ -38,6 +38,10 @@ class SeatViewCanvas : public SeatCanvas {
   // Asks the device to paint a rectangle of it again (a widget's update).
   void SetRepaint(std::function<void(const QRect&)> repaint) { repaint_ = std::move(repaint); }
 
+  // The signs drawn inside lit objects (none by default); repaints when they change.
+  void SetStateMarks(const StateMarks& marks);
+  const StateMarks& Marks() const { return marks_; }
+
   // View coordinates to target coordinates.
   QTransform ViewTransform() const;
   // Paints the part exposed of the target (a paint event's region): background, picture,
@@ -67,6 +71,7 @@ class SeatViewCanvas : public SeatCanvas {
   QRect target_;
   std::function<void(const QRect&)> repaint_;
   bool phase_ = false;
+  StateMarks marks_;
 
   // Background and picture as drawn for the current target, reused by every paint.
   QImage base_;

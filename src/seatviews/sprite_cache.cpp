@@ -19,7 +19,8 @@ std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
        {std::size_t(unsigned(k.shape)), std::size_t(unsigned(k.xSize)),
         std::size_t(unsigned(k.ySize)), std::size_t(unsigned(k.angle)),
         std::size_t(unsigned(k.penWidth)), std::size_t(unsigned(k.quarterX)),
-        std::size_t(unsigned(k.quarterY)), std::size_t(k.fill), std::size_t(k.pen)})
+        std::size_t(unsigned(k.quarterY)), std::size_t(k.fill), std::size_t(k.pen),
+        std::size_t(k.mark)})
     h = h * 1000003u ^ std::hash<std::size_t>{}(v);
   return h;
 }
@@ -76,7 +77,8 @@ void SpriteCache::Draw(QPainter& devicePainter, const QTransform& viewToDevice,
                 quarterX,
                 quarterY,
                 look.fill.rgba(),
-                look.penWidth ? look.pen.rgba() : 0u};
+                look.penWidth ? look.pen.rgba() : 0u,
+                look.mark};
   auto it = sprites_.find(key);
   if (it == sprites_.end())
     it = sprites_.emplace(key, Render(viewToDevice, look, QPointF(quarterX / 4.0, quarterY / 4.0)))

@@ -31,6 +31,7 @@ class SpriteCache {
   struct Key {
     int shape, xSize, ySize, angle, penWidth, quarterX, quarterY;
     QRgb fill, pen;
+    StateMark mark;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {

@@ -119,6 +119,7 @@ struct UnitIntSetting {
   INT(SelectedDatabase, 0) \
   INT(SelectedViewID, 0) \
   INT(DisplayClosedVoteSeatObject, 0) \
+  BOOL(DisplaySeatViewStateMarks, true) \
   TEXT(ReportExportDir, "C:\\") \
   /* The local API: off by default, on this machine only unless opened to the network; its two */ \
   /* tokens (viewer reads, control also acts) are made on first use, see api_tokens.h */ \

@@ -362,7 +362,8 @@ void VoteDashboard::ShowCounts() {
   if (seatViewLoaded_) {
     std::optional<int> closedVoteObject;
     if (s_.controller.GetVoteType() == 1) closedVoteObject = std::clamp(s_.store.Read(settings::kDisplayClosedVoteSeatObject), 0, 3);
-    s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent, closedVoteObject);
+    s_.display.SeatView().ShowSeatVotes(*list, nonVotingAbsent, closedVoteObject,
+                                        s_.store.Read(settings::kDisplaySeatViewStateMarks));
   }
 }
 

@@ -355,7 +355,16 @@ TEST_F(DisplayTest, SeatViewShowsChoicesOnlyInAnOpenVote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     box.ResetSeatVotes();
-    box.ShowSeatVotes(list, false, c.closedLook);
+    box.ShowSeatVotes(list, false, c.closedLook, true);
     EXPECT_EQ(shown(), c.expected);
+    // The signs inside lit objects tell a choice only in an open vote.
+    for (unsigned n = 1; n <= 4; ++n)
+      for (int k = 0; k < 4; ++k) {
+        const auto mark = seatviews::MarkOf(box.Canvas().Marks(), k, box.Seats().at(n).Object(k).on);
+        const bool choice = mark == seatviews::StateMark::kYes || mark == seatviews::StateMark::kNo ||
+                            mark == seatviews::StateMark::kAbstain;
+        EXPECT_EQ(choice, !c.closedLook && k != seatviews::kPresentObject && box.Seats().at(n).Object(k).on)
+            << "seat " << n << " object " << k;
+      }
   }
 }

@@ -282,6 +282,26 @@ TEST_F(ConfigureMainDisplayTest, MissingFontFallsBackAndSaysSo) {
   EXPECT_EQ(Family(Shown<QLabel>(QStringLiteral("MatterLabel"))), OtherFont());
 }
 
+// The seat view's closed-vote look and its state signs are stored by the save button and
+// shown again by the next opening; the signs are on until the operator turns them off.
+TEST_F(ConfigureMainDisplayTest, SeatViewChoicesAreStoredBySave) {
+  OpenDialog();
+  ShowPage(1, 3);
+  auto* marks = Dialog<QCheckBox>(QStringLiteral("SeatStateMarksCheckBox"));
+  EXPECT_TRUE(marks->isChecked());
+  marks->click();
+  auto* closedLook = Dialog<QComboBox>(QStringLiteral("ClosedVoteSeatObjectComboBox"));
+  closedLook->setCurrentIndex(2);
+  EXPECT_TRUE(store_->Read(settings::kDisplaySeatViewStateMarks));
+  Dialog<QPushButton>(QStringLiteral("SaveButton"))->click();
+  EXPECT_FALSE(store_->Read(settings::kDisplaySeatViewStateMarks));
+  EXPECT_EQ(store_->Read(settings::kDisplayClosedVoteSeatObject), 2);
+  dialog_.reset();
+  OpenDialog();
+  EXPECT_FALSE(Dialog<QCheckBox>(QStringLiteral("SeatStateMarksCheckBox"))->isChecked());
+  EXPECT_EQ(Dialog<QComboBox>(QStringLiteral("ClosedVoteSeatObjectComboBox"))->currentIndex(), 2);
+}
+
 TEST_F(ConfigureMainDisplayTest, PictureChoiceFollowsThePicturesThereAre) {
   QImage welcome(8, 4, QImage::Format_RGB32), goodbye(6, 6, QImage::Format_RGB32);
   welcome.fill(Qt::green);

@@ -89,6 +89,46 @@ TEST(SeatDrawingTest, AsYesObjectsOnTheDisplayAndInTheEditor) {
   }
 }
 
+// A lit object carries the sign of its state, so that two states drawn in one place and
+// colour (the yes object and a no object drawn as yes) still differ; a closed vote signs
+// only "has voted"; an object that is off has no sign; the sign stands out in black or
+// white from the object's colour.
+TEST(SeatDrawingTest, LitObjectsCarryASignOfTheirState) {
+  const auto render = [](std::int32_t colour, int on, StateMarks marks) {
+    SeatMap seats;
+    seats.emplace(1, TestSeat(nullptr, false,
+                              {Colored(TestObject(kSquare, 10, 10, 40, 40), colour, kGray),
+                               Colored(TestObject(kSquare, 60, 10, 40, 40), colour, kGray),
+                               Colored(TestObject(~kSquare, 0, 0), colour, kGray),
+                               Colored(TestObject(kCircle, 110, 10, 40, 40), colour, kGray)}));
+    if (on >= 0) seats.at(1).SetState(on, true);
+    SeatViewCanvas canvas;
+    canvas.SetBackgroundColor(kWhite);
+    canvas.SetStateMarks(marks);
+    return Render(canvas, seats, {160, 60});
+  };
+  const StateMarks none, open{true}, closed{true, kYesObject};
+  EXPECT_EQ(render(kGreen, kYesObject, none), render(kGreen, kNoObject, none));  // colour alone
+  EXPECT_NE(render(kGreen, kYesObject, open), render(kGreen, kNoObject, open));
+  EXPECT_NE(render(kGreen, kYesObject, open), render(kGreen, kYesObject, closed));
+  EXPECT_EQ(render(kGreen, -1, open), render(kGreen, -1, none));
+  struct Case {
+    int on;
+    QPoint centre;
+  };
+  for (const Case& c : {Case{kPresentObject, {30, 30}}, Case{kYesObject, {80, 30}},
+                        Case{kNoObject, {80, 30}}}) {
+    SCOPED_TRACE(c.on);
+    EXPECT_EQ(At(render(kYellow, c.on, open), c.centre.x(), c.centre.y()), QColor(Qt::black));
+    EXPECT_EQ(At(render(kBlue, c.on, open), c.centre.x(), c.centre.y()), QColor(Qt::white));
+    EXPECT_EQ(At(render(kBlue, c.on, none), c.centre.x(), c.centre.y()), SeatColor(kBlue));
+  }
+  // The abstain ring leaves the middle in the object's colour and crosses the way out.
+  const QImage ring = render(kBlue, kAbstainObject, open);
+  EXPECT_EQ(At(ring, 130, 30), SeatColor(kBlue));
+  EXPECT_NE(ring, render(kBlue, kAbstainObject, none));
+}
+
 TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
   SeatObject turned = Colored(TestObject(kRectangle, 100, 100, 40, 10, 90), kGreen, kGray);
   SeatObject framed = Colored(TestObject(kRectangle, 20, 20, 40, 30), kGreen, kYellow);
@@ -155,13 +195,14 @@ TEST(SeatDrawingTest, CopiedLooksMatchTheShapesDrawnDirectlyAtAnyScale) {
     SeatViewCanvas canvas;
     canvas.SetViewSize(view);
     canvas.SetBackgroundColor(kWhite);
+    canvas.SetStateMarks({true});
     const QImage copied = Render(canvas, seats, target);
     QImage direct(target, QImage::Format_ARGB32_Premultiplied);
     direct.fill(Qt::white);
     QPainter painter(&direct);
     painter.setTransform(canvas.ViewTransform());
     painter.setRenderHint(QPainter::Antialiasing);
-    for (const auto& [number, seat] : seats) DrawSeat(painter, seat, false);
+    for (const auto& [number, seat] : seats) DrawSeat(painter, seat, false, {true});
     painter.end();
     // Copies stand within an eighth of a pixel of the shape: only edge pixels may differ,
     // and only a little.
