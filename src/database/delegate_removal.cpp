@@ -5,6 +5,7 @@
 
 #include "common/string_table.h"
 #include "database/participant_data.h"
+#include "database/seat_flags.h"
 
 namespace db {
 namespace {
@@ -52,7 +53,7 @@ void ParticipantData::DeleteCurrentDelegate() {
       // the meeting departs now.
       const Value& present = row[at(seatDef.FieldIndex("Present"))];
       const auto* text = std::get_if<std::string>(&present);
-      if (running && text && *text == strings::Str(11200))
+      if (running && text && *text == SeatFlagYes())
         departures.push_back({id, IdOf(row[at(seatDef.FieldIndex("SeatNumber"))]), "Departed", time});
     }
     if (IdOf(row[at(ordinaryField)]) == id) unmember.emplace_back(rowId, nobody);

@@ -6,6 +6,7 @@
 
 #include "common/string_table.h"
 #include "database/participant_schema.h"
+#include "database/seat_flags.h"
 
 namespace db {
 namespace {
@@ -142,6 +143,7 @@ bool ParticipantData::OpenTables() {
     CloseTables();
     return false;
   }
+  RepairSeatFlags(*this);
   return true;
 }
 
@@ -303,7 +305,7 @@ void ParticipantData::SeatingTableAfterPost(Table& t) {
       return;
     case Hit::None: break;
   }
-  if (host_.MeetingState() == 1 && t.AsString("Present") == strings::Str(11200)) {
+  if (host_.MeetingState() == 1 && t.AsString("Present") == SeatFlagYes()) {
     const std::string time = host_.TimeOfDayText();
     // An empty seat has nobody to log.
     if (notes.delegateChanged) {

@@ -100,6 +100,9 @@ class ParticipantData {
   std::shared_ptr<TableStore> delegateStore_;
 
  public:
+  // Changes every seat without the seat rules, in one transaction, keeping the position.
+  void ChangeEverySeat(const std::function<void(Table&)>& change);
+
   Table DelegateTable, DelegateLookupTable, OrganisationTable, FunctionTable, SpeakingTimeTable, RegionTable,
       FeeTypeTable, FeeTable, SeatingTable, AgendaTable, DelegateLogTable;
 
@@ -111,8 +114,6 @@ class ParticipantData {
   void SeatingTableAfterInsert(Table& t);
   bool SeatingTableBeforePost(Table& t);
   void SeatingTableAfterPost(Table& t);
-  // Changes every seat without the seat rules, in one transaction, keeping the position.
-  void ChangeEverySeat(const std::function<void(Table&)>& change);
   // Sets the participation mark of every delegate to marked(id) (null or 1) in one
   // transaction, stepping the progress window once per delegate when it is open.
   void SetParticipationMarks(const std::function<bool(std::int64_t)>& marked);

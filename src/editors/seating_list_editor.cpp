@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "database/seat_flags.h"
 #include "database/seat_snapshot_builder.h"
 #include "meeting/report_output.h"
 #include "platform/qt_strings.h"
@@ -60,8 +61,8 @@ SeatingListEditor::SeatingListEditor(db::ParticipantData& dm, db::QtDataModuleHo
       dm_(dm),
       host_(host),
       snapshot_(snapshot ? *snapshot : ownSnapshot_),
-      presentText_(strings::Str(11200)),
-      absentText_(strings::Str(11201)),
+      presentText_(db::SeatFlagYes()),
+      absentText_(db::SeatFlagNo()),
       model_(std::make_unique<db::TableModel>(dm.SeatingTable)) {
   setObjectName(QStringLiteral("EditSeatingForm"));
   setWindowTitle(QStr(11000));
@@ -73,6 +74,7 @@ SeatingListEditor::SeatingListEditor(db::ParticipantData& dm, db::QtDataModuleHo
     columns.push_back(
         {def.name, QStr(text ? text->title : kUndefinedText), {}, false, !TypedIn(def.name), {}, {}, {}, {}});
   }
+  ShowFlagsInLanguage(columns);
   model_->SetColumns(std::move(columns));
   grid_ = new db::DbGrid(*model_, this);
   grid_->setObjectName(QStringLiteral("SeatingDBGrid"));

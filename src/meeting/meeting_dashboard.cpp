@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "database/participant_data.h"
+#include "database/seat_flags.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
 #include "dialogs/time_prompt_dialog.h"
@@ -148,7 +149,7 @@ void MeetingDashboard::StartConferenceButtonClick() {
   const QTime start = WholeSecond(*chosen);
   try {
     // All arrivals or none: a failed start leaves no meeting and the log as it was.
-    meeting::LogMeetingStart(services_.dm, meeting::PresentSeats(services_.dm, strings::Str(11200)),
+    meeting::LogMeetingStart(services_.dm, meeting::PresentSeats(services_.dm, db::SeatFlagYes()),
                              Time24(start, "HH:mm:ss").toStdString());
   } catch (const std::exception& e) {
     ShowFailure(1043, e);
@@ -256,7 +257,7 @@ void MeetingDashboard::StopConferenceButtonClick() {
     // The departures and the marks, or nothing: a failed end keeps the meeting running
     // with the log as it was.
     host.ProgressStart(strings::Str(66), dm.SeatCount());
-    participants_ = meeting::LogMeetingEnd(dm, meeting::PresentSeats(dm, strings::Str(11200)), stopText,
+    participants_ = meeting::LogMeetingEnd(dm, meeting::PresentSeats(dm, db::SeatFlagYes()), stopText,
                                            [&host] { host.ProgressStep(); });
     host.ProgressClose();
   } catch (const std::exception& e) {

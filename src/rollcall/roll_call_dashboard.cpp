@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "database/seat_flags.h"
 #include "widgets/table_model.h"
 #include "dialogs/message_box.h"
 #include "dialogs/modal.h"
@@ -74,12 +75,13 @@ RollCallDashboard::RollCallDashboard(db::ParticipantData& dm, settings::Settings
     : QDialog(owner),
       dm_(dm),
       store_(store),
-      rollCall_(dm, *this, strings::Str(11200), strings::Str(11201)),
+      rollCall_(dm, *this, db::SeatFlagYes(), db::SeatFlagNo()),
       model_(std::make_unique<db::TableModel>(dm.SeatingTable)) {
   setObjectName(QStringLiteral("RollCallDashForm"));
   setWindowTitle(QStr(12600));
   std::vector<db::TableModel::Column> columns;
   for (const SeatField& f : kSeatFields) columns.push_back({f.field, QStr(f.title), {}, false, true, {}, {}, {}, {}});
+  ShowFlagsInLanguage(columns);
   model_->SetColumns(std::move(columns));
 
   auto* layout = new QVBoxLayout(this);
@@ -278,7 +280,8 @@ void RollCallDashboard::ShowSeat() {
   const db::Table& seats = dm_.SeatingTable;
   const bool has = !seats.IsEmpty() && seats.RecNo() >= 0;
   for (std::size_t i = 0; i < seatEdits_.size(); ++i)
-    seatEdits_[i]->setText(has ? QString::fromStdString(seats.DisplayText(kSeatFields[i].field)) : QString());
+    seatEdits_[i]->setText(has ? QString::fromStdString(db::ShownSeatFlag(seats.DisplayText(kSeatFields[i].field)))
+                               : QString());
   if (!has) return;
   showingSeat_ = true;
   grid_->selectRow(seats.RecNo());

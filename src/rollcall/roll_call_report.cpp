@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "common/string_table.h"
+#include "database/seat_flags.h"
 
 namespace rollcall {
 
@@ -30,8 +31,9 @@ report::Report RollCallReport(db::ParticipantData& dm, const RollCallResult& res
   const db::Table& seats = dm.SeatingTable;
   for (int i = 0; i < seats.RecordCount(); ++i) {
     report::Row row;
-    for (const char* field : {"SeatNumber", "DelegateNameLookup", "DelegateOrganisationLookup", "Present"})
+    for (const char* field : {"SeatNumber", "DelegateNameLookup", "DelegateOrganisationLookup"})
       row.cells.push_back(report::Cell{seats.DisplayAt(i, field), false, false});
+    row.cells.push_back(report::Cell{db::ShownSeatFlag(seats.DisplayAt(i, "Present")), false, false});
     r.groups[0].rows.push_back(std::move(row));
   }
   r.totals = {{Str(12630), std::to_string(result.present)}, {Str(18823), std::to_string(result.absent)}};

@@ -2,6 +2,7 @@
 
 #include <QScopedValueRollback>
 
+#include "database/seat_flags.h"
 #include "dialogs/message_box.h"
 
 namespace db {
@@ -157,6 +158,16 @@ void TableModel::OnNotice(Notice notice) {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
   }
   emit currentRowMoved(CurrentRow());
+}
+
+void ShowFlagsInLanguage(std::vector<TableModel::Column>& columns) {
+  for (TableModel::Column& column : columns)
+    if (column.field == "Present" || column.field == "Voting") {
+      column.derivedFrom = column.field;
+      column.derive = [](const QString& stored) {
+        return QString::fromStdString(ShownSeatFlag(stored.toStdString()));
+      };
+    }
 }
 
 }  // namespace db

@@ -83,4 +83,8 @@ class TableModel : public QAbstractTableModel {
   bool lastSetRefused_ = false;
 };
 
+// The seating's Present and Voting columns show their stored flags in the program's
+// language (read-only: the windows change them by their own commands).
+void ShowFlagsInLanguage(std::vector<TableModel::Column>& columns);
+
 }  // namespace db

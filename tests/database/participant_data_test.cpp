@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "database/seat_flags.h"
 #include "database/seat_snapshot_builder.h"
 #include "participant_data_fixture.h"
 
@@ -514,6 +515,43 @@ TEST(DataModuleCrash, KilledRenumberingLeavesNoTwoSeatsWithOneNumber) {
 }  // namespace
 
 namespace {
+
+// The seats' present and voting flags are stored alike whatever the language: an English
+// session finds the voters a Finnish one marked present, flags an earlier English session
+// stored as it showed them ("Yes", "No") are written back as the stored texts when the set
+// opens, and the grids show the stored texts in the program's language.
+TEST_F(DataModuleTest, SeatFlagsReadAlikeInEitherLanguage) {
+  const auto anna = AddDelegate("Anna", "Aho"), bert = AddDelegate("Bert", "Berg");
+  AddSeat(1, 501, 0, anna);
+  AddSeat(2, 502, 0, bert);
+  const auto mark = [this](std::int64_t seat, const std::string& present, const std::string& voting) {
+    GoToSeat(seat);
+    dm_->SeatingTable.Set("Present", present);
+    dm_->SeatingTable.Set("Voting", voting);
+    dm_->SeatingTable.Post();
+  };
+  mark(1, "Kyllä", "Kyllä");
+  mark(2, "Yes", "No");
+  struct Restore {
+    ~Restore() { strings::SetLanguage(strings::Language::Finnish); }
+  } restore;
+  strings::SetLanguage(strings::Language::English);
+  dm_->CloseTables();
+  ASSERT_TRUE(dm_->OpenTables());
+  GoToSeat(2);
+  EXPECT_EQ(dm_->SeatingTable.AsString("Present"), "Kyllä");
+  EXPECT_EQ(dm_->SeatingTable.AsString("Voting"), "Ei");
+  mark(2, db::SeatFlagYes(), db::SeatFlagYes());
+
+  seats::SeatSnapshot snapshot;
+  db::RebuildSeatSnapshot(*dm_, snapshot, db::SeatFlagYes(), db::SeatFlagYes());
+  EXPECT_EQ(snapshot.Current()->presentVoterCount, 2);
+  EXPECT_EQ(db::ShownSeatFlag("Kyllä"), "Yes");
+  EXPECT_EQ(db::ShownSeatFlag("Ei"), "No");
+  EXPECT_EQ(db::ShownSeatFlag("?"), "?");
+  strings::SetLanguage(strings::Language::Finnish);
+  EXPECT_EQ(db::ShownSeatFlag("Kyllä"), "Kyllä");
+}
 
 TEST_F(DataModuleTest, SeatSnapshotFromTheSeatingTable) {
   auto& d = dm_->DelegateTable;

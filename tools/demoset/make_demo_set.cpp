@@ -11,6 +11,7 @@
 
 #include "common/string_table.h"
 #include "database/participant_data.h"
+#include "database/seat_flags.h"
 #include "database/set_list.h"
 #include "seatviews/seat_view_store.h"
 
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
     const auto sets = db::PrepareDatabaseSets(argv[1], 0, strings::Str(15000));
     Host host;
     db::ParticipantData dm(host);
-    dm.SetNewSeatPresent(strings::Str(11200));
-    dm.SetNewSeatVoting(strings::Str(11200));
+    dm.SetNewSeatPresent(db::SeatFlagYes());
+    dm.SetNewSeatVoting(db::SeatFlagYes());
     dm.DataModuleCreate(sets.currentFolder);
     if (!dm.DelegateTable.Active()) {
       std::fprintf(stderr, "make-demo-set: the tables of %s do not open\n", sets.currentFolder.c_str());
