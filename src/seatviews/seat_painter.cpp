@@ -33,50 +33,70 @@ QRectF ShapeRect(const SeatObject& g) {
 // Objects smaller than this (in view units) are too small to carry a readable sign.
 constexpr int kSmallestMarked = 6;
 
+void PaintShape(QPainter& painter, const ObjectLook& look) {
+  if (look.penWidth == 0)
+    painter.setPen(Qt::NoPen);
+  else
+    painter.setPen(QPen(look.pen, look.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  painter.setBrush(look.fill);
+  const SeatObject& g = *look.geometry;
+  if (g.BaseShape() == kCircle) {
+    painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
+    return;
+  }
+  const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
+                            {g.exactPoints[1].x, g.exactPoints[1].y},
+                            {g.exactPoints[2].x, g.exactPoints[2].y},
+                            {g.exactPoints[3].x, g.exactPoints[3].y}};
+  painter.drawPolygon(points, 4);
+}
+
 // The sign inside the look's shape: centred, some three fifths of its smaller side, in
-// black or white, whichever stands out more from the fill.
+// black or white, whichever stands out more from the fill. A sign drawn over other objects
+// (markOnly) gets a rim of the other ink, to stand out from whatever lies under it.
 void PaintMark(QPainter& painter, const ObjectLook& look) {
   const SeatObject& g = *look.geometry;
   const int side = std::min(g.xSize, g.ySize);
   if (side < kSmallestMarked) return;
   const QPointF c = ShapeRect(g).center();
-  const double r = side * 0.3;
-  const QColor ink = qGray(look.fill.rgb()) >= 128 ? QColor(Qt::black) : QColor(Qt::white);
-  painter.save();
-  painter.setPen(QPen(ink, std::max(1.0, side / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
-  switch (look.mark) {
-    case StateMark::kPresent:
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(ink);
-      painter.drawEllipse(c, r * 0.45, r * 0.45);
-      break;
-    case StateMark::kYes:
-      painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
-      painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));
-      break;
-    case StateMark::kNo: painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0)); break;
-    case StateMark::kAbstain: painter.drawEllipse(c, r * 0.8, r * 0.8); break;
-    case StateMark::kVoted: {
-      const QPointF tick[] = {c + QPointF(-r, 0), c + QPointF(-r * 0.3, r * 0.7), c + QPointF(r, -r * 0.7)};
-      painter.drawPolyline(tick, 3);
-      break;
+  const double r = side * 0.3, width = std::max(1.0, side / 8.0);
+  const bool light = qGray(look.fill.rgb()) >= 128;
+  const QColor ink = light ? QColor(Qt::black) : QColor(Qt::white);
+  const QColor rim = light ? QColor(Qt::white) : QColor(Qt::black);
+  const auto sign = [&](const QColor& colour, double extra) {
+    painter.setPen(QPen(colour, width + extra, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    switch (look.mark) {
+      case StateMark::kPresent:
+        painter.setBrush(colour);
+        painter.drawEllipse(c, r * 0.4, r * 0.4);
+        break;
+      case StateMark::kYes:
+        painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
+        painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));
+        break;
+      case StateMark::kNo: painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0)); break;
+      case StateMark::kAbstain: painter.drawEllipse(c, r * 0.8, r * 0.8); break;
+      case StateMark::kVoted: {
+        const QPointF tick[] = {c + QPointF(-r, 0), c + QPointF(-r * 0.3, r * 0.7), c + QPointF(r, -r * 0.7)};
+        painter.drawPolyline(tick, 3);
+        break;
+      }
+      case StateMark::kNone: break;
     }
-    case StateMark::kNone: break;
-  }
+  };
+  painter.save();
+  if (look.markOnly) sign(rim, width);
+  sign(ink, 0);
   painter.restore();
 }
 
 }  // namespace
 
 StateMark MarkOf(const StateMarks& marks, int k, bool on) {
-  if (!marks.shown || !on) return StateMark::kNone;
-  if (marks.votedObject >= 0) {
-    if (k == marks.votedObject) return StateMark::kVoted;
-    return k == kPresentObject ? StateMark::kPresent : StateMark::kNone;
-  }
+  if (!marks.shown || !on || k == kPresentObject) return StateMark::kNone;
+  if (marks.votedObject >= 0) return k == marks.votedObject ? StateMark::kVoted : StateMark::kNone;
   switch (k) {
-    case kPresentObject: return StateMark::kPresent;
     case kYesObject: return StateMark::kYes;
     case kNoObject: return StateMark::kNo;
     case kAbstainObject: return StateMark::kAbstain;
@@ -85,6 +105,22 @@ StateMark MarkOf(const StateMarks& marks, int k, bool on) {
 }
 
 QColor SeatColor(std::int32_t color) { return colors::ToQColor(color); }
+
+std::optional<ObjectLook> PresenceMark(const ViewSeat& seat, const StateMarks& marks, bool blinkPhase) {
+  if (!marks.shown) return std::nullopt;
+  const auto lit = [&](int k) {
+    const SeatObject& o = seat.Object(k);
+    return o.blink ? blinkPhase : o.on;
+  };
+  if (!lit(kPresentObject)) return std::nullopt;
+  for (int k = kYesObject; k <= kAbstainObject; ++k)
+    if (lit(k) && LookOf(seat, k, true)) return std::nullopt;  // its sign tells the seat's state
+  auto look = LookOf(seat, kPresentObject, true);
+  if (!look) return std::nullopt;
+  look->markOnly = true;
+  look->mark = marks.votedObject == kPresentObject ? StateMark::kVoted : StateMark::kPresent;
+  return look;
+}
 
 std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on) {
   const SeatObject* g = Geometry(seat, k);
@@ -100,21 +136,7 @@ std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on) {
 }
 
 void PaintLook(QPainter& painter, const ObjectLook& look) {
-  if (look.penWidth == 0)
-    painter.setPen(Qt::NoPen);
-  else
-    painter.setPen(QPen(look.pen, look.penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-  painter.setBrush(look.fill);
-  const SeatObject& g = *look.geometry;
-  if (g.BaseShape() == kCircle) {
-    painter.drawEllipse(QRectF(g.xPos, g.yPos, g.xSize, g.ySize));
-  } else {
-    const QPointF points[] = {{g.exactPoints[0].x, g.exactPoints[0].y},
-                              {g.exactPoints[1].x, g.exactPoints[1].y},
-                              {g.exactPoints[2].x, g.exactPoints[2].y},
-                              {g.exactPoints[3].x, g.exactPoints[3].y}};
-    painter.drawPolygon(points, 4);
-  }
+  if (!look.markOnly) PaintShape(painter, look);
   if (look.mark != StateMark::kNone) PaintMark(painter, look);
 }
 
@@ -141,6 +163,7 @@ void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase, const St
     const SeatObject& o = seat.Object(k);
     DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on, marks);
   }
+  if (const auto mark = PresenceMark(seat, marks, blinkPhase)) PaintLook(painter, *mark);
 }
 
 QRectF ObjectPaintBounds(const ViewSeat& seat, int k) {

@@ -17,8 +17,10 @@ namespace seatviews {
 QColor SeatColor(std::int32_t color);
 
 // A sign drawn inside a lit object, in black or white against its colour, so that a
-// seat's state never rests on colour alone: present a dot, yes a plus, no a minus,
-// abstain a ring, and in a closed vote "has voted" a check mark.
+// seat's state never rests on colour alone: yes a plus, no a minus, abstain a ring, and in
+// a closed vote "has voted" a check mark; a present seat whose vote objects are all off
+// shows a dot over its present object (drawn over the seat, since vote objects often lie
+// on the present one).
 enum class StateMark : std::uint8_t { kNone, kPresent, kYes, kNo, kAbstain, kVoted };
 
 // Which signs a view draws. `votedObject` is a closed vote's one look of a seat that has
@@ -28,7 +30,8 @@ struct StateMarks {
   int votedObject = -1;
   bool operator==(const StateMarks&) const = default;
 };
-// The sign of object k in the on or off state (an object that is off has none).
+// The sign of object k in the on or off state (an object that is off has none; the present
+// object's sign is drawn over the seat, see PresenceMark).
 StateMark MarkOf(const StateMarks& marks, int k, bool on);
 
 // Draws object k of the seat in the on or off state. Nothing for an invisible seat, an
@@ -44,7 +47,12 @@ struct ObjectLook {
   QColor fill, pen;
   int penWidth = 0;
   StateMark mark = StateMark::kNone;
+  bool markOnly = false;  // the sign alone, drawn over the seat's objects
 };
+// The present seat's sign, drawn after the seat's objects: a dot (a check mark when the
+// present object is a closed vote's look) while the present object is lit and no vote
+// object is; none otherwise.
+std::optional<ObjectLook> PresenceMark(const ViewSeat& seat, const StateMarks& marks, bool blinkPhase);
 // The look of object k of the seat in the on or off state; none when it is not drawn.
 std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on);
 void PaintLook(QPainter& painter, const ObjectLook& look);

@@ -95,6 +95,7 @@ void SeatViewCanvas::Paint(QPainter& painter, const QRegion& exposed) {
           sprites_.Draw(painter, viewToDevice, *look);
         }
       }
+      if (const auto mark = PresenceMark(seat, marks_, phase_)) sprites_.Draw(painter, viewToDevice, *mark);
     }
   }
   painter.restore();
@@ -123,7 +124,9 @@ std::optional<SeatHit> SeatViewCanvas::HitTest(const QPointF& targetPoint) const
 
 void SeatViewCanvas::DrawObject(const ViewSeat& seat, int object, bool) {
   if (!repaint_) return;
-  const QRectF bounds = ObjectPaintBounds(seat, object);
+  QRectF bounds = ObjectPaintBounds(seat, object);
+  // A vote object coming on or going off shows or hides the present object's sign.
+  if (marks_.shown) bounds |= ObjectPaintBounds(seat, kPresentObject);
   if (bounds.isEmpty()) return;
   repaint_(
       ViewTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(target_));

@@ -20,7 +20,7 @@ std::size_t SpriteCache::KeyHash::operator()(const Key& k) const {
         std::size_t(unsigned(k.ySize)), std::size_t(unsigned(k.angle)),
         std::size_t(unsigned(k.penWidth)), std::size_t(unsigned(k.quarterX)),
         std::size_t(unsigned(k.quarterY)), std::size_t(k.fill), std::size_t(k.pen),
-        std::size_t(k.mark)})
+        std::size_t(k.mark), std::size_t(k.markOnly)})
     h = h * 1000003u ^ std::hash<std::size_t>{}(v);
   return h;
 }
@@ -78,7 +78,8 @@ void SpriteCache::Draw(QPainter& devicePainter, const QTransform& viewToDevice,
                 quarterY,
                 look.fill.rgba(),
                 look.penWidth ? look.pen.rgba() : 0u,
-                look.mark};
+                look.mark,
+                look.markOnly};
   auto it = sprites_.find(key);
   if (it == sprites_.end())
     it = sprites_.emplace(key, Render(viewToDevice, look, QPointF(quarterX / 4.0, quarterY / 4.0)))

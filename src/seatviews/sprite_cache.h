@@ -32,6 +32,7 @@ class SpriteCache {
     int shape, xSize, ySize, angle, penWidth, quarterX, quarterY;
     QRgb fill, pen;
     StateMark mark;
+    bool markOnly;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {

@@ -91,42 +91,46 @@ TEST(SeatDrawingTest, AsYesObjectsOnTheDisplayAndInTheEditor) {
 
 // A lit object carries the sign of its state, so that two states drawn in one place and
 // colour (the yes object and a no object drawn as yes) still differ; a closed vote signs
-// only "has voted"; an object that is off has no sign; the sign stands out in black or
-// white from the object's colour.
+// only "has voted"; an object that is off has no sign; a present seat shows a dot over its
+// present object only while no vote object is lit; the sign stands out in black or white
+// from the object's colour.
 TEST(SeatDrawingTest, LitObjectsCarryASignOfTheirState) {
-  const auto render = [](std::int32_t colour, int on, StateMarks marks) {
+  const auto render = [](std::int32_t colour, std::vector<int> on, StateMarks marks) {
     SeatMap seats;
     seats.emplace(1, TestSeat(nullptr, false,
                               {Colored(TestObject(kSquare, 10, 10, 40, 40), colour, kGray),
                                Colored(TestObject(kSquare, 60, 10, 40, 40), colour, kGray),
                                Colored(TestObject(~kSquare, 0, 0), colour, kGray),
                                Colored(TestObject(kCircle, 110, 10, 40, 40), colour, kGray)}));
-    if (on >= 0) seats.at(1).SetState(on, true);
+    for (const int k : on) seats.at(1).SetState(k, true);
     SeatViewCanvas canvas;
     canvas.SetBackgroundColor(kWhite);
     canvas.SetStateMarks(marks);
     return Render(canvas, seats, {160, 60});
   };
   const StateMarks none, open{true}, closed{true, kYesObject};
-  EXPECT_EQ(render(kGreen, kYesObject, none), render(kGreen, kNoObject, none));  // colour alone
-  EXPECT_NE(render(kGreen, kYesObject, open), render(kGreen, kNoObject, open));
-  EXPECT_NE(render(kGreen, kYesObject, open), render(kGreen, kYesObject, closed));
-  EXPECT_EQ(render(kGreen, -1, open), render(kGreen, -1, none));
+  EXPECT_EQ(render(kGreen, {kYesObject}, none), render(kGreen, {kNoObject}, none));  // colour alone
+  EXPECT_NE(render(kGreen, {kYesObject}, open), render(kGreen, {kNoObject}, open));
+  EXPECT_NE(render(kGreen, {kYesObject}, open), render(kGreen, {kYesObject}, closed));
+  EXPECT_EQ(render(kGreen, {}, open), render(kGreen, {}, none));
   struct Case {
-    int on;
+    std::vector<int> on;
     QPoint centre;
+    bool signed_;
   };
-  for (const Case& c : {Case{kPresentObject, {30, 30}}, Case{kYesObject, {80, 30}},
-                        Case{kNoObject, {80, 30}}}) {
-    SCOPED_TRACE(c.on);
-    EXPECT_EQ(At(render(kYellow, c.on, open), c.centre.x(), c.centre.y()), QColor(Qt::black));
-    EXPECT_EQ(At(render(kBlue, c.on, open), c.centre.x(), c.centre.y()), QColor(Qt::white));
+  for (const Case& c : {Case{{kPresentObject}, {30, 30}, true}, Case{{kYesObject}, {80, 30}, true},
+                        Case{{kNoObject}, {80, 30}, true}, Case{{kPresentObject, kYesObject}, {30, 30}, false}}) {
+    SCOPED_TRACE(c.on.back());
+    const QColor yellowSign = c.signed_ ? QColor(Qt::black) : SeatColor(kYellow);
+    const QColor blueSign = c.signed_ ? QColor(Qt::white) : SeatColor(kBlue);
+    EXPECT_EQ(At(render(kYellow, c.on, open), c.centre.x(), c.centre.y()), yellowSign);
+    EXPECT_EQ(At(render(kBlue, c.on, open), c.centre.x(), c.centre.y()), blueSign);
     EXPECT_EQ(At(render(kBlue, c.on, none), c.centre.x(), c.centre.y()), SeatColor(kBlue));
   }
-  // The abstain ring leaves the middle in the object's colour and crosses the way out.
-  const QImage ring = render(kBlue, kAbstainObject, open);
+  // The abstain ring leaves the middle in the object's colour.
+  const QImage ring = render(kBlue, {kAbstainObject}, open);
   EXPECT_EQ(At(ring, 130, 30), SeatColor(kBlue));
-  EXPECT_NE(ring, render(kBlue, kAbstainObject, none));
+  EXPECT_NE(ring, render(kBlue, {kAbstainObject}, none));
 }
 
 TEST(SeatDrawingTest, OutlinesTurnedAndScaledShapesLandWhereTheGeometrySays) {
