@@ -44,6 +44,8 @@ QVariant BatteryTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant BatteryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The row number column shows no heading; a screen reader still names it.
+  if (orientation == Qt::Horizontal && role == Qt::AccessibleTextRole && section == kNumber) return QStr(18680);
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   static constexpr int kHeadings[] = {0, 1760, 1761, 1762, 1763};
   return section > kNumber && section < kColumns ? QStr(kHeadings[section]) : QString();

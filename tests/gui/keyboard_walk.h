@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 #include <map>
@@ -176,12 +178,37 @@ inline QStringList TabOrder(QWidget* window) {
   return out;
 }
 
+// A grid's shown columns have headings, which a screen reader announces with each cell:
+// every column heading the grid's accessible table gives has a name.
+inline QStringList GridsWithoutHeadings(QWidget* window) {
+  QStringList out;
+  for (QTableView* grid : window->findChildren<QTableView*>()) {
+    if (grid->window() != window || !grid->isVisibleTo(window) || !grid->model()) continue;
+    if (grid->horizontalHeader()->isHidden()) {
+      out << Describe(grid) + QStringLiteral(" hides its column headings");
+      continue;
+    }
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    int headings = 0;
+    for (int i = 0; table && i < table->childCount(); ++i) {
+      QAccessibleInterface* child = table->child(i);
+      if (!child || child->role() != QAccessible::ColumnHeader) continue;
+      ++headings;
+      if (child->text(QAccessible::Name).trimmed().isEmpty())
+        out << Describe(grid) + QStringLiteral(" column %1 has no heading").arg(headings - 1);
+    }
+    if (headings == 0 && grid->model()->columnCount() > 0)
+      out << Describe(grid) + QStringLiteral(" announces no column headings");
+  }
+  return out;
+}
+
 // All the rules at once, each failure a line, on every page of the window's tabs (a
 // hidden page's controls take neither Tab nor their mnemonics).
 inline QStringList Failures(QWidget* window) {
   const auto now = [window] {
     return UnnamedControls(window) + SymbolButtonsWithoutTooltip(window) + MnemonicClashes(window) +
-           ShortcutClashes(window) + TabWalkFailures(window);
+           ShortcutClashes(window) + TabWalkFailures(window) + GridsWithoutHeadings(window);
   };
   QStringList out = now();
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
