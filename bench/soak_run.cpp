@@ -7,9 +7,10 @@
 //
 //   soak_run [seconds]   (default 180)
 //
-// Prints `soak votes: <right> of <n> right`, `soak desyncs: <n>`, `soak rss growth: <kB> kB/h`,
-// `soak fds growth: <n>` and `soak threads growth: <n>`; exits 1 when a vote was wrong, the
-// link stayed out of step or the record did not verify.
+// Prints `soak votes: <right> of <n> right`, `soak desyncs: <n>`, `soak floor checks: <agreed>
+// of <n> agreed`, `soak rss growth: <kB> kB/h`, `soak fds growth: <n>` and `soak threads
+// growth: <n>`; exits 1 when a vote was wrong, the link stayed out of step, the console's
+// microphones differed from the central unit's or the record did not verify.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -31,8 +33,10 @@
 #include "settings/api_tokens.h"
 #include "soak_api_clients.h"
 #include "common/string_table.h"
+#include "database/seat_flags.h"
 #include "display/audience_display.h"
 #include "dialogs/progress_dialog.h"
+#include "mainwindow/main_window.h"
 #include "record/record_file.h"
 #include "rollcall/roll_call_dashboard.h"
 #include "support/isolated_env.h"
@@ -78,15 +82,21 @@ void SeatVoters(db::ParticipantData& dm) {
     dm.SeatingTable.Post();
     dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
     dm.SeatingTable.Set("DelegateUnitID", static_cast<std::int64_t>(kFirstUnit + static_cast<std::uint32_t>(i)));
-    dm.SeatingTable.Set("Present", strings::Str(11200));
-    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    dm.SeatingTable.Set("Present", db::SeatFlagYes());
+    dm.SeatingTable.Set("Voting", db::SeatFlagYes());
     dm.SeatingTable.Post();
   }
 }
 
 class Soak {
  public:
-  Soak(ConsoleOverSimulator& run, SoakApiClients& api) : run_(run), api_(api) {}
+  Soak(ConsoleOverSimulator& run, SoakApiClients& api) : run_(run), api_(api) {
+    QObject::connect(&run_.console->Form(), &MainWindow::channelOccupantChanged,
+                     [this](int slot, quint32 unit) {
+                       floor_.at(static_cast<std::size_t>(slot)) = unit;
+                       opened_ += unit != 0 ? 1 : 0;
+                     });
+  }
 
   // One vote; false when its counts or its record were wrong or it could not finish.
   bool RunVote(int n) {
@@ -163,8 +173,11 @@ class Soak {
     return right;
   }
 
-  // Delegates ask to speak and to reply between votes, in a running meeting.
-  void Requests() {
+  // Delegates ask to speak and to reply between votes, in a running meeting; now the
+  // operator takes the floor back from the latest speaker, now a speaker switches his own
+  // microphone off. False when, once the line is quiet, the microphones the console shows
+  // on differ from the ones the central unit has on.
+  bool Requests() {
     for (int i = 0; i < 4; ++i) {
       const std::uint32_t unit = kFirstUnit + static_cast<std::uint32_t>(rng_() % kVoters);
       run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) {
@@ -172,7 +185,19 @@ class Soak {
       });
     }
     QTest::qWait(300);  // the presses are taken on the controller's own polls
+    switch (round_++ % 3) {
+      case 1: run_.console->Form().CloseLatestMicrophone(); break;
+      case 2:
+        run_.sim->WithCentralUnit([](cusim::CentralUnit& u) { return u.SwitchMicOff(u.ChannelUnit(1)); });
+        break;
+      default: break;
+    }
+    const bool agreed = Wait([&] { return FloorAgrees(); }, 5000);
+    if (!agreed) std::fprintf(stderr, "floor: the console's microphones differ from the central unit's\n");
+    return agreed;
   }
+
+  int MicrophonesOpened() const { return opened_; }
 
  private:
   VoteDashboard& Dash() { return run_.console->VoteDash(); }
@@ -185,6 +210,14 @@ class Soak {
   static bool Fail(int n, const char* why) {
     std::fprintf(stderr, "vote %d: %s\n", n + 1, why);
     return false;
+  }
+
+  bool FloorAgrees() {
+    for (int channel = 1; channel <= 3; ++channel) {
+      const std::uint32_t on = run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.ChannelUnit(channel); });
+      if (floor_[static_cast<std::size_t>(channel - 1)] != on) return false;
+    }
+    return true;
   }
 
   bool SettleBadReading() {
@@ -216,6 +249,9 @@ class Soak {
   ConsoleOverSimulator& run_;
   SoakApiClients& api_;
   std::mt19937 rng_{20261213};
+  std::array<std::uint32_t, 4> floor_{};  // the unit the console shows on each channel, 0 free
+  int round_ = 0;
+  int opened_ = 0;  // microphones the console has shown opening
 };
 
 }  // namespace
@@ -266,10 +302,11 @@ int main(int argc, char** argv) {
   ProcessFigures base{};
   bool warmed = false;
   auto nextSample = start;  // the resident memory is told every minute, to see its course
-  int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0;
+  int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0, floorChecks = 0, floorsAgreed = 0;
   while (Clock::now() < end) {
     run.console->SetMeetingState(1);
-    soak.Requests();
+    ++floorChecks;
+    floorsAgreed += soak.Requests() ? 1 : 0;
     run.console->SetMeetingState(0);
     right += soak.RunVote(votes) ? 1 : 0;
     ++votes;
@@ -302,10 +339,12 @@ int main(int argc, char** argv) {
   std::printf("soak votes: %d of %d right\n", right, votes);
   std::printf("soak roll calls: %d of %d right\n", rollCallsRight, rollCalls);
   std::printf("soak desyncs: %d\n", desyncs);
+  std::printf("soak floor checks: %d of %d agreed (%d microphones opened)\n", floorsAgreed, floorChecks,
+              soak.MicrophonesOpened());
   std::printf("soak api connections: %d\n", api.Connections());
   std::printf("soak rss growth: %.0f kB/h\n", hours > 0 ? static_cast<double>(last.rssKb - base.rssKb) / hours : 0.0);
   std::printf("soak fds growth: %d\n", last.fds - base.fds);
   std::printf("soak threads growth: %d\n", last.threads - base.threads);
   run.Quit();
-  return right == votes && rollCallsRight == rollCalls && desyncs == 0 ? 0 : 1;
+  return right == votes && rollCallsRight == rollCalls && desyncs == 0 && floorsAgreed == floorChecks ? 0 : 1;
 }
