@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QWidget>
 #include <map>
-#include <set>
 
 namespace keyboardwalk {
 
@@ -136,45 +135,51 @@ inline QStringList ShortcutClashes(QWidget* window) {
   return out;
 }
 
-// Tab pressed on the window again and again from its first stop: every stop is reached and
-// the walk comes back to where it began. Inside a grid Tab first walks its cells; the
-// walk counts a grid as one stop, as the window's own focus chain does.
-inline QStringList TabWalkFailures(QWidget* window) {
+// Tab pressed on the window from its first stop: the widgets it reaches in order, the first
+// one first, up to where it comes back to the first (`back`) or `presses` presses.
+struct TabWalk {
+  bool firstTookFocus = false;
+  bool back = false;
+  QList<QWidget*> reached;
+};
+inline TabWalk WalkTab(QWidget* window, qsizetype presses) {
+  TabWalk walk;
   const QList<QWidget*> stops = TabStops(window);
-  if (stops.isEmpty()) return {};
-  QStringList out;
+  if (stops.isEmpty()) return walk;
   QWidget* first = stops.front();
   first->setFocus(Qt::TabFocusReason);
-  if (window->focusWidget() != first) return {Describe(first) + QStringLiteral(" does not take the focus")};
-  std::set<QWidget*> reached{first};
-  bool back = false;
-  for (qsizetype step = 0; step <= 2 * stops.size() + 2 && !back; ++step) {
+  walk.firstTookFocus = window->focusWidget() == first;
+  if (!walk.firstTookFocus) return walk;
+  walk.reached << first;
+  for (qsizetype step = 0; step < presses && !walk.back; ++step) {
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(window, &tab);
     QWidget* now = window->focusWidget();
     if (now == nullptr) break;
-    back = now == first;
-    reached.insert(now);
+    walk.back = now == first;
+    if (!walk.back) walk.reached << now;
   }
-  if (!back) out << QStringLiteral("Tab does not come back to ") + Describe(first);
+  return walk;
+}
+
+// Every stop is reached and the walk comes back to where it began. Inside a grid Tab first
+// walks its cells; the walk counts a grid as one stop, as the window's own focus chain does.
+inline QStringList TabWalkFailures(QWidget* window) {
+  const QList<QWidget*> stops = TabStops(window);
+  if (stops.isEmpty()) return {};
+  const TabWalk walk = WalkTab(window, 2 * stops.size() + 3);
+  if (!walk.firstTookFocus) return {Describe(stops.front()) + QStringLiteral(" does not take the focus")};
+  QStringList out;
+  if (!walk.back) out << QStringLiteral("Tab does not come back to ") + Describe(stops.front());
   for (QWidget* w : stops)
-    if (reached.count(w) == 0) out << QStringLiteral("Tab never reaches ") + Describe(w);
+    if (!walk.reached.contains(w)) out << QStringLiteral("Tab never reaches ") + Describe(w);
   return out;
 }
 
 // The object names of the window's Tab stops in the order Tab reaches them from the first.
 inline QStringList TabOrder(QWidget* window) {
-  const QList<QWidget*> stops = TabStops(window);
-  if (stops.isEmpty()) return {};
-  stops.front()->setFocus(Qt::TabFocusReason);
-  QStringList out{stops.front()->objectName()};
-  for (qsizetype step = 0; step < stops.size(); ++step) {
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(window, &tab);
-    QWidget* now = window->focusWidget();
-    if (now == nullptr || now == stops.front()) break;
-    out << now->objectName();
-  }
+  QStringList out;
+  for (QWidget* w : WalkTab(window, TabStops(window).size()).reached) out << w->objectName();
   return out;
 }
 
