@@ -228,7 +228,7 @@ void MainWindow::SetSpokenTime(std::function<QString(std::uint32_t)> source) {
 void MainWindow::SpokenTimesChanged() {
   for (ListPanel* panel : {speakerPanel_, replyPanel_}) panel->Model().SpokenTimesChanged();
   // The speaker's time runs on the display.
-  if (displaySpokenTime_ && std::any_of(occupantUnit_.begin(), occupantUnit_.end(), [](auto u) { return u != 0; }))
+  if (displaySpokenTime_ && std::any_of(occupants_.begin(), occupants_.end(), [](const Occupant& o) { return o.unit != 0; }))
     emit currentSpeakersChanged(CurrentSpeakers());
 }
 
@@ -256,10 +256,8 @@ QString MainWindow::OccupantText(std::uint32_t unit) const {
 void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
   if (slot < 0 || slot > 3) return;
   const auto s = static_cast<std::size_t>(slot);
-  occupant_[s] = unit == 0 ? QString() : OccupantText(unit);
-  openedAs_[s] = unit == 0 ? 0 : ++openings_;
-  occupantUnit_[s] = unit;
-  channelShow_[s]->setText(unit == 0 ? QStr(142) : occupant_[s]);
+  occupants_[s] = unit == 0 ? Occupant{} : Occupant{unit, OccupantText(unit), ++openings_};
+  channelShow_[s]->setText(unit == 0 ? QStr(142) : occupants_[s].text);
   freeButton_[s]->setEnabled(unit != 0);
   timeOver_[s]->setVisible(false);  // a new occupant, or none, has time left
   emit channelOccupantChanged(slot, unit);
@@ -268,10 +266,9 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
 
 QString MainWindow::CurrentSpeakers() const {
   QStringList taken;
-  for (std::size_t s = 0; s < occupant_.size(); ++s) {
-    if (occupant_[s].isEmpty()) continue;
-    taken << (displaySpokenTime_ ? porttext::Filled(19229, {occupant_[s], displaySpokenTime_(occupantUnit_[s])})
-                                 : occupant_[s]);
+  for (const Occupant& o : occupants_) {
+    if (o.unit == 0) continue;
+    taken << (displaySpokenTime_ ? porttext::Filled(19229, {o.text, displaySpokenTime_(o.unit)}) : o.text);
   }
   return taken.join(QStringLiteral(", "));
 }
@@ -328,9 +325,10 @@ QString MainWindow::GiveFloorToNextSpeaker() {
 }
 
 QString MainWindow::CloseLatestMicrophone() {
-  const auto latest = std::max_element(openedAs_.begin(), openedAs_.end());
-  if (*latest == 0) return QStr(18661);
-  const auto slot = static_cast<std::size_t>(latest - openedAs_.begin());
+  const auto latest = std::max_element(occupants_.begin(), occupants_.end(),
+                                       [](const Occupant& a, const Occupant& b) { return a.openedAs < b.openedAs; });
+  if (latest->openedAs == 0) return QStr(18661);
+  const auto slot = static_cast<std::size_t>(latest - occupants_.begin());
   if (freeButton_[slot]->isEnabled()) freeButton_[slot]->click();
   return {};
 }

@@ -125,10 +125,15 @@ class MainWindow : public QMainWindow, public controller::ControllerEvents {
   std::array<QLineEdit*, 4> channelShow_{};
   std::array<QToolButton*, 4> freeButton_{};
   std::array<QLabel*, 4> timeOver_{};
-  std::array<QString, 4> occupant_{};  // empty when free
-  std::array<std::uint64_t, 4> openedAs_{};  // the how-manieth opening each slot's occupant was; 0 free
+  // Who holds each slot (0..2 channels 1..3, 3 the platform): the unit (0 when free), the
+  // text shown for it since it took the slot, and the how-manieth opening that was.
+  struct Occupant {
+    std::uint32_t unit = 0;
+    QString text;
+    std::uint64_t openedAs = 0;
+  };
+  std::array<Occupant, 4> occupants_{};
   std::uint64_t openings_ = 0;
-  std::array<std::uint32_t, 4> occupantUnit_{};
   std::array<QLabel*, 6> status_{};
   QSoundEffect* mediaPlayer_ = nullptr;
   std::function<QString(std::uint32_t)> spokenTime_;
