@@ -52,16 +52,12 @@ QLineEdit* NumberEdit(const char* name) {
   return edit;
 }
 
-// A control's hint: several numbers have no text in the table, and a control without one
-// shows no tooltip rather than the table's "undefined" text.
-QString Hint(int number) { return strings::Has(number) ? QStr(number) : QString(); }
-
 // A row with a label whose accelerator focuses the control; `hint` is its tooltip.
 void Row(QFormLayout* form, int label, QWidget* control, int hint = 0) {
   auto* caption = new QLabel(QStr(label));
   caption->setBuddy(control);
   form->addRow(caption, control);
-  if (hint != 0) control->setToolTip(Hint(hint));
+  if (hint != 0) control->setToolTip(QStr(hint));
 }
 
 QButtonGroup* Radios(QWidget* parent, QVBoxLayout* box, const char* name, std::initializer_list<int> items) {
@@ -121,26 +117,26 @@ void SettingsDialog::BuildMeetingPage(QTabWidget* pages) {
   // The page tabs' accelerators are the dialog's for good: a label here takes a letter no tab has.
   Row(form, 18875, speakerQueueControlComboBox_ = List("SpeakerQueueControlComboBox", {2252, 2253}), 2251);
   priviligedSpeakersAutomaticCheckBox_ = Named(new QCheckBox(QStr(2320)), "PriviligedSpeakersAutomaticCheckBox");
-  priviligedSpeakersAutomaticCheckBox_->setToolTip(Hint(2321));
+  priviligedSpeakersAutomaticCheckBox_->setToolTip(QStr(2321));
   form->addRow(priviligedSpeakersAutomaticCheckBox_);
   Row(form, 2260, replicateControlComboBox_ = List("ReplicateControlComboBox", {2262, 2263}), 2261);
   Row(form, 2265, replyListSizeEdit_ = NumberEdit("ReplyListSizeEdit"), 2266);
   showReplyListCheckBox_ = Named(new QCheckBox(QStr(2330)), "ShowReplyListCheckBox");
-  showReplyListCheckBox_->setToolTip(Hint(2331));
+  showReplyListCheckBox_->setToolTip(QStr(2331));
   form->addRow(showReplyListCheckBox_);
   Row(form, 2290, warnAtTimeEdit_ = Named(new QLineEdit, "WarnAtTimeEdit"), 2291);
   interruptSpeakerCheck_ = Named(new QCheckBox(QStr(2280)), "InterruptSpeakerCheck");
-  interruptSpeakerCheck_->setToolTip(Hint(2281));
+  interruptSpeakerCheck_->setToolTip(QStr(2281));
   form->addRow(interruptSpeakerCheck_);
   limitReplyTimeCheckBox_ = Named(new QCheckBox(QStr(2295)), "LimitReplyTimeCheckBox");
-  limitReplyTimeCheckBox_->setToolTip(Hint(2296));
+  limitReplyTimeCheckBox_->setToolTip(QStr(2296));
   form->addRow(limitReplyTimeCheckBox_);
   auto* soundRow = new QHBoxLayout;
   showSelectedSound_ = Named(new QLineEdit, "ShowSelectedSound");
   showSelectedSound_->setReadOnly(true);
   showSelectedSound_->installEventFilter(this);  // a double click chooses, as the button
   auto* select = Named(new QPushButton(QStringLiteral("...")), "SelectWarningSound");
-  select->setToolTip(Hint(2003));  // a symbol button: it says what it does
+  select->setToolTip(QStr(2003));  // a symbol button: it says what it does
   select->setAccessibleName(QStr(2003));
   connect(select, &QPushButton::clicked, this, &SettingsDialog::SelectWarningSoundClick);
   soundRow->addWidget(showSelectedSound_, 1);
@@ -149,7 +145,7 @@ void SettingsDialog::BuildMeetingPage(QTabWidget* pages) {
   soundLabel->setBuddy(select);
   form->addRow(soundLabel, soundRow);
   playWarningSoundCheck_ = Named(new QCheckBox(QStr(2310)), "PlayWarningSoundCheck");
-  playWarningSoundCheck_->setToolTip(Hint(2311));
+  playWarningSoundCheck_->setToolTip(QStr(2311));
   form->addRow(playWarningSoundCheck_);
   speakingQuotaSpinBox_ = Named(new QSpinBox, "SpeakingTimeQuotaSpinBox");
   speakingQuotaSpinBox_->setRange(0, 24 * 60);
@@ -171,10 +167,10 @@ void SettingsDialog::BuildVotingPage(QTabWidget* pages) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   auto* modeBox = Named(new QGroupBox(QStr(2100)), "VoteMode");
-  modeBox->setToolTip(Hint(2101));
+  modeBox->setToolTip(QStr(2101));
   voteMode_ = Radios(this, new QVBoxLayout(modeBox), "VoteModeButton", {2102, 2103});
   auto* typeBox = Named(new QGroupBox(QStr(2110)), "VoteType");
-  typeBox->setToolTip(Hint(2111));
+  typeBox->setToolTip(QStr(2111));
   voteType_ = Radios(this, new QVBoxLayout(typeBox), "VoteTypeButton", {2112, 2113});
   layout->addWidget(modeBox);
   layout->addWidget(typeBox);
@@ -182,9 +178,9 @@ void SettingsDialog::BuildVotingPage(QTabWidget* pages) {
   Row(form, 2120, voteTimeEdit_ = Named(new QLineEdit, "VoteTimeEdit"), 2121);
   Row(form, 2130, displayDelayEdit_ = Named(new QLineEdit, "VoteResultDisplayDelayTimeEdit"), 2131);
   emphasizeManualCheckBox_ = Named(new QCheckBox(QStr(18876)), "EmphasizeManualVoteResultCheckBox");
-  emphasizeManualCheckBox_->setToolTip(Hint(2136));
+  emphasizeManualCheckBox_->setToolTip(QStr(2136));
   nonVotingAbsentCheckBox_ = Named(new QCheckBox(QStr(2125)), "NonVotingVotersAreAbsentCheckBox");
-  nonVotingAbsentCheckBox_->setToolTip(Hint(2126));
+  nonVotingAbsentCheckBox_->setToolTip(QStr(2126));
   form->addRow(emphasizeManualCheckBox_);
   form->addRow(nonVotingAbsentCheckBox_);
   layout->addLayout(form);
@@ -215,7 +211,7 @@ void SettingsDialog::BuildHardwarePage(QTabWidget* pages) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   auto* portBox = Named(new QGroupBox(QStr(2050)), "CommPortGroup");
-  portBox->setToolTip(Hint(2051));
+  portBox->setToolTip(QStr(2051));
   auto* portLayout = new QVBoxLayout(portBox);
   commPortSelect_ = Named(new QComboBox, "CommPortSelect");
   commPortSelect_->setEditable(true);  // any device path may be typed
@@ -227,15 +223,15 @@ void SettingsDialog::BuildHardwarePage(QTabWidget* pages) {
   // Return in the typed port presses OK, as in every other box (the box itself keeps the key).
   connect(commPortSelect_->lineEdit(), &QLineEdit::returnPressed, this, &SettingsDialog::OKClick);
   auto* shutBox = Named(new QGroupBox(QStr(2055)), "ShutDownModeRadioGroup");
-  shutBox->setToolTip(Hint(2056));
+  shutBox->setToolTip(QStr(2056));
   shutDownMode_ = Radios(this, new QVBoxLayout(shutBox), "ShutDownModeButton", {2057, 2058, 2059});
   connect(shutDownMode_, &QButtonGroup::idClicked, this, [this] {
     if (!loading_) changed_.insert(shutDownMode_->button(0));
   });
   powerSwitchCheckBox_ = Named(new QCheckBox(QStr(2070)), "DisableDelegateUnitPowerSwitchCheckBox");
-  powerSwitchCheckBox_->setToolTip(Hint(2071));
+  powerSwitchCheckBox_->setToolTip(QStr(2071));
   restoreAtQuitCheckBox_ = Named(new QCheckBox(QStr(2065)), "RestoreCentralUnitAtQuitCheckBox");
-  restoreAtQuitCheckBox_->setToolTip(Hint(2066));
+  restoreAtQuitCheckBox_->setToolTip(QStr(2066));
   Track(powerSwitchCheckBox_);
   Track(restoreAtQuitCheckBox_);
   layout->addWidget(portBox);
@@ -253,7 +249,7 @@ void SettingsDialog::BuildSoftwarePage(QTabWidget* pages) {
   reportHeaderEdit_->setMaxLength(64);
   Row(form, 2031, feeModeOvcComboBox_ = List("FeeModeOvcComboBox", {2033, 2034}), 2032);
   showNamesCheckBox_ = Named(new QCheckBox(QStr(2042)), "ShowNamesAtFreeArrivalCheckBox");
-  showNamesCheckBox_->setToolTip(Hint(2043));
+  showNamesCheckBox_->setToolTip(QStr(2043));
   onlyDisplayDuringVoteCheckBox_ = Named(new QCheckBox(QStr(2044)), "OnlyShowMainDisplayDuringVoteCheckBox");
   showMatterOrderCheckBox_ = Named(new QCheckBox(QStr(2048)), "ShowMatterOrderCheckBox");
   for (QCheckBox* box : {showNamesCheckBox_, onlyDisplayDuringVoteCheckBox_, showMatterOrderCheckBox_}) {

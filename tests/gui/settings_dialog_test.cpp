@@ -207,9 +207,7 @@ class ConfigureFormTest : public QObject {
     openAndSet(15, 0);
   }
 
-  // The language is kept for the next start; the running program's texts stay as they are,
-  // and the dialog says so.
-  // A control whose hint number has no text shows no tooltip, not the table's "undefined".
+  // Every hint the dialog gives has a text in the table, never the table's "undefined".
   void noControlShowsTheUndefinedText() {
     Host host;
     SettingsDialog dialog(host);
@@ -217,6 +215,8 @@ class ConfigureFormTest : public QObject {
       QVERIFY2(w->toolTip() != QStr(strings::kUndefinedText), qPrintable(w->objectName()));
   }
 
+  // The language is kept for the next start; the running program's texts stay as they are,
+  // and the dialog says so.
   void theLanguageIsKeptForTheNextStart() {
     Host host;
     SettingsDialog dialog(host);
