@@ -8,8 +8,9 @@
 //   soak_run [seconds]   (default 180)
 //
 // Prints `soak votes: <right> of <n> right`, `soak desyncs: <n>`, `soak floor checks: <agreed>
-// of <n> agreed`, `soak rss growth: <kB> kB/h`, `soak fds growth: <n>` and `soak threads
-// growth: <n>`; exits 1 when a vote was wrong, the link stayed out of step, the console's
+// of <n> agreed`, `soak rss growth: <kB> kB/h` (the trend of the resident size after the first
+// fifth of the run), `soak malloc in use growth: <kB> kB/h`, `soak fds growth: <n>` and
+// `soak threads growth: <n>`; exits 1 when a vote was wrong, the link stayed out of step, the console's
 // microphones differed from the central unit's or the record did not verify.
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,8 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../tests/gui/console_over_simulator.h"
 #include "api/api_server.h"
@@ -54,6 +57,30 @@ struct ProcessFigures {
   long rssKb = 0;
   int fds = 0, threads = 0;
 };
+
+// kB per hour: the least-squares slope through (seconds, kB) samples. The resident size rises
+// and falls by some megabytes as the allocator takes memory and gives it back, so the ends
+// of the run alone would tell the phase of that swing, not a trend.
+double SlopePerHour(const std::vector<std::pair<double, double>>& samples) {
+  if (samples.size() < 2) return 0;
+  double sx = 0, sy = 0;
+  for (const auto& [x, y] : samples) {
+    sx += x;
+    sy += y;
+  }
+  const double n = static_cast<double>(samples.size()), mx = sx / n, my = sy / n;
+  double sxy = 0, sxx = 0;
+  for (const auto& [x, y] : samples) {
+    sxy += (x - mx) * (y - my);
+    sxx += (x - mx) * (x - mx);
+  }
+  return sxx > 0 ? sxy / sxx * 3600.0 : 0;
+}
+
+std::size_t MallocInUseKb() {
+  const struct mallinfo2 heap = mallinfo2();
+  return (heap.uordblks + heap.hblkhd) / 1024;
+}
 
 ProcessFigures ReadProcess() {
   ProcessFigures f;
@@ -302,6 +329,8 @@ int main(int argc, char** argv) {
   ProcessFigures base{};
   bool warmed = false;
   auto nextSample = start;  // the resident memory is told every minute, to see its course
+  auto nextTrendSample = start;  // and sampled every 5 s after the warm-up for its trend
+  std::vector<std::pair<double, double>> rssTrend, heapTrend;
   int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0, floorChecks = 0, floorsAgreed = 0;
   while (Clock::now() < end) {
     run.console->SetMeetingState(1);
@@ -318,23 +347,27 @@ int main(int argc, char** argv) {
       ++rollCalls;
       rollCallsRight += soak.RollCall() ? 1 : 0;
     }
-    if (Clock::now() >= nextSample) {
-      const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - start).count();
+    if (now >= nextSample) {
       // The allocator's own view beside the resident size tells a leak (in use grows) from
       // memory malloc keeps after freeing it (held grows) from memory outside malloc.
       const struct mallinfo2 heap = mallinfo2();
-      std::fprintf(stderr, "soak rss at %lld s: %ld kB (%d votes), malloc in use %zu kB, held free %zu kB\n",
-                   static_cast<long long>(elapsed), ReadProcess().rssKb, votes, (heap.uordblks + heap.hblkhd) / 1024,
-                   heap.fordblks / 1024);
+      std::fprintf(stderr, "soak rss at %.0f s: %ld kB (%d votes), malloc in use %zu kB, held free %zu kB\n",
+                   elapsed, ReadProcess().rssKb, votes, MallocInUseKb(), heap.fordblks / 1024);
       nextSample += std::chrono::minutes(1);
     }
-    if (!warmed && Clock::now() >= warm) {
+    if (!warmed && now >= warm) {
       base = ReadProcess();
       warmed = true;
     }
+    if (warmed && now >= nextTrendSample) {
+      rssTrend.emplace_back(elapsed, static_cast<double>(ReadProcess().rssKb));
+      heapTrend.emplace_back(elapsed, static_cast<double>(MallocInUseKb()));
+      nextTrendSample = now + std::chrono::seconds(5);
+    }
   }
   const ProcessFigures last = ReadProcess();
-  const double hours = std::chrono::duration<double>(Clock::now() - warm).count() / 3600.0;
   std::printf("soak duration: %d s\n", seconds);
   std::printf("soak votes: %d of %d right\n", right, votes);
   std::printf("soak roll calls: %d of %d right\n", rollCallsRight, rollCalls);
@@ -342,7 +375,8 @@ int main(int argc, char** argv) {
   std::printf("soak floor checks: %d of %d agreed (%d microphones opened)\n", floorsAgreed, floorChecks,
               soak.MicrophonesOpened());
   std::printf("soak api connections: %d\n", api.Connections());
-  std::printf("soak rss growth: %.0f kB/h\n", hours > 0 ? static_cast<double>(last.rssKb - base.rssKb) / hours : 0.0);
+  std::printf("soak rss growth: %.0f kB/h\n", SlopePerHour(rssTrend));
+  std::printf("soak malloc in use growth: %.0f kB/h\n", SlopePerHour(heapTrend));
   std::printf("soak fds growth: %d\n", last.fds - base.fds);
   std::printf("soak threads growth: %d\n", last.threads - base.threads);
   run.Quit();
