@@ -127,6 +127,7 @@ class Soak {
 
   // One vote; false when its counts or its record were wrong or it could not finish.
   bool RunVote(int n) {
+    lastEvent_ = "after a vote";
     const bool closed = n % 2 == 1, cancelled = n % 10 == 9, badReading = n % 5 == 2;
     const std::uint32_t badUnit = kFirstUnit + 2;
     if (badReading)
@@ -173,6 +174,7 @@ class Soak {
   // The central unit stops answering for a while with no vote running; false when the console
   // has not come back to it within the limit.
   bool SilenceAndReturn() {
+    lastEvent_ = "after a silence";
     run_.sim->SetAnswering(false);
     Wait([&] { return run_.console->ConnectionState() != 0; }, 8000);
     run_.sim->SetAnswering(true);
@@ -182,6 +184,7 @@ class Soak {
   // A roll call by free arrival that every delegate answers; false when the count or the
   // result is not everyone.
   bool RollCall() {
+    lastEvent_ = "after a roll call";
     RollCallDashboard& dash = run_.console->RollCallDash();
     dash.show();
     dash.findChild<QRadioButton*>(QStringLiteral("RollCallType2"))->setChecked(true);
@@ -220,7 +223,12 @@ class Soak {
       default: break;
     }
     const bool agreed = Wait([&] { return FloorAgrees(); }, 5000);
-    if (!agreed) std::fprintf(stderr, "floor: the console's microphones differ from the central unit's\n");
+    if (!agreed) {
+      std::fprintf(stderr,
+                   "floor: the console shows channels 1-3 on %u %u %u, the central unit has %u %u %u (round %d, %s)\n",
+                   floor_[0], floor_[1], floor_[2], CentralUnitChannel(1), CentralUnitChannel(2), CentralUnitChannel(3),
+                   round_, lastEvent_.c_str());
+    }
     return agreed;
   }
 
@@ -239,11 +247,12 @@ class Soak {
     return false;
   }
 
+  std::uint32_t CentralUnitChannel(int channel) {
+    return run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.ChannelUnit(channel); });
+  }
   bool FloorAgrees() {
-    for (int channel = 1; channel <= 3; ++channel) {
-      const std::uint32_t on = run_.sim->WithCentralUnit([&](cusim::CentralUnit& u) { return u.ChannelUnit(channel); });
-      if (floor_[static_cast<std::size_t>(channel - 1)] != on) return false;
-    }
+    for (int channel = 1; channel <= 3; ++channel)
+      if (floor_[static_cast<std::size_t>(channel - 1)] != CentralUnitChannel(channel)) return false;
     return true;
   }
 
@@ -279,6 +288,7 @@ class Soak {
   std::array<std::uint32_t, 4> floor_{};  // the unit the console shows on each channel, 0 free
   int round_ = 0;
   int opened_ = 0;  // microphones the console has shown opening
+  std::string lastEvent_ = "at the start";  // what came before the floor check
 };
 
 }  // namespace

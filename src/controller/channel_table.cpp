@@ -9,7 +9,7 @@ void ChannelRecord::Reset() {
   suspendedUnit = 0;
   suspendedLimit = suspendedForewarning = 0;
   suspendedReply = false;
-  closingUnit = openRequest = closeRequest = 0;
+  closingUnit = openRequest = closeRequest = abandonedUnit = 0;
   borrowing = false;
   inOrderList = false;
   state = kIdle;
@@ -112,6 +112,15 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
   const std::uint8_t m = mode.load();
   switch (ch.state) {
     case kIdle: {
+      if (ch.abandonedUnit != 0 && busy) {
+        // The given-up opening came through after all: off again, every 4 s until the
+        // channel reports free.
+        if (ch.timer == 0) {
+          ch.timer = openTimeout;
+          ch.closeRequest = ch.abandonedUnit;
+        }
+        return;
+      }
       if (busy || pass != 1) return;
       std::uint32_t unit = 0;
       // A speaker already assigned to this channel keeps it: the chairman or the
@@ -144,6 +153,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         unit = ch.unit;
       }
       if (unit != 0) {
+        ch.abandonedUnit = 0;  // the new opening takes the channel from whoever holds it
         ch.unit = unit;
         ch.timer = openTimeout;
         ch.state = kOpening;
@@ -166,6 +176,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
           ch.openRequest = ch.unit;
           return;
         }
+        ch.abandonedUnit = ch.unit;
         ch.unit = 0;
         ch.limit = ch.forewarning = 0;
         ch.reply = false;

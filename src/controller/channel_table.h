@@ -29,6 +29,10 @@ struct ChannelRecord {
   std::uint16_t suspendedLimit = 0, suspendedForewarning = 0;  // the borrowed speaker's own
   std::atomic<std::uint32_t> unit{0};
   std::uint32_t closingUnit = 0;
+  // An ordinary speaker whose opening was given up: should the central unit still switch
+  // his microphone on (late, or an open sent just before the link fell silent), the console
+  // switches it off again rather than leave a live microphone it does not show.
+  std::uint32_t abandonedUnit = 0;
   std::uint32_t openRequest = 0;
   std::uint32_t closeRequest = 0;
   bool borrowing = false;

@@ -163,6 +163,32 @@ TEST_F(Engine, UnconfirmedOpenFreesTheChannelAfterFourSeconds) {
   EXPECT_EQ(OnChannel(1), 102u);
 }
 
+// An opening given up after 4 s that the central unit still carries out (late, or sent just
+// before the link fell silent) leaves no live microphone the console does not show: it is
+// switched off again, the channel stays shown free and takes the next speaker.
+TEST_F(Engine, AGivenUpOpeningThatComesThroughAfterAllIsSwitchedOffAgain) {
+  engine.Table().count = 1;
+  deaf.insert(101);
+  Press(101);
+  Run();
+  Ticks(40);
+  Run();
+  ASSERT_EQ(OnChannel(1), 0u);
+  const std::size_t before = link.sent.size();
+  On(1, 101);
+  Run();
+  EXPECT_EQ(SentSince(before, 1), (std::vector<Frame>{{101, {1, 1, 1}}}));
+  EXPECT_EQ(mic[0], 0u);
+  EXPECT_EQ(OnChannel(1), 0u);
+  for (const RecordedNotice& n : notices.notices)
+    EXPECT_FALSE(n.notice == Notice::ChannelChanged && n.second == 101) << "the window was shown 101 speaking";
+  Press(102);
+  Run(2);
+  EXPECT_EQ(OnChannel(1), 102u);
+  EXPECT_EQ(mic[0], 102u);
+  EXPECT_EQ(SentSince(before, 1).size(), 1u);  // nothing more is switched off
+}
+
 TEST_F(Engine, ForewarningOnceAndTimeUp) {
   settings.useWarningSound = true;
   settings.forewarning = 100;
