@@ -222,7 +222,8 @@ class Soak {
         break;
       default: break;
     }
-    const bool agreed = Wait([&] { return FloorAgrees(); }, 5000);
+    // An opening given up (4 s) is switched off again on the next channel poll.
+    const bool agreed = Wait([&] { return FloorAgrees(); }, 10000);
     if (!agreed) {
       std::fprintf(stderr,
                    "floor: the console shows channels 1-3 on %u %u %u, the central unit has %u %u %u (round %d, %s)\n",
