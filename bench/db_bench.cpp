@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "database/seat_flags.h"
 #include "common/string_table.h"
 #include "database/participant_data.h"
 #include "database/participant_schema.h"
@@ -33,7 +34,7 @@ int main() {
   const auto t1 = std::chrono::steady_clock::now();
   std::printf("open set: %.1f ms\n", Ms(t1 - t0));
 
-  const std::string present = strings::Str(11200), absent = strings::Str(11201);
+  const std::string present = db::SeatFlagYes(), absent = db::SeatFlagNo();
   const auto p0 = std::chrono::steady_clock::now();
   for (int i = 0; i < 500; ++i) {
     dm.SeatingTable.MoveTo(i);

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "database/seat_flags.h"
 #include "bench_set.h"
 #include "common/string_table.h"
 #include "database/participant_schema.h"
@@ -35,7 +36,7 @@ int main() {
   MeetingHost host;
   db::ParticipantData dm(host);
   dm.DataModuleCreate(folder);
-  const std::string present = strings::Str(11200);
+  const std::string present = db::SeatFlagYes();
   dm.SeatRulesActive = false;
   dm.SeatingTable.Store().Batch([&] {
     for (dm.SeatingTable.First(); !dm.SeatingTable.Eof(); dm.SeatingTable.Next()) {

@@ -118,12 +118,15 @@ void SeatVoters(db::ParticipantData& dm) {
 class Soak {
  public:
   Soak(ConsoleOverSimulator& run, SoakApiClients& api) : run_(run), api_(api) {
-    QObject::connect(&run_.console->Form(), &MainWindow::channelOccupantChanged,
+    floorWatch_ = QObject::connect(&run_.console->Form(), &MainWindow::channelOccupantChanged,
                      [this](int slot, quint32 unit) {
                        floor_.at(static_cast<std::size_t>(slot)) = unit;
                        opened_ += unit != 0 ? 1 : 0;
                      });
   }
+  ~Soak() { QObject::disconnect(floorWatch_); }
+  Soak(const Soak&) = delete;
+  Soak& operator=(const Soak&) = delete;
 
   // One vote; false when its counts or its record were wrong or it could not finish.
   bool RunVote(int n) {
@@ -289,6 +292,7 @@ class Soak {
   std::array<std::uint32_t, 4> floor_{};  // the unit the console shows on each channel, 0 free
   int round_ = 0;
   int opened_ = 0;  // microphones the console has shown opening
+  QMetaObject::Connection floorWatch_;
   std::string lastEvent_ = "at the start";  // what came before the floor check
 };
 
@@ -340,7 +344,7 @@ int main(int argc, char** argv) {
   ProcessFigures base{};
   bool warmed = false;
   auto nextSample = start;  // the resident memory is told every minute, to see its course
-  auto nextTrendSample = start;  // and sampled every 5 s after the warm-up for its trend
+  auto nextTrendSample = start;  // and sampled after the warm-up for its trend, at most every 5 s
   std::vector<std::pair<double, double>> rssTrend, heapTrend;
   int votes = 0, right = 0, desyncs = 0, rollCalls = 0, rollCallsRight = 0, floorChecks = 0, floorsAgreed = 0;
   while (Clock::now() < end) {

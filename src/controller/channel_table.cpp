@@ -9,7 +9,7 @@ void ChannelRecord::Reset() {
   suspendedUnit = 0;
   suspendedLimit = suspendedForewarning = 0;
   suspendedReply = false;
-  closingUnit = openRequest = closeRequest = abandonedUnit = 0;
+  closingUnit = openRequest = closeRequest = 0;  // a given-up opening is still watched for
   borrowing = false;
   inOrderList = false;
   state = kIdle;
@@ -117,6 +117,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         // channel reports free.
         if (ch.timer == 0) {
           ch.timer = openTimeout;
+          ch.borrowing = false;  // switched off, not suspended
           ch.closeRequest = ch.abandonedUnit;
         }
         return;
@@ -153,7 +154,6 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
         unit = ch.unit;
       }
       if (unit != 0) {
-        ch.abandonedUnit = 0;  // the new opening takes the channel from whoever holds it
         ch.unit = unit;
         ch.timer = openTimeout;
         ch.state = kOpening;
@@ -163,6 +163,7 @@ void ChannelTable::Step(int k, int pass, int& busyCount) {
     }
     case kOpening:
       if (busy) {
+        ch.abandonedUnit = 0;  // the channel's own opening came through: it holds the channel
         ch.timer = 0;
         ch.state = kConfirmed;
         ch.displayChanged = true;

@@ -31,7 +31,9 @@ struct ChannelRecord {
   std::uint32_t closingUnit = 0;
   // An ordinary speaker whose opening was given up: should the central unit still switch
   // his microphone on (late, or an open sent just before the link fell silent), the console
-  // switches it off again rather than leave a live microphone it does not show.
+  // switches it off again rather than leave a live microphone it does not show. Forgotten
+  // when a later opening of the channel is confirmed (the central unit gives a channel one
+  // microphone).
   std::uint32_t abandonedUnit = 0;
   std::uint32_t openRequest = 0;
   std::uint32_t closeRequest = 0;

@@ -135,6 +135,7 @@ bool ParticipantData::OpenTables() {
   inUseMessage_.clear();
   try {
     for (Table* table : OpenOrder()) table->Open();
+    RepairSeatFlags(*this);
   } catch (const TableInUseError& e) {
     inUseMessage_ = e.what();  // another console has the set: nothing of it is opened
     CloseTables();
@@ -143,7 +144,6 @@ bool ParticipantData::OpenTables() {
     CloseTables();
     return false;
   }
-  RepairSeatFlags(*this);
   return true;
 }
 

@@ -106,6 +106,9 @@ void DisplayConfigDialog::StoreSeatView() {
   services_.store.Write(settings::kSelectedViewID, static_cast<int>(id));
   services_.store.Write(settings::kDisplayClosedVoteSeatObject, closedVoteObjectBox_->currentData().toInt());
   services_.store.Write(settings::kDisplaySeatViewStateMarks, stateMarksBox_->isChecked());
+  seatviews::StateMarks marks = services_.display.SeatView().Canvas().Marks();
+  marks.shown = stateMarksBox_->isChecked();
+  services_.display.SeatView().Canvas().SetStateMarks(marks);  // also on a result already shown
   services_.display.SeatView().SetSelectedViewId(id);
   services_.display.RelayoutDisplay();
 }

@@ -267,7 +267,7 @@ void MainWindow::ShowChannelOccupant(int slot, std::uint32_t unit) {
 QString MainWindow::CurrentSpeakers() const {
   QStringList taken;
   for (const Occupant& o : occupants_) {
-    if (o.unit == 0) continue;
+    if (o.text.isEmpty()) continue;
     taken << (displaySpokenTime_ ? porttext::Filled(19229, {o.text, displaySpokenTime_(o.unit)}) : o.text);
   }
   return taken.join(QStringLiteral(", "));

@@ -279,9 +279,11 @@ void RollCallDashboard::GoToSeatNumber(const QString& typed) {
 void RollCallDashboard::ShowSeat() {
   const db::Table& seats = dm_.SeatingTable;
   const bool has = !seats.IsEmpty() && seats.RecNo() >= 0;
-  for (std::size_t i = 0; i < seatEdits_.size(); ++i)
-    seatEdits_[i]->setText(has ? QString::fromStdString(db::ShownSeatFlag(seats.DisplayText(kSeatFields[i].field)))
-                               : QString());
+  for (std::size_t i = 0; i < seatEdits_.size(); ++i) {
+    const std::string field = kSeatFields[i].field;
+    const std::string text = has ? seats.DisplayText(field) : std::string();
+    seatEdits_[i]->setText(QString::fromStdString(field == "Present" ? db::ShownSeatFlag(text) : text));
+  }
   if (!has) return;
   showingSeat_ = true;
   grid_->selectRow(seats.RecNo());

@@ -151,19 +151,8 @@ QPointF Anchor(const SeatObject& geometry) {
   return QPointF(geometry.exactPoints[0].x, geometry.exactPoints[0].y);
 }
 
-void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on, const StateMarks& marks) {
-  if (auto look = LookOf(seat, k, on)) {
-    look->mark = MarkOf(marks, k, on);
-    PaintLook(painter, *look);
-  }
-}
-
 void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase, const StateMarks& marks) {
-  for (int k = 0; k < kObjectCount; ++k) {
-    const SeatObject& o = seat.Object(k);
-    DrawObject(painter, seat, k, o.blink ? blinkPhase : o.on, marks);
-  }
-  if (const auto mark = PresenceMark(seat, marks, blinkPhase)) PaintLook(painter, *mark);
+  ForEachLook(seat, blinkPhase, marks, [&painter](const ObjectLook& look) { PaintLook(painter, look); });
 }
 
 QRectF ObjectPaintBounds(const ViewSeat& seat, int k) {

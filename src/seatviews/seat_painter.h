@@ -34,12 +34,6 @@ struct StateMarks {
 // object's sign is drawn over the seat, see PresenceMark).
 StateMark MarkOf(const StateMarks& marks, int k, bool on);
 
-// Draws object k of the seat in the on or off state. Nothing for an invisible seat, an
-// object not in use, or an as-yes object in the editor. On the display an as-yes object
-// is drawn in the yes object's shape and place: on with its own on colours, off with the
-// yes object's off colours, and not at all while off when a vote object of the seat is on.
-void DrawObject(QPainter& painter, const ViewSeat& seat, int k, bool on, const StateMarks& marks = {});
-
 // How an object shows in one state: the object whose shape and place it is drawn with,
 // its colours and outline, and the sign drawn inside it.
 struct ObjectLook {
@@ -53,7 +47,10 @@ struct ObjectLook {
 // present object is a closed vote's look) while the present object is lit and no vote
 // object is; none otherwise.
 std::optional<ObjectLook> PresenceMark(const ViewSeat& seat, const StateMarks& marks, bool blinkPhase);
-// The look of object k of the seat in the on or off state; none when it is not drawn.
+// The look of object k of the seat in the on or off state; none when it is not drawn (an
+// invisible seat, an object not in use, or an as-yes object in the editor). On the display an
+// as-yes object is drawn in the yes object's shape and place: on with its own on colours, off
+// with the yes object's off colours, and not at all while off when a vote object is on.
 std::optional<ObjectLook> LookOf(const ViewSeat& seat, int k, bool on);
 void PaintLook(QPainter& painter, const ObjectLook& look);
 // Where a look draws, outline included, in view coordinates.
@@ -62,7 +59,22 @@ QRectF LookBounds(const ObjectLook& look);
 // circle's box.
 QPointF Anchor(const SeatObject& geometry);
 
-// Draws the four objects in order, each in its state; a blinking one by the blink phase.
+// The looks a seat draws, in order: its four objects, each in its state (a blinking one by
+// the blink phase) with its sign, then the presence sign over them.
+template <typename Draw>
+void ForEachLook(const ViewSeat& seat, bool blinkPhase, const StateMarks& marks, Draw&& draw) {
+  for (int k = 0; k < kObjectCount; ++k) {
+    const SeatObject& o = seat.Object(k);
+    const bool on = o.blink ? blinkPhase : o.on;
+    if (auto look = LookOf(seat, k, on)) {
+      look->mark = MarkOf(marks, k, on);
+      draw(*look);
+    }
+  }
+  if (const auto mark = PresenceMark(seat, marks, blinkPhase)) draw(*mark);
+}
+
+// Draws the seat's looks with the painter.
 void DrawSeat(QPainter& painter, const ViewSeat& seat, bool blinkPhase, const StateMarks& marks = {});
 
 // Where object k can draw, outline included, in view coordinates (empty when nowhere).

@@ -87,15 +87,8 @@ void SeatViewCanvas::Paint(QPainter& painter, const QRegion& exposed) {
         DrawSeat(painter, seat, phase_, marks_);
         continue;
       }
-      for (int k = 0; k < kObjectCount; ++k) {
-        const SeatObject& o = seat.Object(k);
-        const bool on = o.blink ? phase_ : o.on;
-        if (auto look = LookOf(seat, k, on)) {
-          look->mark = MarkOf(marks_, k, on);
-          sprites_.Draw(painter, viewToDevice, *look);
-        }
-      }
-      if (const auto mark = PresenceMark(seat, marks_, phase_)) sprites_.Draw(painter, viewToDevice, *mark);
+      ForEachLook(seat, phase_, marks_,
+                  [&](const ObjectLook& look) { sprites_.Draw(painter, viewToDevice, look); });
     }
   }
   painter.restore();

@@ -27,7 +27,8 @@ void TableModel::SetColumns(std::vector<Column> columns) {
   for (const Column& column : columns_) {
     editable_.push_back(Editable(column));
     // The table's messages name a field by the heading the operator sees.
-    if (!column.title.isEmpty() && !column.derive) table_.SetFieldTitle(column.field, column.title.toStdString());
+    const bool ownField = !column.derive || column.derivedFrom == column.field;
+    if (!column.title.isEmpty() && ownField) table_.SetFieldTitle(column.field, column.title.toStdString());
   }
   shownRows_ = rowCount();
   endResetModel();

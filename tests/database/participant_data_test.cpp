@@ -519,7 +519,7 @@ namespace {
 // The seats' present and voting flags are stored alike whatever the language: an English
 // session finds the voters a Finnish one marked present, flags an earlier English session
 // stored as it showed them ("Yes", "No") are written back as the stored texts when the set
-// opens, and the grids show the stored texts in the program's language.
+// opens, and a stored text is shown in the program's language.
 TEST_F(DataModuleTest, SeatFlagsReadAlikeInEitherLanguage) {
   const auto anna = AddDelegate("Anna", "Aho"), bert = AddDelegate("Bert", "Berg");
   AddSeat(1, 501, 0, anna);

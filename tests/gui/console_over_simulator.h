@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/seat_flags.h"
 #include "app/console_app.h"
 #include "common/string_table.h"
 #include "cusim/simulator.h"
@@ -46,8 +47,8 @@ inline void SeatDelegate(app::ConsoleApp& console, std::int64_t seat, std::int64
   dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
   dm.SeatingTable.Set("DelegateUnitID", unit);
   if (presentVoter) {
-    dm.SeatingTable.Set("Present", strings::Str(11200));
-    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    dm.SeatingTable.Set("Present", db::SeatFlagYes());
+    dm.SeatingTable.Set("Voting", db::SeatFlagYes());
   }
   QVERIFY(dm.SeatingTable.Post());
   console.RebuildSeatSnapshot();

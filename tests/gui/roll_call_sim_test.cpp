@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "database/seat_flags.h"
 #include "app/console_app.h"
 #include "display/audience_display.h"
 #include "common/string_table.h"
@@ -106,9 +107,9 @@ class RollCallSimTest : public QObject {
     Press({1005, 1007, 1050, 1005});
     QTRY_COMPARE(Messages(12642), std::size_t{1});
     QTRY_COMPARE(Dash().PresentCount(), 2);
-    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
-    QCOMPARE(PresentAt(Dm(), 1), strings::Str(11201));
-    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
+    QCOMPARE(PresentAt(Dm(), 0), db::SeatFlagYes());
+    QCOMPARE(PresentAt(Dm(), 1), db::SeatFlagNo());
+    QCOMPARE(PresentAt(Dm(), 2), db::SeatFlagYes());
     Dash().StartButtonClick();  // finished: the marks stay and the seat list follows them
     // The result stays in the window and goes to the audience display.
     QCOMPARE(Dash().findChild<QLineEdit*>(QStringLiteral("NumberOfPresentEdit"))->text(), QStringLiteral("2"));
@@ -118,7 +119,7 @@ class RollCallSimTest : public QObject {
              QString::fromStdString(rollcall::ResultText(Dash().Result())));
     QCOMPARE(Dash().Result().present, 2);
     Dash().hide();
-    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11200));
+    QCOMPARE(PresentAt(Dm(), 0), db::SeatFlagYes());
   }
 
   // The same roll call from the keys alone: Alt+S chooses free arrival, Alt+A starts it,
@@ -168,7 +169,7 @@ class RollCallSimTest : public QObject {
     Navigate("NavigatorLast");
     Press({1007});
     QTRY_COMPARE(Dash().PresentCount(), 2);
-    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
+    QCOMPARE(PresentAt(Dm(), 2), db::SeatFlagYes());
   }
 
   void connectingGivesSeatsTheirUnitsAndCancelPutsThemBack() {
@@ -202,8 +203,8 @@ class RollCallSimTest : public QObject {
     Dash().PeriodicTick();  // the tick keeps the chosen row
     QCOMPARE(Dm().SeatingTable.RecNo(), 2);
     Dash().PresentButtonClick();
-    QCOMPARE(PresentAt(Dm(), 2), strings::Str(11200));
-    QCOMPARE(PresentAt(Dm(), 0), strings::Str(11201));
+    QCOMPARE(PresentAt(Dm(), 2), db::SeatFlagYes());
+    QCOMPARE(PresentAt(Dm(), 0), db::SeatFlagNo());
     QCOMPARE(Dash().findChild<QLineEdit*>(QStringLiteral("SeatNumberEdit"))->text(), QStringLiteral("3"));
 
     struct Key {
@@ -219,7 +220,7 @@ class RollCallSimTest : public QObject {
       QCOMPARE(Dm().SeatingTable.RecNo(), k.row);
     }
     Press({1006});  // verifying at the chosen seat 2
-    QTRY_COMPARE(PresentAt(Dm(), 1), strings::Str(11200));
+    QTRY_COMPARE(PresentAt(Dm(), 1), db::SeatFlagYes());
     QCOMPARE(Messages(12639), std::size_t{0});
     Dash().CancelButtonClick();
     Dash().hide();
@@ -238,7 +239,7 @@ class RollCallSimTest : public QObject {
     // arrival; key presses during the meeting do not take a roll call, nor log again.
     Dm().SeatingTable.First();
     Dm().SeatingTable.Edit();
-    Dm().SeatingTable.Set("Present", strings::Str(11200));
+    Dm().SeatingTable.Set("Present", db::SeatFlagYes());
     QVERIFY(Dm().SeatingTable.Post());
     WhenShown::Next(QStringLiteral("DialogPromptTimeForm"), [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
     run_.console->ConferenceDash().StartConferenceButtonClick();

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "database/seat_flags.h"
 #include "../dialogs/when_shown.h"
 #include "app/console_app.h"
 #include "display/audience_display.h"
@@ -59,8 +60,8 @@ void AddVoters(db::ParticipantData& dm, const std::vector<double>& weights) {
     QVERIFY(dm.SeatingTable.Post());  // a new seat comes empty; its delegate and unit after
     dm.SeatingTable.Set("DelegateID", dm.DelegateTable.Get("DelegateID"));
     dm.SeatingTable.Set("DelegateUnitID", static_cast<std::int64_t>(1001 + i));
-    dm.SeatingTable.Set("Present", strings::Str(weights[i] < 0 ? 11201 : 11200));
-    dm.SeatingTable.Set("Voting", strings::Str(11200));
+    dm.SeatingTable.Set("Present", db::SeatFlag(weights[i] >= 0));
+    dm.SeatingTable.Set("Voting", db::SeatFlagYes());
     QVERIFY(dm.SeatingTable.Post());
   }
 }
