@@ -29,11 +29,11 @@ struct ChannelRecord {
   std::uint16_t suspendedLimit = 0, suspendedForewarning = 0;  // the borrowed speaker's own
   std::atomic<std::uint32_t> unit{0};
   std::uint32_t closingUnit = 0;
-  // An ordinary speaker whose opening was given up: should the central unit still switch
-  // his microphone on (late, or an open sent just before the link fell silent), the console
-  // switches it off again rather than leave a live microphone it does not show. Forgotten
-  // when a later opening of the channel is confirmed (the central unit gives a channel one
-  // microphone).
+  // A speaker whose opening was given up (unconfirmed in 4 s, or its command unanswered):
+  // should the central unit still switch his microphone on (late, or an open sent just before
+  // the link fell silent, or an answer lost), the console switches it off again rather than
+  // leave a live microphone it does not show. Forgotten when a later opening of the channel
+  // is confirmed (the central unit gives a channel one microphone).
   std::uint32_t abandonedUnit = 0;
   std::uint32_t openRequest = 0;
   std::uint32_t closeRequest = 0;

@@ -198,7 +198,10 @@ void SpeakerEngine::ChannelActions() {
     if (const std::uint32_t unit = ch.openRequest; unit != 0) {
       ch.openRequest = 0;
       const std::uint8_t priority = ch.unit == table_.priorityUnit ? 1 : 0;
-      if (!Command(unit, {8, static_cast<std::uint8_t>(k), priority})) table_.ResetChannel(k);
+      if (!Command(unit, {8, static_cast<std::uint8_t>(k), priority})) {
+        table_.ResetChannel(k);
+        ch.abandonedUnit = unit;  // the central unit may have carried it out all the same
+      }
     }
     if (const std::uint32_t unit = ch.closeRequest; unit != 0) {
       ch.closeRequest = 0;

@@ -349,6 +349,12 @@ TEST_F(Engine, FailedOpenLosesTheChannelAndLatchesTheError) {
   EXPECT_EQ(OnChannel(1), 0u);
   EXPECT_EQ(link.latch, kMessageTypeError);
   EXPECT_GE(link.flushes, 1);
+  // The central unit carried the open out although its answer was lost: switched off again.
+  ASSERT_EQ(mic[0], 101u);
+  Run();
+  EXPECT_EQ(Sent(1), (std::vector<Frame>{{101, {1, 1, 1}}}));
+  EXPECT_EQ(mic[0], 0u);
+  EXPECT_EQ(OnChannel(1), 0u);
 }
 
 }  // namespace
